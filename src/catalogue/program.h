@@ -1,0 +1,45 @@
+#pragma once
+// The program as its windows see it: the program state, the sheet's surfaces, the services
+// seam and the main window's view methods that the core calls after changing the sheet.
+
+#include <cstdint>
+
+#include "catalogue/program_state.h"
+#include "platform/services.h"
+#include "platform/surface.h"
+
+namespace moz {
+
+// The main window's four sheet surfaces.
+struct SheetSurfaces {
+  Surface picMain;       // the sheet as shown, with selection frames
+  Surface picMain_Dump;  // the clean sheet, source of every picture already placed
+  Surface picMain_Work;  // the one picture being placed
+  Surface picMain_Work2; // a source picture as loaded, before it is fitted into a cell
+};
+
+// The public view methods of the main window.
+class SheetView {
+ public:
+  virtual ~SheetView() = default;
+  virtual void Scroll_Bar_Rep() = 0;
+  virtual void Sel_Map_Disp(int32_t Disp_Map_No) = 0;
+  virtual void Sel_Map_Erase() = 0;
+};
+
+// Lives from start-up to exit; every window works on this one object.
+struct Program {
+  Program(Services& services_in, SheetView& view_in) : services(services_in), view(view_in) {
+    sheet.picMain.SetVisible(false);
+    sheet.picMain_Dump.SetVisible(false);
+    sheet.picMain_Work.SetVisible(false);
+    sheet.picMain_Work2.SetVisible(false);
+  }
+
+  ProgramState state;
+  SheetSurfaces sheet;
+  Services& services;
+  SheetView& view;
+};
+
+}  // namespace moz

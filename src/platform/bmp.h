@@ -1,0 +1,33 @@
+#pragma once
+// BMP reading and writing. The reader is a pure function of the file's bytes, so any input,
+// however damaged, gives either a picture or a reason; nothing is allocated beyond what the
+// bytes can justify.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/image.h"
+
+namespace moz {
+
+// Largest width or height accepted, and largest pixel count, so that a header alone cannot
+// make the reader allocate an unreasonable buffer.
+constexpr int32_t kBmpMaxSide = 65535;
+constexpr int64_t kBmpMaxPixels = int64_t{1} << 28;
+
+struct BmpError {
+  std::string reason;  // English, for logs and tests; windows show their own Japanese text
+};
+
+using BmpResult = std::variant<Image, BmpError>;
+
+BmpResult DecodeBmp(const uint8_t* data, size_t size);
+inline BmpResult DecodeBmp(const std::vector<uint8_t>& bytes) { return DecodeBmp(bytes.data(), bytes.size()); }
+
+// 24 bits per pixel, bottom-up, every colour exact.
+std::vector<uint8_t> EncodeBmp24(const Image& image);
+
+}  // namespace moz

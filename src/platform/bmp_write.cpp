@@ -1,0 +1,53 @@
+#include <cstring>
+
+#include "platform/bmp.h"
+
+namespace moz {
+
+namespace {
+
+void Put16(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void Put32(uint8_t* p, uint32_t v) {
+  Put16(p, v);
+  Put16(p + 2, v >> 16);
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeBmp24(const Image& image) {
+  const uint32_t w = static_cast<uint32_t>(image.width);
+  const uint32_t h = static_cast<uint32_t>(image.height);
+  const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
+  const size_t pixel_bytes = stride * h;
+  std::vector<uint8_t> out(54 + pixel_bytes, 0);
+  uint8_t* p = out.data();
+  p[0] = 'B';
+  p[1] = 'M';
+  Put32(p + 2, static_cast<uint32_t>(out.size()));
+  Put32(p + 10, 54);
+  Put32(p + 14, 40);
+  Put32(p + 18, w);
+  Put32(p + 22, h);
+  Put16(p + 26, 1);
+  Put16(p + 28, 24);
+  Put32(p + 34, static_cast<uint32_t>(pixel_bytes));
+  Put32(p + 38, 3780);  // 96 DPI
+  Put32(p + 42, 3780);
+  for (uint32_t y = 0; y < h; ++y) {
+    const uint32_t* src = image.Row(static_cast<int32_t>(h - 1 - y));
+    uint8_t* row = p + 54 + stride * y;
+    for (uint32_t x = 0; x < w; ++x) {
+      const uint32_t c = src[x];  // 0x00BBGGRR; the file stores blue, green, red
+      row[3 * x] = static_cast<uint8_t>(c >> 16);
+      row[3 * x + 1] = static_cast<uint8_t>(c >> 8);
+      row[3 * x + 2] = static_cast<uint8_t>(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace moz

@@ -1,0 +1,39 @@
+#pragma once
+// A plain 24-bit raster in the program's own colour format, shared by the codec and surfaces.
+
+#include <cstdint>
+#include <vector>
+
+namespace moz {
+
+// A colour as the catalogue file and settings keep it: 0x00BBGGRR, red in the low byte.
+using Colour = int32_t;
+
+constexpr Colour kRgbMask = 0x00FFFFFF;
+
+constexpr Colour Rgb(int r, int g, int b) { return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16); }
+constexpr int RedOf(Colour c) { return c & 0xFF; }
+constexpr int GreenOf(Colour c) { return (c >> 8) & 0xFF; }
+constexpr int BlueOf(Colour c) { return (c >> 16) & 0xFF; }
+
+// Row-major pixels, `width` per row, top row first; each pixel is a Colour with a zero top byte.
+struct Image {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint32_t> pixels;
+
+  Image() = default;
+  Image(int32_t w, int32_t h, Colour fill = 0)
+      : width(w), height(h), pixels(static_cast<size_t>(w) * static_cast<size_t>(h), static_cast<uint32_t>(fill)) {}
+
+  uint32_t* Row(int32_t y) { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
+  const uint32_t* Row(int32_t y) const { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width); }
+  Colour At(int32_t x, int32_t y) const { return static_cast<Colour>(Row(y)[x]); }
+  bool Contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+
+  friend bool operator==(const Image& a, const Image& b) {
+    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+  }
+};
+
+}  // namespace moz

@@ -1,0 +1,250 @@
+#include "platform/surface.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "platform/bmp.h"
+#include "platform/file_io.h"
+
+namespace moz {
+
+namespace {
+
+constexpr Colour kDefaultBackColor = Rgb(192, 192, 192);
+
+template <typename Combine>
+void CombineRow(uint32_t* dst, const uint32_t* src, int32_t count, Combine combine) {
+  for (int32_t i = 0; i < count; ++i) dst[i] = combine(dst[i], src[i]);
+}
+
+template <typename Combine>
+void CombineMappedRow(uint32_t* dst, const uint32_t* src_row, const int32_t* columns, int32_t count,
+                      Combine combine) {
+  for (int32_t i = 0; i < count; ++i) dst[i] = combine(dst[i], src_row[columns[i]]);
+}
+
+// Calls `body` with the combining function for `rop`; unknown codes draw nothing.
+template <typename Body>
+void WithRasterOp(uint32_t rop, Body body) {
+  switch (rop) {
+    case SRCCOPY: body([](uint32_t, uint32_t s) { return s; }); break;
+    case SRCPAINT: body([](uint32_t d, uint32_t s) { return d | s; }); break;
+    case SRCAND: body([](uint32_t d, uint32_t s) { return d & s; }); break;
+    case SRCINVERT: body([](uint32_t d, uint32_t s) { return d ^ s; }); break;
+    case NOTSRCCOPY: body([](uint32_t, uint32_t s) { return ~s & static_cast<uint32_t>(kRgbMask); }); break;
+    default: break;
+  }
+}
+
+// For each of `count` destination steps, the source index it samples (nearest neighbour at the
+// step's centre), or -1 where that falls outside [0, limit).
+std::vector<int32_t> SampleMap(int32_t from_start, int32_t from_len, int32_t to_len, int32_t limit) {
+  std::vector<int32_t> map(static_cast<size_t>(to_len));
+  for (int32_t i = 0; i < to_len; ++i) {
+    const int64_t s = from_start + (int64_t{2} * i + 1) * from_len / (int64_t{2} * to_len);
+    map[static_cast<size_t>(i)] = (s >= 0 && s < limit) ? static_cast<int32_t>(s) : -1;
+  }
+  return map;
+}
+
+void BlitUnscaled(Image& dst, const Image& src, Rect to, Rect from, uint32_t rop) {
+  // Destination columns/rows whose source pixel lies inside the source picture.
+  const int32_t shift_x = from.x - to.x;
+  const int32_t shift_y = from.y - to.y;
+  const int32_t x0 = std::max({to.x, 0, -shift_x});
+  const int32_t x1 = std::min({to.x + to.w, dst.width, src.width - shift_x});
+  const int32_t y0 = std::max({to.y, 0, -shift_y});
+  const int32_t y1 = std::min({to.y + to.h, dst.height, src.height - shift_y});
+  if (x0 >= x1 || y0 >= y1) return;
+  WithRasterOp(rop, [&](auto combine) {
+    for (int32_t y = y0; y < y1; ++y) {
+      uint32_t* d = dst.Row(y) + x0;
+      const uint32_t* s = src.Row(y + shift_y) + x0 + shift_x;
+      CombineRow(d, s, x1 - x0, combine);
+    }
+  });
+}
+
+void BlitScaled(Image& dst, const Image& src, Rect to, Rect from, uint32_t rop) {
+  const int32_t x0 = std::max(to.x, 0);
+  const int32_t x1 = std::min(to.x + to.w, dst.width);
+  const int32_t y0 = std::max(to.y, 0);
+  const int32_t y1 = std::min(to.y + to.h, dst.height);
+  if (x0 >= x1 || y0 >= y1) return;
+  const std::vector<int32_t> cols = SampleMap(from.x, from.w, to.w, src.width);
+  const std::vector<int32_t> rows = SampleMap(from.y, from.h, to.h, src.height);
+  WithRasterOp(rop, [&](auto combine) {
+    for (int32_t y = y0; y < y1; ++y) {
+      const int32_t sy = rows[static_cast<size_t>(y - to.y)];
+      if (sy < 0) continue;
+      const uint32_t* s = src.Row(sy);
+      uint32_t* d = dst.Row(y);
+      // Runs of destination columns that sample inside the source.
+      int32_t x = x0;
+      while (x < x1) {
+        while (x < x1 && cols[static_cast<size_t>(x - to.x)] < 0) ++x;
+        int32_t end = x;
+        while (end < x1 && cols[static_cast<size_t>(end - to.x)] >= 0) ++end;
+        CombineMappedRow(d + x, s, cols.data() + (x - to.x), end - x, combine);
+        x = end;
+      }
+    }
+  });
+}
+
+}  // namespace
+
+Surface::Surface() : image_(std::make_shared<Image>()), picture_(image_), back_color_(kDefaultBackColor) {}
+
+void Surface::Notify(Change change) const {
+  if (listener_) listener_(change);
+}
+
+Image& Surface::MutableImage() {
+  if (image_.use_count() > 1) image_ = std::make_shared<Image>(*image_);
+  return *image_;
+}
+
+void Surface::Resize(int32_t width, int32_t height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == Width() && height == Height()) return;
+  const uint32_t fill = static_cast<uint32_t>(back_color_);
+  if (width == Width()) {
+    // Rows keep their place, so growing or cutting the height is a vector resize, amortised
+    // over repeated growth.
+    Image& img = MutableImage();
+    img.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height), fill);
+    img.height = height;
+  } else {
+    auto next = std::make_shared<Image>(width, height, back_color_);
+    const int32_t w = std::min(width, Width());
+    const int32_t h = std::min(height, Height());
+    for (int32_t y = 0; y < h; ++y) std::copy_n(image_->Row(y), w, next->Row(y));
+    image_ = std::move(next);
+  }
+  Notify(Change::Geometry);
+}
+
+void Surface::Move(int32_t left, int32_t top) {
+  if (left == left_ && top == top_) return;
+  left_ = left;
+  top_ = top;
+  Notify(Change::Geometry);
+}
+
+void Surface::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  Notify(Change::Visibility);
+}
+
+void Surface::Snapshot() { picture_ = image_; }
+
+void Surface::ShowPictureOnBackground() {
+  const Image& pic = *picture_;
+  if (pic.width == Width() && pic.height == Height()) {
+    image_ = std::const_pointer_cast<Image>(picture_);
+  } else {
+    auto next = std::make_shared<Image>(Width(), Height(), back_color_);
+    BlitUnscaled(*next, pic, Rect{0, 0, pic.width, pic.height}, Rect{0, 0, pic.width, pic.height}, SRCCOPY);
+    image_ = std::move(next);
+  }
+  Notify(Change::Pixels);
+}
+
+void Surface::HandOver(const Surface& from) {
+  picture_ = from.picture_;
+  ShowPictureOnBackground();
+}
+
+void Surface::SetPicture(Image picture) {
+  auto shared = std::make_shared<Image>(std::move(picture));
+  picture_ = shared;
+  if (auto_size_ && (shared->width != Width() || shared->height != Height())) {
+    image_ = std::move(shared);
+    Notify(Change::Geometry);
+    return;
+  }
+  ShowPictureOnBackground();
+}
+
+SurfaceResult Surface::Load(const std::string& path) {
+  std::string reason;
+  auto bytes = ReadWholeFile(path, &reason);
+  if (!bytes) return {false, reason};
+  BmpResult decoded = DecodeBmp(*bytes);
+  if (auto* error = std::get_if<BmpError>(&decoded)) return {false, error->reason};
+  SetPicture(std::move(std::get<Image>(decoded)));
+  return {};
+}
+
+void Surface::ClearPicture() {
+  picture_ = std::make_shared<const Image>();
+  image_ = std::make_shared<Image>(Width(), Height(), back_color_);
+  Notify(Change::Pixels);
+}
+
+void Surface::PaintPicture(const Surface& source, Rect to, std::optional<Rect> from, uint32_t rop) {
+  // Hold the source picture: detaching our image below must not drop it.
+  const std::shared_ptr<const Image> src = source.picture_;
+  const Rect whole{0, 0, src->width, src->height};
+  const Rect f = from.value_or(whole);
+  if (to.w <= 0 || to.h <= 0 || f.w <= 0 || f.h <= 0) return;
+  Image& dst = MutableImage();
+  if (f.w == to.w && f.h == to.h) {
+    BlitUnscaled(dst, *src, to, f, rop);
+  } else {
+    BlitScaled(dst, *src, to, f, rop);
+  }
+  Notify(Change::Pixels);
+}
+
+void Surface::Box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour, bool filled) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  const int32_t cx0 = std::max(x1, 0);
+  const int32_t cx1 = std::min(x2, Width() - 1);
+  const int32_t cy0 = std::max(y1, 0);
+  const int32_t cy1 = std::min(y2, Height() - 1);
+  if (cx0 > cx1 || cy0 > cy1) return;
+  const uint32_t c = static_cast<uint32_t>(colour & kRgbMask);
+  const bool covers_all = filled && cx0 == 0 && cy0 == 0 && cx1 == Width() - 1 && cy1 == Height() - 1;
+  if (covers_all) {
+    // Nothing of the old image survives, so a shared buffer need not be copied first.
+    if (image_.use_count() > 1) {
+      image_ = std::make_shared<Image>(Width(), Height(), colour & kRgbMask);
+    } else {
+      std::fill(image_->pixels.begin(), image_->pixels.end(), c);
+    }
+    Notify(Change::Pixels);
+    return;
+  }
+  Image& img = MutableImage();
+  auto fill_row = [&](int32_t y, int32_t from_x, int32_t to_x) {
+    std::fill(img.Row(y) + from_x, img.Row(y) + to_x + 1, c);
+  };
+  if (filled) {
+    for (int32_t y = cy0; y <= cy1; ++y) fill_row(y, cx0, cx1);
+  } else {
+    if (y1 >= 0 && y1 < Height()) fill_row(y1, cx0, cx1);
+    if (y2 >= 0 && y2 < Height()) fill_row(y2, cx0, cx1);
+    for (int32_t y = cy0; y <= cy1; ++y) {
+      if (x1 >= 0 && x1 < Width()) img.Row(y)[x1] = c;
+      if (x2 >= 0 && x2 < Width()) img.Row(y)[x2] = c;
+    }
+  }
+  Notify(Change::Pixels);
+}
+
+Colour Surface::Point(int32_t x, int32_t y) const {
+  return image_->Contains(x, y) ? image_->At(x, y) : kInvalidColour;
+}
+
+SurfaceResult Surface::SaveBmp(const std::string& path) const {
+  IoResult written = WriteFileAtomically(path, EncodeBmp24(*picture_));
+  return {written.ok, written.reason};
+}
+
+}  // namespace moz

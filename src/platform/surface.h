@@ -1,0 +1,121 @@
+#pragma once
+// A picture surface: a pixel canvas with a size, a place in its window, a background colour,
+// a loaded *picture* and the *image* shown (the picture plus what has been drawn since).
+//
+// Pictures and images share their pixel buffers until one of them is drawn on, so snapshots,
+// hand-overs and loads cost no copy; a copy happens only when a shared buffer is changed.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/image.h"
+
+namespace moz {
+
+// Raster operations by their published codes.
+enum RasterOp : uint32_t {
+  SRCCOPY = 0x00CC0020,
+  SRCPAINT = 0x00EE0086,
+  SRCAND = 0x008800C6,
+  SRCINVERT = 0x00660046,
+  NOTSRCCOPY = 0x00330008,
+};
+
+struct Rect {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t w = 0;
+  int32_t h = 0;
+};
+
+// What a pixel read outside the surface gives.
+constexpr Colour kInvalidColour = -1;
+
+struct SurfaceResult {
+  bool ok = true;
+  std::string reason;
+  explicit operator bool() const { return ok; }
+};
+
+class Surface {
+ public:
+  enum class Change { Pixels, Geometry, Visibility };
+  using Listener = std::function<void(Change)>;
+
+  Surface();
+
+  int32_t Width() const { return image_->width; }
+  int32_t Height() const { return image_->height; }
+  void Resize(int32_t width, int32_t height);
+  void SetWidth(int32_t width) { Resize(width, Height()); }
+  void SetHeight(int32_t height) { Resize(Width(), height); }
+
+  int32_t Left() const { return left_; }
+  int32_t Top() const { return top_; }
+  void Move(int32_t left, int32_t top);
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+
+  Colour BackColor() const { return back_color_; }
+  void SetBackColor(Colour colour) { back_color_ = colour & kRgbMask; }
+
+  // Persistent drawing and automatic sizing are recorded as the callers set them; every drawing
+  // here persists, and automatic sizing decides how a load sizes the surface.
+  bool AutoRedraw() const { return auto_redraw_; }
+  void SetAutoRedraw(bool on) { auto_redraw_ = on; }
+  bool AutoSize() const { return auto_size_; }
+  void SetAutoSize(bool on) { auto_size_ = on; }
+
+  // Picture plus drawing become the picture.
+  void Snapshot();
+  // Takes another surface's picture, replacing this one's picture and drawing.
+  void HandOver(const Surface& from);
+  // Loads a BMP file as the picture; the surface is unchanged when it cannot be read.
+  SurfaceResult Load(const std::string& path);
+  // Makes a decoded picture the picture, as a load of it would.
+  void SetPicture(Image picture);
+  // Loading nothing: no picture, the image cleared to the background colour.
+  void ClearPicture();
+
+  // Copies `source`'s picture (or the rectangle `from` of it, scaled to `to` when the sizes
+  // differ, nearest neighbour) onto this image, combining by `rop`. Only the part of `from`
+  // inside the source picture and the part of `to` inside this surface are drawn.
+  void PaintPicture(const Surface& source, Rect to, std::optional<Rect> from = std::nullopt, uint32_t rop = SRCCOPY);
+  // Outline or filled box with both corners (x1, y1) and (x2, y2) included.
+  void Box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour, bool filled);
+  void FillAll(Colour colour) { Box(0, 0, Width(), Height(), colour, true); }
+
+  // The colour drawn at (x, y); kInvalidColour outside the surface.
+  Colour Point(int32_t x, int32_t y) const;
+
+  // Writes the picture as a 24-bit BMP, every colour exact, replacing any file of that name.
+  SurfaceResult SaveBmp(const std::string& path) const;
+
+  const Image& image() const { return *image_; }
+  const Image& picture() const { return *picture_; }
+  // Direct pixel access for drawing code outside this class (text, gradients).
+  Image& MutableImage();
+  // Marks the image as changed after MutableImage() writes.
+  void NotifyPixelsChanged() { Notify(Change::Pixels); }
+
+  void SetListener(Listener listener) { listener_ = std::move(listener); }
+
+ private:
+  void Notify(Change change) const;
+  void ShowPictureOnBackground();
+
+  std::shared_ptr<Image> image_;
+  std::shared_ptr<const Image> picture_;
+  int32_t left_ = 0;
+  int32_t top_ = 0;
+  bool visible_ = true;
+  Colour back_color_ = 0;
+  bool auto_redraw_ = false;
+  bool auto_size_ = false;
+  Listener listener_;
+};
+
+}  // namespace moz

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks, configures and builds the project,
+# then runs the step asked for:  run | test | sample | build
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev
+          libbenchmark-dev fonts-noto-cjk fontconfig xvfb xauth)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build() {
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build --parallel
+}
+
+step=${1:-run}
+install_missing
+build
+case "$step" in
+  run)    cd build/run && exec ./Mozaret ;;
+  sample) cd build/run && exec ./sample ;;
+  test)   QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure --parallel 2 ;;
+  build)  ;;
+  *) echo "usage: tools/setup.sh [run|test|sample|build]" >&2; exit 2 ;;
+esac
