@@ -27,9 +27,10 @@ class SheetView {
   virtual void Sel_Map_Erase() = 0;
 };
 
-// Lives from start-up to exit; every window works on this one object.
+// Lives from start-up to exit; every window works on this one object. The main window sets
+// `view` to itself when it is built.
 struct Program {
-  Program(Services& services_in, SheetView& view_in) : services(services_in), view(view_in) {
+  explicit Program(Services& services_in) : services(services_in) {
     sheet.picMain.SetVisible(false);
     sheet.picMain_Dump.SetVisible(false);
     sheet.picMain_Work.SetVisible(false);
@@ -39,7 +40,7 @@ struct Program {
   ProgramState state;
   SheetSurfaces sheet;
   Services& services;
-  SheetView& view;
+  SheetView* view = nullptr;  // the main window, once it exists
 };
 
 }  // namespace moz
