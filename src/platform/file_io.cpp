@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <strings.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -12,6 +15,8 @@ namespace moz {
 namespace {
 
 std::string ErrnoText() { return std::strerror(errno); }
+
+IoResult Failure() { return {false, ErrnoText(), errno}; }
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
   while (size > 0) {
@@ -59,24 +64,88 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::
   return bytes;
 }
 
+namespace {
+
+// Writes a new temporary file beside `path`; its name in *temp.
+IoResult WriteBeside(const std::string& path, const void* data, size_t size, std::string* temp) {
+  *temp = path + ".XXXXXX";
+  const int fd = ::mkstemp(temp->data());
+  if (fd < 0) return Failure();
+  IoResult result;
+  if (!WriteAll(fd, static_cast<const uint8_t*>(data), size) || ::fchmod(fd, CreationMode()) != 0) result = Failure();
+  if (::close(fd) != 0 && result.ok) result = Failure();
+  if (!result.ok) ::unlink(temp->c_str());
+  return result;
+}
+
+IoResult RenameInto(const std::string& temp, const std::string& path) {
+  if (::rename(temp.c_str(), path.c_str()) == 0) return {};
+  IoResult failure = Failure();
+  ::unlink(temp.c_str());
+  return failure;
+}
+
+}  // namespace
+
 IoResult WriteFileAtomically(const std::string& path, const void* data, size_t size) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return {false, ErrnoText()};
-  const bool written = WriteAll(fd, static_cast<const uint8_t*>(data), size) && ::fchmod(fd, CreationMode()) == 0;
-  const std::string write_error = written ? std::string() : ErrnoText();
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed) {
-    const std::string reason = written ? ErrnoText() : write_error;
-    ::unlink(temp.c_str());
-    return {false, reason};
+  std::string temp;
+  IoResult written = WriteBeside(path, data, size, &temp);
+  return written.ok ? RenameInto(temp, path) : written;
+}
+
+IoResult WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return Failure();
+  IoResult result;
+  if (!WriteAll(fd, bytes.data(), bytes.size())) result = Failure();
+  if (::close(fd) != 0 && result.ok) result = Failure();
+  if (!result.ok) ::unlink(path.c_str());
+  return result;
+}
+
+StagedFiles::~StagedFiles() {
+  for (const auto& [temp, target] : staged_) ::unlink(temp.c_str());
+}
+
+IoResult StagedFiles::Stage(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::string temp;
+  IoResult written = WriteBeside(path, bytes.data(), bytes.size(), &temp);
+  if (written.ok) staged_.emplace_back(temp, path);
+  return written;
+}
+
+IoResult StagedFiles::Commit(std::string* failed_path) {
+  for (size_t i = 0; i < staged_.size(); ++i) {
+    if (::rename(staged_[i].first.c_str(), staged_[i].second.c_str()) != 0) {
+      IoResult failure = Failure();
+      if (failed_path) *failed_path = staged_[i].second;
+      staged_.erase(staged_.begin(), staged_.begin() + static_cast<std::ptrdiff_t>(i));
+      return failure;
+    }
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const std::string reason = ErrnoText();
-    ::unlink(temp.c_str());
-    return {false, reason};
-  }
+  staged_.clear();
   return {};
+}
+
+std::string ResolveExtensionCase(const std::string& base, const std::string& extension) {
+  const std::string exact = base + extension;
+  if (FileExists(exact)) return exact;
+  const size_t slash = base.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : base.substr(0, slash + 1);
+  const std::string stem = slash == std::string::npos ? base : base.substr(slash + 1);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return exact;
+  std::string found = exact;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() == stem.size() + extension.size() && name.compare(0, stem.size(), stem) == 0 &&
+        ::strcasecmp(name.c_str() + stem.size(), extension.c_str()) == 0) {
+      found = (slash == std::string::npos ? "" : folder) + name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
 }
 
 bool FileExists(const std::string& path) {

@@ -12,6 +12,7 @@ namespace moz {
 struct IoResult {
   bool ok = true;
   std::string reason;  // strerror text when !ok
+  int error = 0;       // errno when !ok
   explicit operator bool() const { return ok; }
 };
 
@@ -23,6 +24,30 @@ IoResult WriteFileAtomically(const std::string& path, const void* data, size_t s
 inline IoResult WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
   return WriteFileAtomically(path, bytes.data(), bytes.size());
 }
+
+// Writes a file that must not exist yet; fails, touching nothing, when it does.
+IoResult WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Writes beside the targets first and renames them all into place only when every one was
+// written, so a failure leaves all earlier files as they were.
+class StagedFiles {
+ public:
+  StagedFiles() = default;
+  StagedFiles(const StagedFiles&) = delete;
+  StagedFiles& operator=(const StagedFiles&) = delete;
+  ~StagedFiles();  // removes what was staged and not committed
+
+  IoResult Stage(const std::string& path, const std::vector<uint8_t>& bytes);
+  // Renames every staged file into place; on failure `failed_path` names the one refused.
+  IoResult Commit(std::string* failed_path = nullptr);
+
+ private:
+  std::vector<std::pair<std::string, std::string>> staged_;  // temporary, target
+};
+
+// `base` + `extension` as it exists on disk, the extension's letter case ignored (so "a.gat"
+// finds "a.Gat"); `base` + `extension` itself when no such file exists.
+std::string ResolveExtensionCase(const std::string& base, const std::string& extension);
 
 bool FileExists(const std::string& path);
 bool RemoveFile(const std::string& path);

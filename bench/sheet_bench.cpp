@@ -1,0 +1,75 @@
+// Composition speed: a sheet composed from files, recomposed from itself, and the plain
+// reference packer and a full-sheet copy to compare them with.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "catalogue/composition.h"
+#include "platform/headless_services.h"
+#include "sprite_files.h"
+
+namespace {
+
+constexpr int32_t kSheetWidth = 2048;
+
+struct Fixture {
+  moz::HeadlessServices services;
+  moz::Program program{services};
+
+  explicit Fixture(const std::vector<std::string>& files) {
+    program.sheet.picMain.SetVisible(true);
+    for (const std::string& f : files) program.state.catalogue.records().push_back({"", f, 0, 0, 0, 0, moz::kStateToRead});
+  }
+
+  void ResetToNewSheet() {
+    for (moz::ImageRecord& r : program.state.catalogue.records()) r.State = moz::kStateToRead;
+    program.state.settings.SheetWidth = kSheetWidth;
+    program.sheet.picMain.Resize(kSheetWidth, 0);
+  }
+};
+
+void BM_SheetMakeFromFiles(benchmark::State& st) {
+  Fixture fx(bench::SpriteFiles(static_cast<int>(st.range(0))));
+  for (auto _ : st) {
+    st.PauseTiming();
+    fx.ResetToNewSheet();
+    st.ResumeTiming();
+    moz::Sheet_Make(fx.program);
+  }
+  st.counters["sheet_height"] = fx.program.sheet.picMain.Height();
+}
+
+void BM_ReferencePackFromFiles(benchmark::State& st) {
+  const auto& files = bench::SpriteFiles(static_cast<int>(st.range(0)));
+  for (auto _ : st) benchmark::DoNotOptimize(bench::ReferencePack(files, kSheetWidth));
+}
+
+void BM_Recompose(benchmark::State& st) {
+  Fixture fx(bench::SpriteFiles(static_cast<int>(st.range(0))));
+  fx.ResetToNewSheet();
+  moz::Sheet_Make(fx.program);
+  fx.program.state.selection.SelectOnly(1);
+  for (auto _ : st) moz::Sheet_Make(fx.program);
+}
+
+// One copy of a sheet of the recomposed size: the unit for judging recomposition.
+void BM_FullSheetCopy(benchmark::State& st) {
+  Fixture fx(bench::SpriteFiles(static_cast<int>(st.range(0))));
+  fx.ResetToNewSheet();
+  moz::Sheet_Make(fx.program);
+  const std::vector<uint32_t>& src = fx.program.sheet.picMain.image().pixels;
+  std::vector<uint32_t> dst(src.size());
+  for (auto _ : st) {
+    std::memcpy(dst.data(), src.data(), src.size() * sizeof(uint32_t));
+    benchmark::ClobberMemory();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_SheetMakeFromFiles)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferencePackFromFiles)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Recompose)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullSheetCopy)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,148 @@
+#include "catalogue/catalogue_file.h"
+
+#include <algorithm>
+
+#include "platform/codepage.h"
+
+namespace moz {
+
+namespace {
+
+constexpr size_t kHeaderBytes = 30;       // settings up to and including the count
+constexpr size_t kTrailerBytes = 10;      // Mask, Mask_Back_Color, Pic_Sel_Color
+constexpr size_t kRecordFixedBytes = 20;  // two text lengths and four integers
+constexpr size_t kMaxTextLength = 32767;
+
+class Writer {
+ public:
+  void I16(int32_t v) {
+    out_.push_back(static_cast<uint8_t>(v));
+    out_.push_back(static_cast<uint8_t>(v >> 8));
+  }
+  void I32(int32_t v) {
+    I16(v);
+    I16(static_cast<int32_t>(static_cast<uint32_t>(v) >> 16));
+  }
+  void Text(const std::string& text) {
+    std::vector<int32_t> codes = EncodeCp932Codes(text);
+    if (codes.size() > kMaxTextLength) codes.resize(kMaxTextLength);
+    I16(static_cast<int32_t>(codes.size()));
+    for (int32_t code : codes) I32(code);
+  }
+  std::vector<uint8_t> Take() { return std::move(out_); }
+
+ private:
+  std::vector<uint8_t> out_;
+};
+
+class Reader {
+ public:
+  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+  size_t Left() const { return size_ - pos_; }
+  bool Has(size_t n) const { return Left() >= n; }
+
+  // Callers check Has() first.
+  int16_t I16() {
+    const auto v = static_cast<int16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
+    pos_ += 2;
+    return v;
+  }
+  int32_t I32() {
+    const uint32_t v = static_cast<uint32_t>(data_[pos_]) | (static_cast<uint32_t>(data_[pos_ + 1]) << 8) |
+                       (static_cast<uint32_t>(data_[pos_ + 2]) << 16) | (static_cast<uint32_t>(data_[pos_ + 3]) << 24);
+    pos_ += 4;
+    return static_cast<int32_t>(v);
+  }
+  // False when the file ends inside the text.
+  bool Text(std::string& text) {
+    if (!Has(2)) return false;
+    const int16_t length = I16();
+    if (length <= 0) {
+      text.clear();
+      return true;
+    }
+    if (!Has(static_cast<size_t>(length) * 4)) return false;
+    std::vector<int32_t> codes(static_cast<size_t>(length));
+    for (int32_t& code : codes) code = I32();
+    text = DecodeCp932Codes(codes);
+    return true;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+CatalogueParse Refuse(std::string reason) { return CatalogueParse{false, std::move(reason), {}}; }
+
+}  // namespace
+
+std::vector<uint8_t> EncodeCatalogue(const SheetSettings& s, const std::vector<ImageRecord>& records) {
+  Writer w;
+  w.I32(s.SheetWidth);
+  w.I32(s.Win_Back_Color);
+  w.I32(s.Pic_Back_Color);
+  w.I16(s.Read_Syu);
+  w.I32(s.Size_W);
+  w.I32(s.Size_H);
+  w.I16(s.Stretch);
+  w.I16(s.Center);
+  w.I32(static_cast<int32_t>(records.size()));
+  for (const ImageRecord& r : records) {
+    w.Text(r.FileName);
+    w.Text(r.Name);
+    w.I32(r.X);
+    w.I32(r.Y);
+    w.I32(r.Width);
+    w.I32(r.Height);
+  }
+  w.I16(s.Mask);
+  w.I32(s.Mask_Back_Color);
+  w.I32(s.Pic_Sel_Color);
+  return w.Take();
+}
+
+CatalogueParse DecodeCatalogue(const uint8_t* data, size_t size) {
+  Reader in(data, size);
+  if (!in.Has(kHeaderBytes)) return Refuse("the file ends inside its settings");
+  CatalogueParse result;
+  SheetSettings& s = result.contents.settings;
+  s.SheetWidth = in.I32();
+  s.Win_Back_Color = in.I32();
+  s.Pic_Back_Color = in.I32();
+  s.Read_Syu = in.I16();
+  s.Size_W = in.I32();
+  s.Size_H = in.I32();
+  s.Stretch = in.I16();
+  s.Center = in.I16();
+  const int32_t count = in.I32();
+  if (count < 0) return Refuse("negative picture count");
+  // Every record takes at least its fixed part, so the count is checked before reserving.
+  if (static_cast<size_t>(count) > (in.Left() - std::min(in.Left(), kTrailerBytes)) / kRecordFixedBytes) {
+    return Refuse("more pictures declared than the file holds");
+  }
+  std::vector<ImageRecord>& records = result.contents.records;
+  records.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    ImageRecord r;
+    if (!in.Text(r.FileName) || !in.Text(r.Name) || !in.Has(16)) {
+      return Refuse("the file ends inside picture " + std::to_string(i + 1));
+    }
+    r.X = in.I32();
+    r.Y = in.I32();
+    r.Width = in.I32();
+    r.Height = in.I32();
+    r.State = kStateInSheet;
+    records.push_back(std::move(r));
+  }
+  if (!in.Has(kTrailerBytes)) return Refuse("the file ends before its mask settings");
+  s.Mask = in.I16();
+  s.Mask_Back_Color = in.I32();
+  s.Pic_Sel_Color = in.I32();
+  result.ok = true;
+  return result;
+}
+
+}  // namespace moz

@@ -1,0 +1,231 @@
+#include "catalogue/composition.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace moz {
+
+namespace {
+
+// Where the next picture goes; local to one run.
+struct Packing {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t row_height = 0;
+  int32_t lowest_bottom = 0;
+};
+
+// Real offsets and sizes become whole pixels by rounding to nearest, halves to even, as every
+// number applied from a field is rounded.
+int32_t ToPixels(double value) { return static_cast<int32_t>(std::lrint(value)); }
+
+void FillWithSheetBackground(Surface& work, Colour colour) { work.FillAll(colour); }
+
+// Fits the picture loaded on work2 into the Size_W by Size_H cell on work, by `Stretch`.
+void FitIntoCell(const SheetSettings& s, Colour back, Surface& work, const Surface& work2) {
+  const int32_t w2 = work2.Width();
+  const int32_t h2 = work2.Height();
+  FillWithSheetBackground(work, back);
+  switch (s.Stretch) {
+    case 1: {  // own size, cut at the cell's edges
+      double cx = 0;
+      double cy = 0;
+      if (s.Center != 0) {
+        if (s.Size_W > w2) cx = (s.Size_W - w2) / 2.0;
+        if (s.Size_H > h2) cy = (s.Size_H - h2) / 2.0;
+      }
+      work.PaintPicture(work2, Rect{ToPixels(cx), ToPixels(cy), s.Size_W, s.Size_H}, Rect{0, 0, s.Size_W, s.Size_H});
+      break;
+    }
+    case 2: {  // scaled to fit, proportions kept
+      if (w2 <= 0 || h2 <= 0) break;
+      const double rw = static_cast<double>(w2) / s.Size_W;
+      const double rh = static_cast<double>(h2) / s.Size_H;
+      double dw = 0;
+      double dh = 0;
+      if (rw > rh) {
+        dw = s.Size_W;
+        dh = static_cast<double>(s.Size_W) / w2 * h2;
+      } else {
+        dh = s.Size_H;
+        dw = static_cast<double>(s.Size_H) / h2 * w2;
+      }
+      double cx = 0;
+      double cy = 0;
+      if (s.Center != 0) {
+        cx = (s.Size_W - dw) / 2;
+        cy = (s.Size_H - dh) / 2;
+      }
+      // A very thin picture keeps at least one pixel rather than vanishing.
+      const Rect to{ToPixels(cx), ToPixels(cy), std::max(ToPixels(dw), 1), std::max(ToPixels(dh), 1)};
+      work.PaintPicture(work2, to);
+      break;
+    }
+    default:  // 0, and any value a foreign catalogue file may hold: stretched to the cell
+      work.PaintPicture(work2, Rect{0, 0, s.Size_W, s.Size_H});
+      break;
+  }
+}
+
+// Produces a picture to be read from its file on picMain_Work; false when the file cannot be
+// read as a picture.
+bool ReadNewPicture(Program& program, ImageRecord& record) {
+  SheetSurfaces& sheet = program.sheet;
+  const SheetSettings& s = program.state.settings;
+  Surface& work = sheet.picMain_Work;
+  if (s.Read_Syu == 0) {
+    work.SetAutoSize(true);
+    const bool loaded = work.Load(record.FileName).ok;
+    work.SetAutoSize(false);
+    if (!loaded) return false;
+    work.Snapshot();
+    record.Width = work.Width();
+    record.Height = work.Height();
+  } else {
+    Surface& work2 = sheet.picMain_Work2;
+    work2.SetAutoSize(true);
+    const bool loaded = work2.Load(record.FileName).ok;
+    work2.SetAutoSize(false);
+    if (!loaded) return false;
+    work2.Snapshot();
+    record.Width = s.Size_W;
+    record.Height = s.Size_H;
+    work.Resize(s.Size_W, s.Size_H);
+    FitIntoCell(s, sheet.picMain.BackColor(), work, work2);
+    work.Snapshot();
+  }
+  record.State = kStateInSheet;
+  return true;
+}
+
+// Places the picture of size w by h at the packing position, wrapping, widening and growing
+// the sheet as needed; returns its top-left corner.
+std::pair<int32_t, int32_t> Place(Program& program, Packing& p, int32_t w, int32_t h) {
+  Surface& picMain = program.sheet.picMain;
+  if (p.x + w > picMain.Width() && p.x != 0) {  // wrap
+    p.x = 0;
+    p.y += p.row_height;
+    if (p.y + h > picMain.Height()) picMain.SetHeight(p.y + h);
+    p.row_height = 0;
+  }
+  if (p.x + w > picMain.Width() && p.x == 0) {  // widen
+    program.state.settings.SheetWidth = w;
+    picMain.SetWidth(w);
+  }
+  if (p.y + h > picMain.Height()) picMain.SetHeight(p.y + h);  // grow
+  return {p.x, p.y};
+}
+
+void Advance(Packing& p, const ImageRecord& record) {
+  p.x += record.Width;
+  if (record.Height > p.row_height) p.row_height = record.Height;
+  if (record.Y + record.Height > p.lowest_bottom) p.lowest_bottom = record.Y + record.Height;
+}
+
+// Drops the records whose files could not be read, renumbering the selection to match.
+void DropUnreadable(ProgramState& state, const std::vector<int32_t>& dropped) {
+  std::vector<ImageRecord>& records = state.catalogue.records();
+  std::vector<int32_t> new_number(records.size() + 1, 0);
+  std::vector<ImageRecord> kept;
+  kept.reserve(records.size());
+  size_t d = 0;
+  for (int32_t n = 1; n <= static_cast<int32_t>(records.size()); ++n) {
+    if (d < dropped.size() && dropped[d] == n) {
+      ++d;
+      continue;
+    }
+    kept.push_back(std::move(records[static_cast<size_t>(n - 1)]));
+    new_number[static_cast<size_t>(n)] = static_cast<int32_t>(kept.size());
+  }
+  records = std::move(kept);
+
+  Selection renumbered;
+  for (int32_t n : state.selection.numbers()) {
+    const bool names_record = n >= 1 && n < static_cast<int32_t>(new_number.size());
+    if (!names_record) {
+      renumbered.Append(n);  // the 0 left by deleting everything stays as it was
+    } else if (new_number[static_cast<size_t>(n)] != 0) {
+      renumbered.Append(new_number[static_cast<size_t>(n)]);
+    }
+  }
+  state.selection = renumbered;
+}
+
+void ReportUnreadable(Services& services, const std::vector<std::string>& files) {
+  constexpr size_t kListed = 10;
+  std::string text;
+  for (size_t i = 0; i < files.size() && i < kListed; ++i) text += files[i] + "\n";
+  if (files.size() > kListed) text += "（ほか " + std::to_string(files.size() - kListed) + " 件）\n";
+  text += "は画像として読み込めないため、シートに入れませんでした！";
+  services.MessageBox(text, kMsgExclamation, "読込エラー");
+}
+
+}  // namespace
+
+void Sheet_Clear(Surface& picMain) {
+  picMain.SetAutoRedraw(true);
+  picMain.Box(0, 0, picMain.Width(), picMain.Height(), picMain.BackColor(), true);
+  picMain.SetAutoRedraw(false);
+  picMain.Snapshot();
+}
+
+void Sheet_Make(Program& program) {
+  SheetSurfaces& sheet = program.sheet;
+  ProgramState& state = program.state;
+  if (!sheet.picMain.Visible()) return;
+  BusyPointer busy(program.services);
+
+  Sheet_Clear(sheet.picMain);
+  sheet.picMain_Work.SetBackColor(sheet.picMain.BackColor());
+  sheet.picMain_Work2.SetBackColor(sheet.picMain.BackColor());
+
+  Packing packing;
+  std::vector<int32_t> unreadable;
+  std::vector<std::string> unreadable_files;
+  for (int32_t i = 1; i <= state.catalogue.Count(); ++i) {
+    ImageRecord& record = state.catalogue[i];
+    int32_t w = record.Width;
+    int32_t h = record.Height;
+    const bool in_sheet = record.State != kStateToRead;
+    if (!in_sheet) {
+      if (!ReadNewPicture(program, record)) {
+        unreadable.push_back(i);
+        unreadable_files.push_back(record.FileName);
+        continue;
+      }
+      w = sheet.picMain_Work.Width();
+      h = sheet.picMain_Work.Height();
+    }
+    w = std::max(w, 0);
+    h = std::max(h, 0);
+    const auto [x, y] = Place(program, packing, w, h);
+    if (in_sheet) {
+      // The same pixels the work surface would carry from the clean sheet, without the
+      // intermediate copy.
+      sheet.picMain.PaintPicture(sheet.picMain_Dump, Rect{x, y, w, h}, Rect{record.X, record.Y, w, h});
+    } else {
+      sheet.picMain.PaintPicture(sheet.picMain_Work, Rect{x, y, w, h}, Rect{0, 0, w, h});
+    }
+    record.Width = w;
+    record.Height = h;
+    record.X = x;
+    record.Y = y;
+    Advance(packing, record);
+  }
+
+  if (sheet.picMain.Height() > packing.lowest_bottom) sheet.picMain.SetHeight(packing.lowest_bottom);
+  sheet.picMain.Snapshot();
+  sheet.picMain_Dump.Resize(sheet.picMain.Width(), sheet.picMain.Height());
+  sheet.picMain_Dump.HandOver(sheet.picMain);
+  if (!unreadable.empty()) DropUnreadable(state, unreadable);
+
+  if (program.view) {
+    program.view->Scroll_Bar_Rep();
+    if (!state.selection.Empty()) program.view->Sel_Map_Disp(state.selection.Last());
+  }
+  state.Dirty = kYes;
+  if (!unreadable_files.empty()) ReportUnreadable(program.services, unreadable_files);
+}
+
+}  // namespace moz

@@ -1,0 +1,229 @@
+#include "catalogue/sheet_files.h"
+
+#include <cerrno>
+#include <variant>
+
+#include "catalogue/catalogue_file.h"
+#include "platform/bmp.h"
+
+namespace moz {
+
+namespace {
+
+constexpr Colour kBlack = 0;
+
+void Put16(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void Put32(uint8_t* p, uint32_t v) {
+  Put16(p, v);
+  Put16(p + 2, v >> 16);
+}
+
+// Why a file could not be written, in the user's words.
+std::string WriteFailureText(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT: return "ディスクの空きが足りません";
+    case EACCES:
+    case EPERM:
+    case EROFS: return "書き込みが許可されていません";
+    case ENOENT:
+    case ENOTDIR: return "フォルダがありません";
+    default: return "書き込みに失敗しました";
+  }
+}
+
+void ReportSaveFailure(Services& services, const std::string& path, const IoResult& failure) {
+  services.MessageBox("ファイル「" + path + "」に保存できません（" + WriteFailureText(failure.error) + "）！",
+                      kMsgExclamation, "保存エラー");
+}
+
+void ReportOpenFailure(Services& services, const std::string& text) {
+  services.MessageBox(text, kMsgExclamation, "ファイル読込エラー");
+}
+
+int32_t UsedWidth(const Catalogue& catalogue) {
+  int32_t used = 0;
+  for (const ImageRecord& r : catalogue.records()) used = std::max(used, r.X + r.Width);
+  return used;
+}
+
+// Whether every picture's rectangle lies inside a bitmap of w by h.
+bool RectanglesFit(const std::vector<ImageRecord>& records, int32_t w, int32_t h) {
+  for (const ImageRecord& r : records) {
+    if (r.X < 0 || r.Y < 0 || r.Width < 0 || r.Height < 0) return false;
+    if (int64_t{r.X} + r.Width > w || int64_t{r.Y} + r.Height > h) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> MonoBmpBytes(const Surface& surface) {
+  const Image& img = surface.image();
+  const int32_t w = img.width;
+  const int32_t h = img.height;
+  const int32_t b = (w - 1) / 8 + 1;  // truncating: a width of 0 still gives 1 byte
+  const int32_t s = ((b - 1) / 4) * 4 + 4;
+  const size_t rows = static_cast<size_t>(s) * static_cast<size_t>(h);
+  std::vector<uint8_t> out(62 + rows, 0);
+  uint8_t* p = out.data();
+  p[0] = 'B';
+  p[1] = 'M';
+  Put32(p + 2, static_cast<uint32_t>(62 + rows));
+  Put32(p + 10, 62);
+  Put32(p + 14, 40);
+  Put32(p + 18, static_cast<uint32_t>(w));
+  Put32(p + 22, static_cast<uint32_t>(h));
+  Put16(p + 26, 1);
+  Put16(p + 28, 1);
+  Put32(p + 34, static_cast<uint32_t>(rows));
+  Put32(p + 54, 0x00FFFFFF);  // entry 0 white, entry 1 black (already zero)
+  for (int32_t y = h - 1; y >= 0; --y) {
+    uint8_t* row = p + 62 + static_cast<size_t>(s) * static_cast<size_t>(h - 1 - y);
+    const uint32_t* px = img.Row(y);
+    for (int32_t x = 0; x < w; ++x) {
+      if (px[x] == static_cast<uint32_t>(kBlack)) row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    }
+  }
+  return out;
+}
+
+IoResult Mono_Bmp_Write(const std::string& path, const Surface& surface) {
+  return WriteFileAtomically(path, MonoBmpBytes(surface));
+}
+
+void Mask_Make(Program& program, Surface& fill, Surface& sheet) {
+  BusyPointer busy(program.services);
+  const Colour transparent = program.state.settings.Mask_Back_Color;
+  fill.Box(0, 0, fill.Width(), fill.Height(), transparent, true);
+  fill.Snapshot();
+  sheet.PaintPicture(fill, Rect{0, 0, fill.Width(), fill.Height()}, std::nullopt, SRCINVERT);
+  sheet.Snapshot();
+
+  const std::vector<uint8_t> mono = MonoBmpBytes(sheet);
+  const std::string temp = program.state.StartFolder + "temp.bmp";
+  sheet.SetAutoSize(true);
+  if (WriteNewFile(temp, mono).ok) {
+    const bool loaded = sheet.Load(temp).ok;
+    RemoveFile(temp);
+    if (!loaded) sheet.SetPicture(std::get<Image>(DecodeBmp(mono)));
+  } else {
+    sheet.SetPicture(std::get<Image>(DecodeBmp(mono)));
+  }
+  sheet.SetAutoSize(false);
+  sheet.Snapshot();
+}
+
+bool Cat_Save(Program& program) {
+  BusyPointer busy(program.services);
+  ProgramState& state = program.state;
+  SheetSurfaces& sheet = program.sheet;
+  state.Dirty = kNo;
+  state.settings.SheetWidth = UsedWidth(state.catalogue);
+  sheet.picMain.SetWidth(state.settings.SheetWidth);
+  sheet.picMain.Snapshot();
+  sheet.picMain_Dump.SetWidth(state.settings.SheetWidth);
+  sheet.picMain_Dump.Snapshot();
+
+  StagedFiles files;
+  auto stage = [&](const std::string& path, const std::vector<uint8_t>& bytes) {
+    IoResult written = files.Stage(path, bytes);
+    if (!written) ReportSaveFailure(program.services, path, written);
+    return written.ok;
+  };
+  const std::string& base = state.CurrentFile;
+  bool ok = stage(base + ".Bmp", EncodeBmp24(sheet.picMain_Dump.picture()));
+  if (ok && state.settings.Mask != 0) {
+    Surface& work = sheet.picMain_Work;
+    Surface& work2 = sheet.picMain_Work2;
+    work.Resize(sheet.picMain_Dump.Width(), sheet.picMain_Dump.Height());
+    work2.Resize(sheet.picMain_Dump.Width(), sheet.picMain_Dump.Height());
+    work.HandOver(sheet.picMain_Dump);
+    Mask_Make(program, work2, work);
+    ok = stage(base + ".Msk", EncodeBmp24(work.picture()));
+    if (ok) {
+      const Rect whole{0, 0, work.Width(), work.Height()};
+      work2.PaintPicture(work, whole, std::nullopt, NOTSRCCOPY);
+      work2.PaintPicture(sheet.picMain_Dump, whole, std::nullopt, SRCPAINT);
+      work2.Snapshot();
+      ok = stage(base + ".Dsp", EncodeBmp24(work2.picture()));
+    }
+  }
+  ok = ok && stage(base + ".Gat", EncodeCatalogue(state.settings, state.catalogue.records()));
+  if (ok) {
+    std::string failed;
+    IoResult committed = files.Commit(&failed);
+    if (!committed) ReportSaveFailure(program.services, failed, committed);
+    ok = committed.ok;
+  }
+  if (!ok) {
+    state.Dirty = kYes;
+    return false;
+  }
+  if (state.settings.Mask == 0) {
+    // No mask or display bitmap of an older save stays beside the new sheet.
+    for (const char* ext : {".Msk", ".Dsp"}) {
+      if (FileExists(base + ext)) RemoveFile(base + ext);
+    }
+  }
+  return true;
+}
+
+bool Cat_Load(Program& program, const std::string& base) {
+  BusyPointer busy(program.services);
+  Services& services = program.services;
+  const std::string gat_path = ResolveExtensionCase(base, ".gat");
+  const std::string bmp_path = ResolveExtensionCase(base, ".bmp");
+
+  const auto gat_bytes = ReadWholeFile(gat_path);
+  CatalogueParse parsed = gat_bytes ? DecodeCatalogue(*gat_bytes) : CatalogueParse{};
+  if (!parsed.ok) {
+    ReportOpenFailure(services, "画像情報ファイル「" + gat_path + "」を読み込めません！");
+    return false;
+  }
+  const auto bmp_bytes = ReadWholeFile(bmp_path);
+  BmpResult bitmap = bmp_bytes ? DecodeBmp(*bmp_bytes) : BmpResult{BmpError{"unreadable"}};
+  Image* sheet_image = std::get_if<Image>(&bitmap);
+  if (!sheet_image) {
+    ReportOpenFailure(services, "ＢＭＰ画像ファイル「" + bmp_path + "」を読み込めません！");
+    return false;
+  }
+  if (!RectanglesFit(parsed.contents.records, sheet_image->width, sheet_image->height)) {
+    ReportOpenFailure(services, "画像情報ファイル「" + gat_path + "」の画像の位置がＢＭＰ画像に収まりません！");
+    return false;
+  }
+
+  ProgramState& state = program.state;
+  SheetSurfaces& sheet = program.sheet;
+  state.settings = parsed.contents.settings;
+  state.catalogue.records() = std::move(parsed.contents.records);
+  sheet.picMain.SetBackColor(state.settings.Pic_Back_Color);
+  sheet.picMain.Resize(state.settings.SheetWidth, 0);
+  sheet.picMain.SetAutoRedraw(true);
+  sheet.picMain.SetAutoSize(true);
+  sheet.picMain.SetPicture(std::move(*sheet_image));
+  sheet.picMain.SetAutoSize(false);
+  sheet.picMain.Snapshot();
+  sheet.picMain.SetAutoRedraw(false);
+  sheet.picMain_Dump.Resize(sheet.picMain.Width(), sheet.picMain.Height());
+  sheet.picMain_Dump.HandOver(sheet.picMain);
+
+  if (state.catalogue.Count() != 0) {
+    state.selection.SelectOnly(1);
+  } else {
+    state.selection.Clear();
+  }
+  state.Dirty = kNo;
+  state.CurrentFile = base;
+  if (program.view) {
+    program.view->Scroll_Bar_Rep();
+    program.view->Sel_Map_Disp(1);
+  }
+  return true;
+}
+
+}  // namespace moz

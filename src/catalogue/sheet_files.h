@@ -1,0 +1,33 @@
+#pragma once
+// Saving and opening a sheet: the sheet bitmap (".Bmp"), with the mask option the mask
+// (".Msk") and display (".Dsp") bitmaps, and the catalogue file (".Gat").
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "catalogue/program.h"
+#include "platform/file_io.h"
+
+namespace moz {
+
+// The 1-bit BMP of a surface's image: bit 1 where a pixel is exactly black (0), 0 elsewhere.
+std::vector<uint8_t> MonoBmpBytes(const Surface& surface);
+IoResult Mono_Bmp_Write(const std::string& path, const Surface& surface);
+
+// Leaves the mask of `sheet`'s picture on `sheet` (black where it has Mask_Back_Color, white
+// elsewhere) and `fill` filled with Mask_Back_Color. The 1-bit picture passes through
+// StartFolder's "temp.bmp" while this runs; when that file already exists (the user's own)
+// or cannot be written there, it passes through memory instead and the file is not touched.
+void Mask_Make(Program& program, Surface& fill, Surface& sheet);
+
+// Writes the sheet's files for CurrentFile, all or none: a failure is reported to the user,
+// every file of an earlier save stays as it was, and Dirty stays 9. True when saved.
+bool Cat_Save(Program& program);
+
+// Opens the catalogue `base` + ".gat" and its sheet bitmap `base` + ".bmp" (extensions in any
+// letter case). On success CurrentFile becomes `base`. A file that cannot be read, or whose
+// pictures do not fit its bitmap, is reported and changes nothing.
+bool Cat_Load(Program& program, const std::string& base);
+
+}  // namespace moz

@@ -1,0 +1,221 @@
+#include "catalogue/composition.h"
+
+#include <gtest/gtest.h>
+
+#include "support/sprite_fixture.h"
+
+namespace moz {
+namespace {
+
+using test::PictureColour;
+using test::SheetFixture;
+
+constexpr Colour kBack = Rgb(1, 2, 3);
+
+struct Size {
+  int32_t w, h;
+};
+struct ExpectedRect {
+  int32_t x, y, w, h;
+};
+// A pixel of the sheet: `picture` 0 means the sheet background.
+struct Probe {
+  int32_t x, y, picture;
+};
+
+struct ReadSettings {
+  int16_t Read_Syu = 0;
+  int32_t Size_W = 80, Size_H = 80;
+  int16_t Stretch = 0, Center = 1;
+};
+
+struct Case {
+  const char* name;
+  int32_t sheet_width;
+  ReadSettings read;
+  std::vector<Size> pictures;
+  std::vector<ExpectedRect> rects;
+  Size sheet;
+  std::vector<Probe> probes;
+};
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      {"empty catalogue: height 0 at the same width", 80, {}, {}, {}, {80, 0}, {}},
+      {"third of three 30s wraps to the next row", 80, {}, {{30, 10}, {30, 12}, {30, 5}},
+       {{0, 0, 30, 10}, {30, 0, 30, 12}, {0, 12, 30, 5}}, {80, 17},
+       {{29, 9, 1}, {59, 11, 2}, {0, 12, 3}, {60, 0, 0}, {0, 10, 0}}},
+      {"a row may end exactly at the sheet width", 80, {}, {{40, 10}, {40, 10}},
+       {{0, 0, 40, 10}, {40, 0, 40, 10}}, {80, 10}, {{79, 9, 2}}},
+      {"a picture wider than the sheet first in a row widens it", 80, {}, {{100, 10}, {30, 10}},
+       {{0, 0, 100, 10}, {0, 10, 30, 10}}, {100, 20}, {{99, 9, 1}, {30, 10, 0}}},
+      {"a wide picture after others wraps, then widens", 80, {}, {{30, 10}, {100, 10}, {60, 5}},
+       {{0, 0, 30, 10}, {0, 10, 100, 10}, {0, 20, 60, 5}}, {100, 25}, {{40, 5, 0}, {99, 19, 2}}},
+      {"the row is as high as its tallest; the space below a short one is background", 80, {},
+       {{30, 20}, {30, 50}, {30, 5}}, {{0, 0, 30, 20}, {30, 0, 30, 50}, {0, 50, 30, 5}}, {80, 55},
+       {{10, 19, 1}, {10, 20, 0}, {10, 49, 0}, {10, 50, 3}}},
+      {"fixed cell, stretched", 80, {1, 80, 80, 0, 1}, {{160, 40}}, {{0, 0, 80, 80}}, {80, 80},
+       {{0, 0, 1}, {79, 79, 1}}},
+      {"fixed cell, proportions kept and centred", 80, {1, 80, 80, 2, 1}, {{160, 40}}, {{0, 0, 80, 80}}, {80, 80},
+       {{0, 29, 0}, {0, 30, 1}, {79, 49, 1}, {79, 50, 0}}},
+      {"fixed cell, proportions kept at the top left", 80, {1, 80, 80, 2, 0}, {{40, 160}}, {{0, 0, 80, 80}},
+       {80, 80}, {{0, 0, 1}, {19, 79, 1}, {20, 0, 0}}},
+      {"fixed cell, own size centred and cut at the bottom", 80, {1, 80, 80, 1, 1}, {{40, 100}},
+       {{0, 0, 80, 80}}, {80, 80}, {{19, 0, 0}, {20, 0, 1}, {59, 79, 1}, {60, 79, 0}}},
+      {"fixed cell, own size at the top left, larger than the cell", 80, {1, 30, 30, 1, 0}, {{40, 40}, {10, 10}},
+       {{0, 0, 30, 30}, {30, 0, 30, 30}}, {80, 30}, {{29, 29, 1}, {39, 9, 2}, {40, 10, 0}}},
+      {"fixed cell, own size centred with an odd margin rounds to even", 80, {1, 11, 11, 1, 1}, {{6, 6}},
+       {{0, 0, 11, 11}}, {80, 11}, {{1, 1, 0}, {2, 2, 1}, {7, 7, 1}, {8, 8, 0}}},
+      {"an unknown stretch method stretches to the cell", 80, {1, 20, 20, 7, 1}, {{5, 5}}, {{0, 0, 20, 20}},
+       {80, 20}, {{0, 0, 1}, {19, 19, 1}}},
+  };
+  return cases;
+}
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class SheetMakeCase : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SheetMakeCase, PlacesPicturesAndPaintsTheSheet) {
+  const Case& c = GetParam();
+  SheetFixture fx(c.sheet_width, kBack);
+  SheetSettings& s = fx.program.state.settings;
+  s.Read_Syu = c.read.Read_Syu;
+  s.Size_W = c.read.Size_W;
+  s.Size_H = c.read.Size_H;
+  s.Stretch = c.read.Stretch;
+  s.Center = c.read.Center;
+  for (Size p : c.pictures) fx.AddPicture(p.w, p.h);
+
+  Sheet_Make(fx.program);
+
+  const Catalogue& cat = fx.program.state.catalogue;
+  ASSERT_EQ(cat.Count(), static_cast<int32_t>(c.rects.size()));
+  for (int32_t i = 1; i <= cat.Count(); ++i) {
+    const ExpectedRect& e = c.rects[static_cast<size_t>(i - 1)];
+    EXPECT_EQ((std::array{cat[i].X, cat[i].Y, cat[i].Width, cat[i].Height}), (std::array{e.x, e.y, e.w, e.h}))
+        << "picture " << i;
+    EXPECT_EQ(cat[i].State, kStateInSheet);
+  }
+  const SheetSurfaces& sheet = fx.program.sheet;
+  EXPECT_EQ(sheet.picMain.Width(), c.sheet.w);
+  EXPECT_EQ(sheet.picMain.Height(), c.sheet.h);
+  EXPECT_EQ(s.SheetWidth, c.sheet.w);
+  for (const Probe& p : c.probes) {
+    EXPECT_EQ(fx.SheetAt(p.x, p.y), p.picture ? PictureColour(p.picture) : kBack) << p.x << "," << p.y;
+  }
+  EXPECT_EQ(sheet.picMain_Dump.picture(), sheet.picMain.picture()) << "the clean copy holds the same sheet";
+  EXPECT_EQ(sheet.picMain.picture(), sheet.picMain.image());
+  EXPECT_EQ(fx.program.state.Dirty, kYes);
+  EXPECT_EQ(fx.services.busy_depth(), 0);
+  EXPECT_TRUE(fx.services.messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgeCases, SheetMakeCase, ::testing::ValuesIn(Cases()), [](const auto& info) {
+  std::string n;
+  for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return n;
+});
+
+TEST(SheetMake, DoesNothingWhileTheSheetIsHidden) {
+  SheetFixture fx;
+  fx.AddPicture(10, 10);
+  fx.program.sheet.picMain.SetVisible(false);
+  Sheet_Make(fx.program);
+  EXPECT_EQ(fx.program.state.catalogue[1].State, kStateToRead);
+  EXPECT_EQ(fx.program.state.Dirty, kNo);
+}
+
+TEST(SheetMake, PicturesInTheSheetKeepTheirPixelsWhateverTheSettingsNow) {
+  SheetFixture fx(100, kBack);
+  SheetSettings& s = fx.program.state.settings;
+  s.Read_Syu = 1;
+  s.Size_W = s.Size_H = 20;
+  s.Stretch = 1;
+  fx.AddPicture(10, 10);  // centred in a 20 cell: background at (0, 0) inside the cell
+  Sheet_Make(fx.program);
+
+  s.Read_Syu = 0;
+  s.Pic_Back_Color = Rgb(9, 9, 9);
+  fx.program.sheet.picMain.SetBackColor(s.Pic_Back_Color);
+  fx.AddPicture(30, 40);
+  Sheet_Make(fx.program);
+
+  const Catalogue& cat = fx.program.state.catalogue;
+  EXPECT_EQ((std::array{cat[1].Width, cat[1].Height}), (std::array{20, 20}));
+  EXPECT_EQ((std::array{cat[2].X, cat[2].Width, cat[2].Height}), (std::array{20, 30, 40}));
+  EXPECT_EQ(fx.SheetAt(0, 0), kBack) << "the background kept inside an earlier cell stays";
+  EXPECT_EQ(fx.SheetAt(10, 10), PictureColour(1));
+  EXPECT_EQ(fx.SheetAt(5, 30), Rgb(9, 9, 9)) << "the background around pictures is refilled";
+  EXPECT_EQ(fx.SheetAt(60, 0), Rgb(9, 9, 9));
+}
+
+TEST(SheetMake, RemovingTheLastRowShrinksTheSheetToTheLowestPicture) {
+  SheetFixture fx(80, kBack);
+  fx.AddPicture(50, 10);
+  fx.AddPicture(50, 30);
+  Sheet_Make(fx.program);
+  ASSERT_EQ(fx.program.sheet.picMain.Height(), 40);
+  fx.program.state.catalogue.records().pop_back();
+  Sheet_Make(fx.program);
+  EXPECT_EQ(fx.program.sheet.picMain.Height(), 10);
+  EXPECT_EQ(fx.program.sheet.picMain_Dump.Height(), 10);
+}
+
+TEST(SheetMake, RecompositionReadsNoFileAndGivesTheSameSheet) {
+  SheetFixture fx(64, kBack);
+  for (int i = 0; i < 12; ++i) fx.AddPicture(10 + i, 20 - i);
+  Sheet_Make(fx.program);
+  const Image first = fx.program.sheet.picMain.picture();
+  const auto records = fx.program.state.catalogue.records();
+  for (const ImageRecord& r : records) RemoveFile(r.FileName);
+  Sheet_Make(fx.program);
+  EXPECT_EQ(fx.program.sheet.picMain.picture(), first);
+  EXPECT_EQ(fx.program.state.catalogue.records(), records);
+}
+
+TEST(SheetMake, AnUnreadableFileIsReportedAndLeavesTheCatalogue) {
+  SheetFixture fx(80, kBack);
+  fx.AddPicture(30, 10);
+  fx.AddPicture(30, 10);
+  fx.AddPicture(30, 10);
+  fx.AddPicture(30, 10);
+  ImageRecord& broken = fx.program.state.catalogue[2];
+  WriteFileAtomically(broken.FileName, std::vector<uint8_t>{'B', 'M', 1, 2, 3});
+  const std::string broken_path = broken.FileName;
+  RemoveFile(fx.program.state.catalogue[4].FileName);
+  const std::string gone_path = fx.program.state.catalogue[4].FileName;
+  fx.program.state.selection.SelectOnly(3);
+  fx.program.state.selection.Append(2);
+  fx.program.state.selection.Append(1);
+
+  Sheet_Make(fx.program);
+
+  const Catalogue& cat = fx.program.state.catalogue;
+  ASSERT_EQ(cat.Count(), 2);
+  EXPECT_EQ(cat[1].Name, "p1");
+  EXPECT_EQ(cat[2].Name, "p3");
+  EXPECT_EQ((std::array{cat[2].X, cat[2].Y}), (std::array{30, 0})) << "the others pack as if it was never there";
+  EXPECT_EQ(fx.program.state.selection.numbers(), (std::vector<int32_t>{2, 1}));
+  EXPECT_EQ(fx.SheetAt(60, 0), kBack);
+  EXPECT_EQ(fx.program.sheet.picMain_Dump.picture(), fx.program.sheet.picMain.picture());
+  ASSERT_EQ(fx.services.messages().size(), 1u);
+  const RecordedMessage& m = fx.services.messages()[0];
+  EXPECT_NE(m.text.find(broken_path), std::string::npos);
+  EXPECT_NE(m.text.find(gone_path), std::string::npos);
+  EXPECT_EQ(m.style, kMsgExclamation);
+  EXPECT_EQ(m.title, "読込エラー");
+  EXPECT_TRUE(m.text.ends_with("！"));
+}
+
+TEST(SheetClear, FillsWithTheBackgroundAndMakesItThePicture) {
+  SheetFixture fx(5, kBack);
+  Surface& s = fx.program.sheet.picMain;
+  s.Resize(5, 4);
+  s.Box(0, 0, 2, 2, Rgb(200, 0, 0), true);
+  Sheet_Clear(s);
+  EXPECT_EQ(s.picture(), Image(5, 4, kBack));
+}
+
+}  // namespace
+}  // namespace moz
