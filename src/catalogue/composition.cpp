@@ -176,7 +176,9 @@ void Sheet_Make(Program& program) {
   if (!sheet.picMain.Visible()) return;
   BusyPointer busy(program.services);
 
-  Sheet_Clear(sheet.picMain);
+  // Sheet_Clear without its snapshot: nothing reads picMain's picture before the final
+  // snapshot, and keeping the blank one would make the first drawing copy the whole sheet.
+  sheet.picMain.FillAll(sheet.picMain.BackColor());
   sheet.picMain_Work.SetBackColor(sheet.picMain.BackColor());
   sheet.picMain_Work2.SetBackColor(sheet.picMain.BackColor());
 

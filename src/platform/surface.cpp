@@ -1,6 +1,7 @@
 #include "platform/surface.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,77 @@ namespace moz {
 namespace {
 
 constexpr Colour kDefaultBackColor = Rgb(192, 192, 192);
+
+// Large pixel buffers are kept for reuse instead of going back to the system: fresh memory
+// costs a page fault per page touched, which dominated recomposing a large sheet. One spare
+// is enough, since a recomposition frees the old sheet as it finishes the new one. Surfaces
+// are used from one thread only.
+class SparePixels {
+ public:
+  static constexpr size_t kWorthKeeping = size_t{1} << 20;  // pixels
+
+  // An empty vector with room for at least `count` pixels.
+  static std::vector<uint32_t> Take(size_t count) {
+    std::vector<uint32_t> v;
+    if (count >= kWorthKeeping && spare().capacity() >= count && spare().capacity() <= 2 * count) {
+      v.swap(spare());
+      v.clear();
+    } else {
+      v.reserve(count);
+    }
+    return v;
+  }
+  static void Give(std::vector<uint32_t>&& v) {
+    if (v.capacity() >= kWorthKeeping && v.capacity() > spare().capacity()) spare() = std::move(v);
+  }
+
+ private:
+  static std::vector<uint32_t>& spare() {
+    static std::vector<uint32_t> pixels;
+    return pixels;
+  }
+};
+
+// Shares an image whose pixels go back to the spare when the last owner lets go.
+std::shared_ptr<Image> Shared(Image&& image) {
+  return std::shared_ptr<Image>(new Image(std::move(image)), [](Image* dying) {
+    SparePixels::Give(std::move(dying->pixels));
+    delete dying;
+  });
+}
+
+std::shared_ptr<Image> NewImage(int32_t w, int32_t h, Colour fill) {
+  Image img;
+  img.width = w;
+  img.height = h;
+  const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+  img.pixels = SparePixels::Take(count);
+  img.pixels.resize(count, static_cast<uint32_t>(fill));
+  return Shared(std::move(img));
+}
+
+std::shared_ptr<Image> CopyOf(const Image& source) {
+  Image img;
+  img.width = source.width;
+  img.height = source.height;
+  img.pixels = SparePixels::Take(source.pixels.size());
+  img.pixels.assign(source.pixels.begin(), source.pixels.end());
+  return Shared(std::move(img));
+}
+
+// Grows or cuts the rows of `img` in place, new rows `fill`; growth past the capacity
+// doubles it, so growing row by row costs amortised constant time a row.
+void ResizeRows(Image& img, int32_t height, uint32_t fill) {
+  const size_t count = static_cast<size_t>(img.width) * static_cast<size_t>(height);
+  if (count > img.pixels.capacity()) {
+    std::vector<uint32_t> bigger = SparePixels::Take(std::max(count, 2 * img.pixels.capacity()));
+    bigger.assign(img.pixels.begin(), img.pixels.end());
+    std::swap(bigger, img.pixels);
+    SparePixels::Give(std::move(bigger));
+  }
+  img.pixels.resize(count, fill);
+  img.height = height;
+}
 
 template <typename Combine>
 void CombineRow(uint32_t* dst, const uint32_t* src, int32_t count, Combine combine) {
@@ -57,6 +129,12 @@ void BlitUnscaled(Image& dst, const Image& src, Rect to, Rect from, uint32_t rop
   const int32_t y0 = std::max({to.y, 0, -shift_y});
   const int32_t y1 = std::min({to.y + to.h, dst.height, src.height - shift_y});
   if (x0 >= x1 || y0 >= y1) return;
+  if (rop == SRCCOPY) {  // the common case, at memory speed
+    for (int32_t y = y0; y < y1; ++y) {
+      std::memmove(dst.Row(y) + x0, src.Row(y + shift_y) + x0 + shift_x, sizeof(uint32_t) * static_cast<size_t>(x1 - x0));
+    }
+    return;
+  }
   WithRasterOp(rop, [&](auto combine) {
     for (int32_t y = y0; y < y1; ++y) {
       uint32_t* d = dst.Row(y) + x0;
@@ -95,14 +173,14 @@ void BlitScaled(Image& dst, const Image& src, Rect to, Rect from, uint32_t rop) 
 
 }  // namespace
 
-Surface::Surface() : image_(std::make_shared<Image>()), picture_(image_), back_color_(kDefaultBackColor) {}
+Surface::Surface() : image_(NewImage(0, 0, 0)), picture_(image_), back_color_(kDefaultBackColor) {}
 
 void Surface::Notify(Change change) const {
   if (listener_) listener_(change);
 }
 
 Image& Surface::MutableImage() {
-  if (image_.use_count() > 1) image_ = std::make_shared<Image>(*image_);
+  if (image_.use_count() > 1) image_ = CopyOf(*image_);
   return *image_;
 }
 
@@ -114,11 +192,9 @@ void Surface::Resize(int32_t width, int32_t height) {
   if (width == Width()) {
     // Rows keep their place, so growing or cutting the height is a vector resize, amortised
     // over repeated growth.
-    Image& img = MutableImage();
-    img.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height), fill);
-    img.height = height;
+    ResizeRows(MutableImage(), height, fill);
   } else {
-    auto next = std::make_shared<Image>(width, height, back_color_);
+    auto next = NewImage(width, height, back_color_);
     const int32_t w = std::min(width, Width());
     const int32_t h = std::min(height, Height());
     for (int32_t y = 0; y < h; ++y) std::copy_n(image_->Row(y), w, next->Row(y));
@@ -147,7 +223,7 @@ void Surface::ShowPictureOnBackground() {
   if (pic.width == Width() && pic.height == Height()) {
     image_ = std::const_pointer_cast<Image>(picture_);
   } else {
-    auto next = std::make_shared<Image>(Width(), Height(), back_color_);
+    auto next = NewImage(Width(), Height(), back_color_);
     BlitUnscaled(*next, pic, Rect{0, 0, pic.width, pic.height}, Rect{0, 0, pic.width, pic.height}, SRCCOPY);
     image_ = std::move(next);
   }
@@ -160,7 +236,7 @@ void Surface::HandOver(const Surface& from) {
 }
 
 void Surface::SetPicture(Image picture) {
-  auto shared = std::make_shared<Image>(std::move(picture));
+  std::shared_ptr<Image> shared = Shared(std::move(picture));
   picture_ = shared;
   if (auto_size_ && (shared->width != Width() || shared->height != Height())) {
     image_ = std::move(shared);
@@ -181,8 +257,8 @@ SurfaceResult Surface::Load(const std::string& path) {
 }
 
 void Surface::ClearPicture() {
-  picture_ = std::make_shared<const Image>();
-  image_ = std::make_shared<Image>(Width(), Height(), back_color_);
+  picture_ = NewImage(0, 0, 0);
+  image_ = NewImage(Width(), Height(), back_color_);
   Notify(Change::Pixels);
 }
 
@@ -214,7 +290,7 @@ void Surface::Box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour,
   if (covers_all) {
     // Nothing of the old image survives, so a shared buffer need not be copied first.
     if (image_.use_count() > 1) {
-      image_ = std::make_shared<Image>(Width(), Height(), colour & kRgbMask);
+      image_ = NewImage(Width(), Height(), colour & kRgbMask);
     } else {
       std::fill(image_->pixels.begin(), image_->pixels.end(), c);
     }
