@@ -1,0 +1,334 @@
+#include "mainwin/frmMain.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "mainwin/settings_keys.h"
+#include "mainwin/whole_number.h"
+#include "platform/qt/qt_text.h"
+
+namespace moz {
+
+namespace {
+
+constexpr int kScrollBarThickness = 17;
+constexpr int kScrollBarLargeChange = 100;
+constexpr int kTitleTimerMs = 1000;
+constexpr double kMinimumOuterHeightTwips = 512;
+constexpr double kScreenMarginWidthTwips = 1000;
+constexpr double kScreenMarginHeightTwips = 2000;
+constexpr Colour kDesignBackColor = Rgb(192, 192, 192);
+
+QScrollBar* MakeScrollBar(Qt::Orientation orientation, const char* name, QWidget* parent) {
+  auto* bar = new QScrollBar(orientation, parent);
+  bar->setObjectName(name);
+  bar->setEnabled(false);
+  bar->setRange(0, 0);
+  bar->setPageStep(kScrollBarLargeChange);
+  // The sheet follows the bar once its box is released, not during the drag.
+  bar->setTracking(false);
+  return bar;
+}
+
+QLabel* MakeMeasuringLabel(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setObjectName("lblWork");
+  label->hide();
+  return label;
+}
+
+QTimer* MakeTitleTimer(QObject* parent) {
+  auto* timer = new QTimer(parent);
+  timer->setObjectName("Timer1");
+  timer->setInterval(kTitleTimerMs);
+  return timer;
+}
+
+SurfaceWidget* MakeSheetWidget(Surface& sheet, QWidget* parent) {
+  auto* widget = new SurfaceWidget(sheet, parent);
+  widget->setObjectName("picMain");
+  return widget;
+}
+
+QWidget* MakeClientArea() {
+  auto* client = new QWidget;
+  client->setObjectName("client");
+  return client;
+}
+
+// The new scroll position that brings [start, start + length) into the view
+// [position, position + view), or `position` when it is in view already.
+int PositionShowing(int start, int length, int position, int view, int maximum) {
+  if (start >= position && start + length - 1 <= position + view - 1) return position;
+  return std::min(start, maximum);
+}
+
+}  // namespace
+
+std::string StartFolderFor(const std::string& current_folder) {
+  std::string folder = current_folder + "/";
+  if (folder.ends_with("//")) folder.pop_back();
+  return folder;
+}
+
+frmMain::frmMain(Program& program, WindowServices& services)
+    : program_(program),
+      services_(services),
+      client_(MakeClientArea()),
+      picMain(MakeSheetWidget(program.sheet.picMain, client_)),
+      lblWork(MakeMeasuringLabel(client_)),
+      hscMain(MakeScrollBar(Qt::Horizontal, "hscMain", client_)),
+      vscMain(MakeScrollBar(Qt::Vertical, "vscMain", client_)),
+      Timer1(MakeTitleTimer(this)) {
+  setObjectName("frmMain");
+  // A sizable frame without maximise and minimise buttons.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  setMenuBar(new QMenuBar(this));
+  setCentralWidget(client_);
+  client_->installEventFilter(this);
+
+  background_.SetBackColor(kDesignBackColor);
+  (new SurfaceWidget(background_, client_))->lower();
+
+  connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
+  connect(hscMain, &QScrollBar::valueChanged, this, &frmMain::hscMain_Change);
+  connect(vscMain, &QScrollBar::valueChanged, this, &frmMain::vscMain_Change);
+  program_.view = this;
+}
+
+frmMain::~frmMain() { program_.view = nullptr; }
+
+bool frmMain::Form_Load() {
+  ProgramState& state = program_.state;
+  const ScreenMetrics screen = services_.Screen();
+  state.PixelTwipsX = screen.twips_per_pixel_x;
+  state.PixelTwipsY = screen.twips_per_pixel_y;
+
+  if (services_.PreviousInstance()) {
+    services_.MessageBox("「" + FromQt(ProductTitle()) + "」は既に起動されています！", kMsgExclamation, "二重起動");
+    return false;
+  }
+  services_.SeedRandom();
+  state.StartFolder = StartFolderFor(std::filesystem::current_path().string());
+
+  // The frame is known once the native window exists, on most platforms.
+  create();
+  ApplyMinimumHeight();
+  ReadWindowSize();
+  SetViewSize();
+  state.settings.SheetWidth = state.ViewWidth;
+  ReadSheetSettings(services_.Settings(), state.settings);
+  setWindowTitle(Caption(QStringLiteral("タイトル")));
+  CentreOnScreen();
+
+  Surface& sheet = program_.sheet.picMain;
+  sheet.Move(0, 0);
+  sheet.Resize(state.settings.SheetWidth, 0);
+
+  Timer1->start();
+  Timer1_Timer();
+  state.LoadDone = kYes;
+  return true;
+}
+
+void frmMain::ReadWindowSize() {
+  const ScreenMetrics screen = services_.Screen();
+  const float width = static_cast<float>(screen.width_twips - kScreenMarginWidthTwips);
+  const float height = static_cast<float>(screen.height_twips - kScreenMarginHeightTwips);
+  SetOuterSize(QSize(PixelsX(width), PixelsY(height)));
+  SettingsStore& store = services_.Settings();
+  const float stored_width = ReadSingle(store, "Win_Size_W", width);
+  const float stored_height = ReadSingle(store, "Win_Size_H", height);
+  SetOuterSize(QSize(PixelsX(stored_width), PixelsY(stored_height)));
+}
+
+void frmMain::CentreOnScreen() {
+  const ScreenMetrics screen = services_.Screen();
+  const QSize outer = OuterSize();
+  const double left = (screen.width_twips - static_cast<double>(outer.width()) * program_.state.PixelTwipsX) / 2;
+  const double top = (screen.height_twips - static_cast<double>(outer.height()) * program_.state.PixelTwipsY) / 2;
+  // A top-level window's position is that of its frame.
+  move(PixelsX(left), PixelsY(top));
+}
+
+void frmMain::SetViewSize() {
+  LayOutClientNow();
+  const QSize client = ClientSize();
+  program_.state.ViewWidth = client.width() - kScrollBarThickness;
+  program_.state.ViewHeight = client.height() - kScrollBarThickness;
+}
+
+void frmMain::Form_Resize() {
+  ProgramState& state = program_.state;
+  if (state.LoadDone != kYes) return;
+  // The window cannot be made lower than 512 twips: its minimum height says so.
+  SetViewSize();
+  if (!program_.sheet.picMain.Visible()) state.settings.SheetWidth = state.ViewWidth;
+  PlaceScrollBars();
+  // Clearing the background removes the title screen for good.
+  if (program_.sheet.picMain.Visible()) background_.FillAll(background_.BackColor());
+  Scroll_Bar_Rep();
+  if (!state.selection.Empty()) Sel_Map_Disp(state.selection.Last());
+}
+
+void frmMain::PlaceScrollBars() {
+  const QSize client = ClientSize();
+  const int right = client.width() - kScrollBarThickness;
+  const int bottom = client.height() - kScrollBarThickness;
+  // The square in the bottom-right corner stays uncovered.
+  vscMain->setGeometry(right, 0, kScrollBarThickness, bottom > 0 ? bottom : vscMain->height());
+  hscMain->setGeometry(0, bottom, right, kScrollBarThickness);
+}
+
+void frmMain::Scroll_Bar_Rep() {
+  const ProgramState& state = program_.state;
+  Surface& sheet = program_.sheet.picMain;
+  hscMain->setValue(0);
+  vscMain->setValue(0);
+  sheet.Move(0, 0);
+  hscMain->setEnabled(false);
+  vscMain->setEnabled(false);
+  if (!sheet.Visible()) return;
+
+  if (sheet.Width() > state.ViewWidth) {
+    hscMain->setSingleStep(static_cast<int>(RoundHalfEven(state.ViewWidth / 10.0)));
+    hscMain->setPageStep(state.ViewWidth);
+    hscMain->setMaximum(state.settings.SheetWidth - state.ViewWidth);
+    hscMain->setEnabled(true);
+  }
+  // A view lower than 10 pixels leaves the vertical bar disabled.
+  if (sheet.Height() > state.ViewHeight && state.ViewHeight / 10.0 >= 1) {
+    vscMain->setSingleStep(static_cast<int>(RoundHalfEven(state.ViewHeight / 10.0)));
+    vscMain->setPageStep(state.ViewHeight);
+    vscMain->setMaximum(sheet.Height() - state.ViewHeight);
+    vscMain->setEnabled(true);
+  }
+}
+
+void frmMain::Sel_Map_Disp(int32_t Disp_Map_No) {
+  const ProgramState& state = program_.state;
+  const Catalogue& catalogue = state.catalogue;
+  Surface& sheet = program_.sheet.picMain;
+  for (const int32_t n : state.selection.numbers()) {
+    if (!catalogue.Names(n)) continue;
+    const ImageRecord& r = catalogue[n];
+    sheet.Box(r.X, r.Y, r.X + r.Width - 1, r.Y + r.Height - 1, state.settings.Pic_Sel_Color, false);
+  }
+  if (!catalogue.Names(Disp_Map_No)) return;
+  const ImageRecord& shown = catalogue[Disp_Map_No];
+  hscMain->setValue(PositionShowing(shown.X, shown.Width, hscMain->value(), state.ViewWidth, hscMain->maximum()));
+  vscMain->setValue(PositionShowing(shown.Y, shown.Height, vscMain->value(), state.ViewHeight, vscMain->maximum()));
+}
+
+void frmMain::Sel_Map_Erase() { program_.sheet.picMain.HandOver(program_.sheet.picMain_Dump); }
+
+void frmMain::hscMain_Change(int value) {
+  Surface& sheet = program_.sheet.picMain;
+  sheet.Move(-value, sheet.Top());
+}
+
+void frmMain::vscMain_Change(int value) {
+  Surface& sheet = program_.sheet.picMain;
+  sheet.Move(sheet.Left(), -value);
+}
+
+void frmMain::Timer1_Timer() {
+  // Each tick repaints the title screen; the window shows its plain background until the
+  // title painting is added.
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+  if (!Form_Unload()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  services_.EndProgram();
+}
+
+bool frmMain::Form_Unload() {
+  // A copy that was refused at start-up has nothing of its own to keep.
+  if (program_.state.LoadDone != kYes) return true;
+  if (!CatalogueMayClose()) return false;
+  WriteSettings();
+  return true;
+}
+
+bool frmMain::CatalogueMayClose() { return true; }
+
+void frmMain::WriteSettings() {
+  SettingsStore& store = services_.Settings();
+  const QSize outer = OuterSize();
+  store.Set("Win_Size_W", SingleText(static_cast<float>(outer.width() * program_.state.PixelTwipsX)));
+  store.Set("Win_Size_H", SingleText(static_cast<float>(outer.height() * program_.state.PixelTwipsY)));
+  WriteSheetSettings(store, program_.state.settings);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client_ && event->type() == QEvent::Resize) {
+    background_.Resize(client_->width(), client_->height());
+    Form_Resize();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  ApplyRequestedOuterSize();
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  ApplyRequestedOuterSize();
+}
+
+QSize frmMain::ClientSize() const { return client_->size(); }
+
+int frmMain::PixelsX(double twips) const { return static_cast<int>(std::lround(twips / program_.state.PixelTwipsX)); }
+
+int frmMain::PixelsY(double twips) const { return static_cast<int>(std::lround(twips / program_.state.PixelTwipsY)); }
+
+QMargins frmMain::FrameMargins() const {
+  const QRect frame = frameGeometry();
+  const QRect inner = geometry();
+  return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                  frame.bottom() - inner.bottom());
+}
+
+void frmMain::SetOuterSize(QSize pixels) {
+  const QMargins frame = FrameMargins();
+  resize(pixels.width() - frame.left() - frame.right(), pixels.height() - frame.top() - frame.bottom());
+  if (frame.isNull()) {
+    requested_outer_ = pixels;
+  } else {
+    requested_outer_.reset();
+  }
+}
+
+void frmMain::ApplyRequestedOuterSize() {
+  if (!requested_outer_ || FrameMargins().isNull()) return;
+  SetOuterSize(*requested_outer_);
+  ApplyMinimumHeight();
+}
+
+void frmMain::ApplyMinimumHeight() {
+  const QMargins frame = FrameMargins();
+  const int outer = static_cast<int>(std::ceil(kMinimumOuterHeightTwips / program_.state.PixelTwipsY));
+  setMinimumHeight(std::max(0, outer - frame.top() - frame.bottom()));
+}
+
+void frmMain::LayOutClientNow() {
+  // A hidden window lays itself out only when shown; start-up needs the client size before.
+  layout()->invalidate();
+  layout()->activate();
+}
+
+}  // namespace moz

@@ -1,0 +1,97 @@
+#pragma once
+// The main window: start-up, the layout of the sheet view and shutdown, on the one Program.
+
+#include <QMainWindow>
+#include <QMargins>
+#include <QSize>
+#include <optional>
+
+#include "catalogue/program.h"
+#include "platform/qt/surface_widget.h"
+#include "platform/qt/window_services.h"
+
+class QLabel;
+class QScrollBar;
+class QTimer;
+
+namespace moz {
+
+// StartFolder for a current folder: the folder and exactly one "/" ("/" stays "/").
+std::string StartFolderFor(const std::string& current_folder);
+
+class frmMain : public QMainWindow, public SheetView {
+  Q_OBJECT
+
+ private:
+  Program& program_;
+  WindowServices& services_;
+  Surface background_;  // the window's own drawing area behind the sheet
+  QWidget* const client_;
+
+ public:
+  // `services` is the program's services seam (program.services) with its window side.
+  frmMain(Program& program, WindowServices& services);
+  ~frmMain() override;
+
+  // Start-up. False when another copy of the program is running: this one shows its message and
+  // must end at once, without showing the window.
+  bool Form_Load();
+  // The layout step after a change of size; the file and settings commands run it too after
+  // they change the sheet or the settings.
+  void Form_Resize();
+
+  void Scroll_Bar_Rep() override;
+  void Sel_Map_Disp(int32_t Disp_Map_No) override;
+  void Sel_Map_Erase() override;
+
+  // The window's background as a surface: the title screen is painted on it, and the sheet's
+  // surroundings show its background colour.
+  Surface& Background() { return background_; }
+  // The area below the menu bar, in pixels.
+  QSize ClientSize() const;
+  // The size including the frame, in pixels.
+  QSize OuterSize() const { return frameGeometry().size(); }
+
+  SurfaceWidget* const picMain;
+  QLabel* const lblWork;  // measures text for the title screen; never shown
+  QScrollBar* const hscMain;
+  QScrollBar* const vscMain;
+  QTimer* const Timer1;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // Shutdown; false keeps the window open.
+  bool Form_Unload();
+  // Whether closing may go on as far as the catalogue is concerned. The question about unsaved
+  // changes belongs here and arrives with the file commands; until then nothing can be unsaved.
+  bool CatalogueMayClose();
+  void WriteSettings();
+  void Timer1_Timer();
+  void hscMain_Change(int value);
+  void vscMain_Change(int value);
+
+  void ReadWindowSize();
+  void CentreOnScreen();
+  void SetViewSize();
+  void PlaceScrollBars();
+
+  int PixelsX(double twips) const;
+  int PixelsY(double twips) const;
+  QMargins FrameMargins() const;
+  void SetOuterSize(QSize pixels);
+  void ApplyRequestedOuterSize();
+  void ApplyMinimumHeight();
+  void LayOutClientNow();
+
+  // An outer size asked for before the window system told the frame's size (an X11 window
+  // manager tells it only once the window is shown); applied as soon as the frame is known, so
+  // the stored size does not grow by the frame at each run.
+  std::optional<QSize> requested_outer_;
+};
+
+}  // namespace moz

@@ -1,0 +1,82 @@
+#include "mainwin/settings_keys.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "mainwin/whole_number.h"
+
+namespace moz {
+
+namespace {
+
+// Calls `visit(key, member)` for the ten sheet settings keys in the order they are stored.
+template <typename Visit>
+void ForEachSheetKey(Visit visit) {
+  visit("Win_Back_Color", &SheetSettings::Win_Back_Color);
+  visit("Pic_Back_Color", &SheetSettings::Pic_Back_Color);
+  visit("Read_Syu", &SheetSettings::Read_Syu);
+  visit("Size_W", &SheetSettings::Size_W);
+  visit("Size_H", &SheetSettings::Size_H);
+  visit("Stretch", &SheetSettings::Stretch);
+  visit("Center", &SheetSettings::Center);
+  visit("Mask", &SheetSettings::Mask);
+  visit("Mask_Back_Color", &SheetSettings::Mask_Back_Color);
+  visit("Pic_Sel_Color", &SheetSettings::Pic_Sel_Color);
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+template <typename Whole>
+Whole ReadWhole(SettingsStore& store, const std::string& key, Whole fallback) {
+  const std::optional<double> number = StoredNumber(store.Get(key, std::to_string(fallback)));
+  // Far beyond every field's range, and small enough to round within 64 bits.
+  constexpr double kHuge = 1e15;
+  if (!number || std::abs(*number) > kHuge) return fallback;
+  const int64_t whole = RoundHalfEven(*number);
+  if (whole < std::numeric_limits<Whole>::min() || whole > std::numeric_limits<Whole>::max()) return fallback;
+  return static_cast<Whole>(whole);
+}
+
+}  // namespace
+
+std::optional<double> StoredNumber(const std::string& text) {
+  std::string_view digits = Trimmed(text);
+  if (digits.starts_with('+')) digits.remove_prefix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+float ReadSingle(SettingsStore& store, const std::string& key, float fallback) {
+  const std::optional<double> number = StoredNumber(store.Get(key, SingleText(fallback)));
+  if (!number || std::abs(*number) > std::numeric_limits<float>::max()) return fallback;
+  return static_cast<float>(*number);
+}
+
+std::string SingleText(float value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+void ReadSheetSettings(SettingsStore& store, SheetSettings& settings) {
+  const SheetSettings first_run;
+  ForEachSheetKey([&](const char* key, auto member) {
+    settings.*member = ReadWhole(store, key, first_run.*member);
+  });
+}
+
+void WriteSheetSettings(SettingsStore& store, const SheetSettings& settings) {
+  ForEachSheetKey([&](const char* key, auto member) { store.Set(key, std::to_string(settings.*member)); });
+}
+
+}  // namespace moz

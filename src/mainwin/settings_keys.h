@@ -1,0 +1,28 @@
+#pragma once
+// The twelve keys the main window keeps in the settings store: its outer size and the ten sheet
+// settings. Every value is stored as decimal text.
+
+#include <optional>
+#include <string>
+
+#include "catalogue/program_state.h"
+#include "platform/services.h"
+
+namespace moz {
+
+// The number a stored text stands for, or nothing when it is not a decimal number (blanks
+// around it are allowed).
+std::optional<double> StoredNumber(const std::string& text);
+
+// A window size in twips; a missing key or a text that is not a number gives `fallback`.
+float ReadSingle(SettingsStore& store, const std::string& key, float fallback);
+// The decimal text of a single-precision number, as short as it reads back exactly ("9585").
+std::string SingleText(float value);
+
+// The ten sheet settings keys in their order, each with the value of a first run when it is
+// missing, not a number, or out of its field's range; fractions round half to even.
+// `SheetWidth` is not stored and is left as it is.
+void ReadSheetSettings(SettingsStore& store, SheetSettings& settings);
+void WriteSheetSettings(SettingsStore& store, const SheetSettings& settings);
+
+}  // namespace moz

@@ -1,0 +1,63 @@
+#pragma once
+// Shows a Surface inside its parent window and forwards the mouse, key and double-click events
+// that windows handle on a picture surface.
+
+#include <QWidget>
+
+#include "platform/surface.h"
+
+namespace moz {
+
+// Mouse buttons as the handlers receive them.
+enum MouseButtonCode : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
+
+// Shift states: a bit set of the modifier keys held.
+enum ShiftMask : int { kShiftMask = 1, kCtrlMask = 2, kAltMask = 4 };
+
+// Key codes of the keys the windows act on; every other key arrives as its Qt key value.
+enum KeyCode : int {
+  kKeyReturn = 13,
+  kKeySpace = 32,
+  kKeyLeft = 37,
+  kKeyUp = 38,
+  kKeyRight = 39,
+  kKeyDown = 40,
+  kKeyInsert = 45,
+  kKeyDelete = 46,
+};
+
+int ShiftStateOf(Qt::KeyboardModifiers modifiers);
+int KeyCodeOf(int qt_key);
+int ButtonCodeOf(Qt::MouseButton button);
+
+// The widget takes its place, size and visibility from the surface and repaints when the
+// surface's pixels change; the surface must outlive the widget. A negative place scrolls the
+// surface under its parent, which clips it.
+class SurfaceWidget : public QWidget {
+  Q_OBJECT
+ public:
+  SurfaceWidget(Surface& surface, QWidget* parent);
+  ~SurfaceWidget() override;
+
+  Surface& surface() const { return surface_; }
+
+ signals:
+  // x, y are in surface pixels. The second press of a double click arrives as DblClick alone.
+  void MouseDown(int button, int shift, int x, int y);
+  void KeyDown(int key_code, int shift);
+  void DblClick();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void Follow(Surface::Change change);
+  void FollowGeometry();
+
+  Surface& surface_;
+};
+
+}  // namespace moz

@@ -1,0 +1,51 @@
+#include "support/window_driver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <memory>
+
+namespace moz::test {
+
+namespace {
+
+constexpr int kPollMs = 10;
+constexpr int kPollLimit = 500;
+
+void PollForModal(std::shared_ptr<std::function<void(QWidget&)>> act, QPointer<QWidget> current, int tries_left) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal && modal != current) {
+    (*act)(*modal);
+    return;
+  }
+  if (tries_left == 0) return;
+  QTimer::singleShot(kPollMs, [=] { PollForModal(act, current, tries_left - 1); });
+}
+
+}  // namespace
+
+void TypeInto(QWidget& window, const QString& field, const QString& text) {
+  auto& edit = Child<QLineEdit>(window, field);
+  edit.setFocus(Qt::MouseFocusReason);
+  edit.selectAll();
+  QTest::keyClicks(&edit, text);
+}
+
+void Click(QWidget& window, const QString& button) {
+  QTest::mouseClick(&Child<QAbstractButton>(window, button), Qt::LeftButton);
+}
+
+void WhenModalOpens(std::function<void(QWidget&)> act, QWidget* current) {
+  auto shared = std::make_shared<std::function<void(QWidget&)>>(std::move(act));
+  QTimer::singleShot(0, [shared, guard = QPointer<QWidget>(current)] { PollForModal(shared, guard, kPollLimit); });
+}
+
+void ProcessEvents() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+}
+
+}  // namespace moz::test

@@ -1,0 +1,34 @@
+#pragma once
+// Driving real windows in tests as a user would: find controls by object name, type, click, and
+// act on a modal dialog that runs its own event loop.
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace moz::test {
+
+// The child control `name` of `window`; a missing control fails the test with its name.
+template <typename T = QWidget>
+T& Child(QObject& window, const QString& name) {
+  T* child = window.findChild<T*>(name);
+  if (!child) throw std::runtime_error("no control named " + name.toStdString());
+  return *child;
+}
+
+// Focuses the text field, selects what it holds and types `text` over it.
+void TypeInto(QWidget& window, const QString& field, const QString& text);
+// Clicks the button with the left mouse button, moving the focus to it as a click does.
+void Click(QWidget& window, const QString& button);
+
+// Runs `act` on the next modal widget that opens (other than `current`, the one open now), from
+// within its event loop. Gives up after about five seconds, leaving the dialog to the test's
+// own timeout.
+void WhenModalOpens(std::function<void(QWidget&)> act, QWidget* current = nullptr);
+
+// Lets posted events (resizes, moves, repaints) arrive.
+void ProcessEvents();
+
+}  // namespace moz::test
