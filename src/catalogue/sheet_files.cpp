@@ -107,12 +107,16 @@ void Mask_Make(Program& program, Surface& fill, Surface& sheet) {
   const std::vector<uint8_t> mono = MonoBmpBytes(sheet);
   const std::string temp = program.state.StartFolder + "temp.bmp";
   sheet.SetAutoSize(true);
+  bool loaded = false;
   if (WriteNewFile(temp, mono).ok) {
-    const bool loaded = sheet.Load(temp).ok;
+    loaded = sheet.Load(temp).ok;
     RemoveFile(temp);
-    if (!loaded) sheet.SetPicture(std::get<Image>(DecodeBmp(mono)));
-  } else {
-    sheet.SetPicture(std::get<Image>(DecodeBmp(mono)));
+  }
+  if (!loaded) {
+    BmpResult decoded = DecodeBmp(mono);
+    Image* mask = std::get_if<Image>(&decoded);
+    // Only a sheet without pixels gives a 1-bit picture that does not decode.
+    sheet.SetPicture(mask ? std::move(*mask) : Image(sheet.Width(), sheet.Height()));
   }
   sheet.SetAutoSize(false);
   sheet.Snapshot();
@@ -187,6 +191,7 @@ bool Cat_Load(Program& program, const std::string& base) {
   }
   const auto bmp_bytes = ReadWholeFile(bmp_path);
   BmpResult bitmap = bmp_bytes ? DecodeBmp(*bmp_bytes) : BmpResult{BmpError{"unreadable"}};
+  if (bmp_bytes && parsed.contents.records.empty() && IsEmptyBmp(*bmp_bytes)) bitmap = Image();  // saved empty
   Image* sheet_image = std::get_if<Image>(&bitmap);
   if (!sheet_image) {
     ReportOpenFailure(services, "ＢＭＰ画像ファイル「" + bmp_path + "」を読み込めません！");

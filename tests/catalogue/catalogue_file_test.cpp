@@ -1,0 +1,149 @@
+#include "catalogue/catalogue_file.h"
+
+#include <gtest/gtest.h>
+
+namespace moz {
+namespace {
+
+std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
+  std::vector<uint8_t> out;
+  for (int v : values) out.push_back(static_cast<uint8_t>(v));
+  return out;
+}
+
+void Append(std::vector<uint8_t>& to, const std::vector<uint8_t>& more) { to.insert(to.end(), more.begin(), more.end()); }
+
+std::vector<uint8_t> I32(int32_t v) {
+  const auto u = static_cast<uint32_t>(v);
+  return Bytes({static_cast<int>(u & 0xFF), static_cast<int>((u >> 8) & 0xFF), static_cast<int>((u >> 16) & 0xFF),
+                static_cast<int>(u >> 24)});
+}
+
+SheetSettings SomeSettings() {
+  SheetSettings s;
+  s.SheetWidth = 300;
+  s.Win_Back_Color = 0x808080;
+  s.Pic_Back_Color = 0x010203;
+  s.Read_Syu = 1;
+  s.Size_W = 64;
+  s.Size_H = 48;
+  s.Stretch = 2;
+  s.Center = 0;
+  s.Mask = 1;
+  s.Mask_Back_Color = 0xFFFFFF;
+  s.Pic_Sel_Color = 0x0000FF;
+  return s;
+}
+
+TEST(CatalogueFile, EmptyCatalogueIsFortyBytes) {
+  const std::vector<uint8_t> bytes = EncodeCatalogue(SomeSettings(), {});
+  std::vector<uint8_t> expected;
+  Append(expected, I32(300));
+  Append(expected, I32(0x808080));
+  Append(expected, I32(0x010203));
+  Append(expected, Bytes({1, 0}));
+  Append(expected, I32(64));
+  Append(expected, I32(48));
+  Append(expected, Bytes({2, 0, 0, 0}));
+  Append(expected, I32(0));
+  Append(expected, Bytes({1, 0}));
+  Append(expected, I32(0xFFFFFF));
+  Append(expected, I32(0x0000FF));
+  EXPECT_EQ(bytes, expected);
+  ASSERT_EQ(bytes.size(), 40u);
+}
+
+TEST(CatalogueFile, TextsAreCodePage932CodesOnePerCharacter) {
+  const ImageRecord record{"あa", "C:\\a.bmp", 7, 8, 5, 6, kStateInSheet};
+  const std::vector<uint8_t> bytes = EncodeCatalogue(SomeSettings(), {record});
+  std::vector<uint8_t> expected = Bytes({8, 0});
+  for (int c : {0x43, 0x3A, 0x5C, 0x61, 0x2E, 0x62, 0x6D, 0x70}) Append(expected, I32(c));
+  Append(expected, Bytes({2, 0, 0xA0, 0x82, 0xFF, 0xFF, 0x61, 0, 0, 0}));
+  for (int v : {5, 6, 7, 8}) Append(expected, I32(v));  // X, Y, then Width, Height
+  ASSERT_EQ(bytes.size(), 40u + 20 + 4 * 10);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 30, bytes.end() - 10), expected);
+}
+
+TEST(CatalogueFile, CharactersAndTheirCodes) {
+  struct Case {
+    const char* text;
+    std::vector<int32_t> codes;
+  };
+  const std::vector<Case> cases = {
+      {"ab", {0x61, 0x62}},
+      {"ｱ", {0xB1}},                 // half-width katakana: one byte
+      {"あ", {-32096}},              // 0x82A0 sign-extended
+      {"漢", {static_cast<int16_t>(0x8ABF)}},
+      {"€", {63}},                   // not in the code page: "?"
+      {"a😀b", {0x61, 63, 0x62}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ImageRecord r{c.text, "", 0, 0, 0, 0, kStateInSheet};
+    const std::vector<uint8_t> bytes = EncodeCatalogue(SheetSettings{}, {r});
+    std::vector<uint8_t> expected = Bytes({0, 0, static_cast<int>(c.codes.size()), 0});
+    for (int32_t code : c.codes) Append(expected, I32(code));
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 30, bytes.begin() + 30 + static_cast<long>(expected.size())),
+              expected);
+    CatalogueParse back = DecodeCatalogue(bytes);
+    ASSERT_TRUE(back.ok);
+    const bool representable = std::find(c.codes.begin(), c.codes.end(), 63) == c.codes.end();
+    if (representable) {
+      EXPECT_EQ(back.contents.records[0].Name, c.text);
+    }
+  }
+}
+
+TEST(CatalogueFile, ReadingAndWritingAgainGivesTheSameBytes) {
+  const std::vector<ImageRecord> records = {{"勇者", "/home/u/絵/hero 1.bmp", 32, 48, 0, 0, kStateInSheet},
+                                            {"", "", 0, 0, 32, 0, kStateInSheet},
+                                            {"ab", "/x.bmp", 10, 10, 0, 48, kStateInSheet}};
+  const std::vector<uint8_t> bytes = EncodeCatalogue(SomeSettings(), records);
+  CatalogueParse parsed = DecodeCatalogue(bytes);
+  ASSERT_TRUE(parsed.ok) << parsed.reason;
+  EXPECT_EQ(parsed.contents.settings, SomeSettings());
+  EXPECT_EQ(parsed.contents.records, records);
+  EXPECT_EQ(EncodeCatalogue(parsed.contents.settings, parsed.contents.records), bytes);
+}
+
+TEST(CatalogueFile, NegativeTextLengthReadsAsEmptyAndTrailingBytesAreIgnored) {
+  std::vector<uint8_t> bytes = EncodeCatalogue(SheetSettings{}, {{"", "", 1, 1, 0, 0, kStateInSheet}});
+  bytes[30] = 0xFF;  // FileName length -1
+  bytes[31] = 0xFF;
+  bytes.push_back(0x99);
+  CatalogueParse parsed = DecodeCatalogue(bytes);
+  ASSERT_TRUE(parsed.ok);
+  EXPECT_EQ(parsed.contents.records[0].FileName, "");
+}
+
+TEST(CatalogueFile, DamagedFilesAreRefused) {
+  const std::vector<uint8_t> good = EncodeCatalogue(SomeSettings(), {{"name", "/a.bmp", 1, 2, 3, 4, kStateInSheet}});
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> damage;
+  };
+  const std::vector<Case> cases = {
+      {"negative count", [](auto& b) { std::fill(b.begin() + 26, b.begin() + 30, 0xFF); }},
+      {"count the bytes cannot hold", [](auto& b) { b[29] = 0x7F; }},
+      {"count one too many", [](auto& b) { b[26] = 2; }},
+      {"text longer than the file", [](auto& b) { b[30] = 0xFF; b[31] = 0x7F; }},
+      {"trailer missing", [](auto& b) { b.resize(b.size() - 10); }},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = good;
+    c.damage(bytes);
+    EXPECT_FALSE(DecodeCatalogue(bytes).ok) << c.name;
+  }
+}
+
+TEST(CatalogueFile, EveryCutShortFileIsRefused) {
+  const std::vector<uint8_t> good =
+      EncodeCatalogue(SomeSettings(), {{"あい", "/a.bmp", 1, 2, 3, 4, kStateInSheet}, {"b", "/b.bmp", 1, 2, 4, 4, kStateInSheet}});
+  for (size_t n = 0; n < good.size(); ++n) {
+    EXPECT_FALSE(DecodeCatalogue(good.data(), n).ok) << "cut at " << n;
+  }
+  EXPECT_TRUE(DecodeCatalogue(good).ok);
+}
+
+}  // namespace
+}  // namespace moz

@@ -1,0 +1,368 @@
+#include "catalogue/sheet_files.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "catalogue/catalogue_file.h"
+#include "catalogue/composition.h"
+#include "support/sprite_fixture.h"
+
+namespace moz {
+namespace {
+
+using test::PictureColour;
+using test::SheetFixture;
+
+constexpr Colour kWhite = 0xFFFFFF;
+constexpr Colour kBlack = 0;
+
+Image ReadWithQt(const std::string& path) {
+  QImage q(QString::fromStdString(path), "BMP");
+  Image img(q.width(), q.height());
+  for (int y = 0; y < q.height(); ++y)
+    for (int x = 0; x < q.width(); ++x) {
+      const QRgb p = q.pixel(x, y);
+      img.Row(y)[x] = static_cast<uint32_t>(Rgb(qRed(p), qGreen(p), qBlue(p)));
+    }
+  return img;
+}
+
+std::vector<uint8_t> Read(const std::string& path) { return ReadWholeFile(path).value_or(std::vector<uint8_t>{}); }
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A composed sheet of three pictures over 100 pixels, the third in a second row: used width 70.
+class SavedSheet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fx.program.state.StartFolder = fx.dir.path() + "/";
+    fx.program.state.CurrentFile = fx.dir.File("hero");
+    fx.AddPicture(30, 10);
+    fx.AddPicture(40, 20);
+    fx.AddPicture(40, 5);
+    Sheet_Make(fx.program);
+  }
+  std::string Path(const char* ext) const { return fx.program.state.CurrentFile + ext; }
+
+  SheetFixture fx{100, Rgb(1, 2, 3)};
+};
+
+TEST(MonoBmpWrite, TenByTwoIsSeventyBytesExactly) {
+  Surface s;
+  s.SetBackColor(kWhite);
+  s.Resize(10, 2);
+  s.FillAll(kWhite);
+  s.Box(0, 0, 0, 0, kBlack, true);  // top row: x 0 and 9 black
+  s.Box(9, 0, 9, 0, kBlack, true);
+  s.Box(1, 1, 8, 1, kBlack, true);  // bottom row: x 1 to 8 black
+  const std::vector<uint8_t> expected = {
+      'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0,                    // file header
+      40, 0, 0, 0, 10, 0, 0, 0, 2, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0,     // info header
+      8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0,                                   // white, black
+      0x7F, 0x80, 0, 0,                                                  // bottom row first
+      0x80, 0x40, 0, 0};
+  EXPECT_EQ(MonoBmpBytes(s), expected);
+}
+
+TEST(MonoBmpWrite, RowLengthsFollowTheWidth) {
+  struct Case {
+    int32_t w, h;
+    size_t size;
+  };
+  for (Case c : {Case{0, 3, 62 + 12}, Case{1, 1, 66}, Case{32, 1, 66}, Case{33, 2, 62 + 16}}) {
+    Surface s;
+    s.Resize(c.w, c.h);
+    EXPECT_EQ(MonoBmpBytes(s).size(), c.size) << c.w << "x" << c.h;
+  }
+}
+
+TEST(MaskMake, MaskAndDisplayPerPixel) {
+  struct Case {
+    const char* name;
+    Colour pixel, transparent, mask, display;
+  };
+  const std::vector<Case> cases = {
+      {"the transparent colour is black in the mask", kWhite, kWhite, kBlack, kWhite},
+      {"one channel off is kept", 0xFEFFFF, kWhite, kWhite, 0xFEFFFF},
+      {"black stays black in the display", kBlack, kWhite, kWhite, kBlack},
+      {"a non-white transparent colour", 0x00FF00, 0x00FF00, kBlack, kWhite},
+      {"other colours are kept", 0x123456, 0x00FF00, kWhite, 0x123456},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SheetFixture fx(4, c.pixel);
+    fx.program.state.StartFolder = fx.dir.path() + "/";
+    fx.program.state.CurrentFile = fx.dir.File("m");
+    fx.program.state.settings.Mask = 1;
+    fx.program.state.settings.Mask_Back_Color = c.transparent;
+    fx.program.state.catalogue.records().push_back({"p", fx.WritePicture("p", 4, 2, c.pixel), 0, 0, 0, 0, 0});
+    Sheet_Make(fx.program);
+    ASSERT_TRUE(Cat_Save(fx.program));
+    EXPECT_EQ(ReadWithQt(fx.dir.File("m.Msk")), Image(4, 2, c.mask));
+    EXPECT_EQ(ReadWithQt(fx.dir.File("m.Dsp")), Image(4, 2, c.display));
+  }
+}
+
+TEST_F(SavedSheet, WritesTheSheetCutToItsUsedWidth) {
+  fx.program.state.settings.Mask = 1;
+  ASSERT_TRUE(Cat_Save(fx.program));
+  EXPECT_EQ(fx.program.state.Dirty, kNo);
+  EXPECT_EQ(fx.program.state.settings.SheetWidth, 70);
+  EXPECT_EQ(fx.program.sheet.picMain.Width(), 70);
+  EXPECT_EQ(fx.program.sheet.picMain_Dump.Width(), 70);
+  const Image sheet = ReadWithQt(Path(".Bmp"));
+  EXPECT_EQ(sheet, fx.program.sheet.picMain_Dump.picture());
+  EXPECT_EQ(sheet.At(35, 15), PictureColour(2));
+  const Image mask = ReadWithQt(Path(".Msk"));
+  EXPECT_EQ((std::array{mask.width, mask.height}), (std::array{70, 25}));
+  EXPECT_EQ(ReadWithQt(Path(".Dsp")), sheet) << "nothing is white, so the display is the sheet";
+  const CatalogueParse gat = DecodeCatalogue(Read(Path(".Gat")));
+  ASSERT_TRUE(gat.ok);
+  EXPECT_EQ(gat.contents.settings.SheetWidth, 70);
+  EXPECT_EQ(gat.contents.records.size(), 3u);
+  EXPECT_EQ(FilesIn(fx.dir.path()), (std::vector<std::string>{"hero.Bmp", "hero.Dsp", "hero.Gat", "hero.Msk", "p1.bmp",
+                                                              "p2.bmp", "p3.bmp"}))
+      << "temp.bmp is gone and nothing was left beside the files";
+}
+
+TEST_F(SavedSheet, WithoutTheMaskOptionOldMaskFilesAreRemoved) {
+  fx.program.state.settings.Mask = 1;
+  ASSERT_TRUE(Cat_Save(fx.program));
+  fx.program.state.settings.Mask = 0;
+  ASSERT_TRUE(Cat_Save(fx.program));
+  EXPECT_FALSE(FileExists(Path(".Msk")));
+  EXPECT_FALSE(FileExists(Path(".Dsp")));
+  EXPECT_TRUE(FileExists(Path(".Bmp")));
+}
+
+TEST_F(SavedSheet, AUsersOwnTempFileIsNeitherOverwrittenNorDeleted) {
+  const std::vector<uint8_t> mine = {'m', 'i', 'n', 'e'};
+  ASSERT_TRUE(WriteFileAtomically(fx.dir.File("temp.bmp"), mine));
+  fx.program.state.settings.Mask = 1;
+  fx.program.state.settings.Mask_Back_Color = PictureColour(2);
+  ASSERT_TRUE(Cat_Save(fx.program));
+  EXPECT_EQ(Read(fx.dir.File("temp.bmp")), mine);
+  const Image mask = ReadWithQt(Path(".Msk"));
+  EXPECT_EQ(mask.At(35, 15), kBlack);
+  EXPECT_EQ(mask.At(5, 5), kWhite);
+}
+
+TEST_F(SavedSheet, AStartFolderThatCannotHoldTheTempFileStillGivesTheMask) {
+  fx.program.state.StartFolder = fx.dir.File("no/such/folder/");
+  fx.program.state.settings.Mask = 1;
+  fx.program.state.settings.Mask_Back_Color = PictureColour(1);
+  ASSERT_TRUE(Cat_Save(fx.program));
+  EXPECT_EQ(ReadWithQt(Path(".Msk")).At(0, 0), kBlack);
+}
+
+TEST_F(SavedSheet, OpeningReadsWhatWasSaved) {
+  fx.program.state.settings.Mask = 1;
+  ASSERT_TRUE(Cat_Save(fx.program));
+  const std::vector<uint8_t> gat = Read(Path(".Gat"));
+  const Image sheet = fx.program.sheet.picMain_Dump.picture();
+  const auto records = fx.program.state.catalogue.records();
+
+  SheetFixture other(500, 0);
+  other.program.state.settings.Stretch = 1;
+  ASSERT_TRUE(Cat_Load(other.program, fx.program.state.CurrentFile));
+  const ProgramState& st = other.program.state;
+  EXPECT_EQ(st.CurrentFile, fx.program.state.CurrentFile);
+  EXPECT_EQ(st.settings, fx.program.state.settings);
+  EXPECT_EQ(st.catalogue.records(), records);
+  EXPECT_EQ(st.selection.numbers(), std::vector<int32_t>{1});
+  EXPECT_EQ(st.Dirty, kNo);
+  EXPECT_EQ(other.program.sheet.picMain.picture(), sheet);
+  EXPECT_EQ(other.program.sheet.picMain_Dump.picture(), sheet);
+  EXPECT_EQ(other.program.sheet.picMain.BackColor(), Rgb(1, 2, 3));
+
+  other.program.state.CurrentFile = other.dir.File("again");
+  ASSERT_TRUE(Cat_Save(other.program));
+  EXPECT_EQ(Read(other.dir.File("again.Gat")), gat) << "reading and writing again gives the same bytes";
+}
+
+TEST_F(SavedSheet, ExtensionsAreFoundInAnyLetterCase) {
+  ASSERT_TRUE(Cat_Save(fx.program));
+  std::filesystem::rename(Path(".Gat"), Path(".GAT"));
+  std::filesystem::rename(Path(".Bmp"), Path(".bmp"));
+  SheetFixture other;
+  EXPECT_TRUE(Cat_Load(other.program, fx.program.state.CurrentFile));
+  EXPECT_EQ(other.program.state.catalogue.Count(), 3);
+}
+
+TEST(SavedEmptySheet, WritesFortyByteCatalogueAndAnEmptyBitmapThatOpens) {
+  SheetFixture fx;
+  fx.program.state.StartFolder = fx.dir.path() + "/";
+  fx.program.state.CurrentFile = fx.dir.File("empty");
+  fx.program.state.settings.Mask = 1;
+  Sheet_Make(fx.program);
+  ASSERT_TRUE(Cat_Save(fx.program));
+  EXPECT_EQ(Read(fx.dir.File("empty.Gat")).size(), 40u);
+  EXPECT_EQ(Read(fx.dir.File("empty.Bmp")).size(), 54u);
+  EXPECT_EQ(Read(fx.dir.File("empty.Msk")).size(), 54u);
+
+  SheetFixture other;
+  other.program.state.selection.SelectOnly(4);
+  ASSERT_TRUE(Cat_Load(other.program, fx.dir.File("empty")));
+  EXPECT_TRUE(other.program.state.selection.Empty());
+  EXPECT_EQ(other.program.sheet.picMain.Height(), 0);
+  EXPECT_EQ(other.program.state.catalogue.Count(), 0);
+}
+
+// A program holding a sheet of its own, to check that a failed open leaves it in use.
+class FailedOpen : public SavedSheet {
+ protected:
+  void SetUp() override {
+    SavedSheet::SetUp();
+    ASSERT_TRUE(Cat_Save(fx.program));
+    before.program.state.CurrentFile = "/previous/sheet";
+    before.AddPicture(12, 12);
+    Sheet_Make(before.program);
+    before.program.state.Dirty = kNo;
+    previous_records = before.program.state.catalogue.records();
+    previous_sheet = before.program.sheet.picMain.picture();
+  }
+  void ExpectNothingChangedAndOneMessage() {
+    const ProgramState& st = before.program.state;
+    EXPECT_EQ(st.CurrentFile, "/previous/sheet");
+    EXPECT_EQ(st.catalogue.records(), previous_records);
+    EXPECT_EQ(before.program.sheet.picMain.picture(), previous_sheet);
+    EXPECT_EQ(before.program.sheet.picMain_Dump.picture(), previous_sheet);
+    ASSERT_EQ(before.services.messages().size(), 1u);
+    EXPECT_EQ(before.services.messages()[0].style, kMsgExclamation);
+    EXPECT_TRUE(before.services.messages()[0].text.ends_with("！"));
+  }
+
+  SheetFixture before{40, 0};
+  std::vector<ImageRecord> previous_records;
+  Image previous_sheet;
+};
+
+TEST_F(FailedOpen, ACatalogueCutAtAnyByte) {
+  const std::vector<uint8_t> gat = Read(Path(".Gat"));
+  for (size_t n = 0; n < gat.size(); ++n) {
+    ASSERT_TRUE(WriteFileAtomically(Path(".Gat"), gat.data(), n));
+    EXPECT_FALSE(Cat_Load(before.program, fx.program.state.CurrentFile)) << "cut at " << n;
+  }
+  EXPECT_EQ(before.services.messages().size(), gat.size());
+  before.services.~HeadlessServices();
+  new (&before.services) HeadlessServices;
+  Cat_Load(before.program, fx.program.state.CurrentFile);
+  ExpectNothingChangedAndOneMessage();
+}
+
+TEST_F(FailedOpen, BadInputIsReportedAndChangesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& base)> damage;
+    const char* named;  // the file the message names
+  };
+  const std::vector<Case> cases = {
+      {"rectangles beyond the bitmap",
+       [](const std::string& base) {
+         CatalogueParse p = DecodeCatalogue(Read(base + ".Gat"));
+         p.contents.records[1].Width = 500;
+         WriteFileAtomically(base + ".Gat", EncodeCatalogue(p.contents.settings, p.contents.records));
+       },
+       ".Gat"},
+      {"a negative position",
+       [](const std::string& base) {
+         CatalogueParse p = DecodeCatalogue(Read(base + ".Gat"));
+         p.contents.records[0].Y = -1;
+         WriteFileAtomically(base + ".Gat", EncodeCatalogue(p.contents.settings, p.contents.records));
+       },
+       ".Gat"},
+      {"a sheet bitmap that is not a picture",
+       [](const std::string& base) { WriteFileAtomically(base + ".Bmp", std::vector<uint8_t>{'B', 'M', 0}); }, ".Bmp"},
+      {"a sheet bitmap that is gone", [](const std::string& base) { RemoveFile(base + ".Bmp"); }, ".bmp"},
+      {"a catalogue that is gone", [](const std::string& base) { RemoveFile(base + ".Gat"); }, ".gat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    before.services.~HeadlessServices();
+    new (&before.services) HeadlessServices;
+    ASSERT_TRUE(Cat_Save(fx.program));
+    c.damage(fx.program.state.CurrentFile);
+    EXPECT_FALSE(Cat_Load(before.program, fx.program.state.CurrentFile));
+    ExpectNothingChangedAndOneMessage();
+    if (!before.services.messages().empty()) {
+      EXPECT_NE(before.services.messages()[0].text.find(fx.program.state.CurrentFile + c.named), std::string::npos)
+          << before.services.messages()[0].text;
+    }
+  }
+}
+
+// Runs `body` with the effective user of nobody when running as root, so that file
+// permissions apply as they do to an ordinary user.
+template <typename Body>
+void AsOrdinaryUser(Body body) {
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::seteuid(65534), 0);
+  }
+  body();
+  if (root) {
+    ASSERT_EQ(::seteuid(0), 0);
+  }
+}
+
+class FailedSave : public SavedSheet {
+ protected:
+  void SetUp() override {
+    SavedSheet::SetUp();
+    fx.program.state.settings.Mask = 1;
+    ASSERT_TRUE(Cat_Save(fx.program));
+    for (const char* ext : {".Bmp", ".Msk", ".Dsp", ".Gat"}) earlier[ext] = Read(Path(ext));
+    fx.AddPicture(50, 50);  // changes every file
+    Sheet_Make(fx.program);
+  }
+  void ExpectEarlierSaveIntactAndReported() {
+    for (const auto& [ext, bytes] : earlier) EXPECT_EQ(Read(Path(ext.c_str())), bytes) << ext;
+    EXPECT_EQ(fx.program.state.Dirty, kYes);
+    ASSERT_EQ(fx.services.messages().size(), 1u);
+    const RecordedMessage& m = fx.services.messages()[0];
+    EXPECT_EQ(m.title, "保存エラー");
+    EXPECT_NE(m.text.find(fx.program.state.CurrentFile), std::string::npos) << m.text;
+    EXPECT_EQ(FilesIn(fx.dir.path()).size(), 4u + 4u) << "no temporary file is left";
+  }
+  std::map<std::string, std::vector<uint8_t>> earlier;
+};
+
+TEST_F(FailedSave, AFolderThatCannotBeWritten) {
+  ::chmod(fx.dir.path().c_str(), 0555);
+  AsOrdinaryUser([&] { EXPECT_FALSE(Cat_Save(fx.program)); });
+  ::chmod(fx.dir.path().c_str(), 0755);
+  ExpectEarlierSaveIntactAndReported();
+  EXPECT_NE(fx.services.messages()[0].text.find("書き込みが許可されていません"), std::string::npos);
+}
+
+TEST_F(FailedSave, ADiskThatFillsUpPartWay) {
+  // A file size limit makes writes fail part-way, as a full disk does.
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit old_limit{};
+  ::getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit small = old_limit;
+  small.rlim_cur = 4000;  // the sheet is larger, the catalogue smaller
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const bool saved = Cat_Save(fx.program);
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  ::sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_FALSE(saved);
+  ExpectEarlierSaveIntactAndReported();
+}
+
+}  // namespace
+}  // namespace moz
