@@ -1,0 +1,17 @@
+#include "catalogue/file_names.h"
+
+namespace moz {
+
+std::string Ext_Cut(const std::string& text) {
+  const size_t at = text.find_last_of("./");
+  if (at == std::string::npos) return {};
+  if (text[at] == '.') return text.substr(0, at);
+  return text + ".bmp";
+}
+
+std::string PictureNameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return Ext_Cut(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace moz

@@ -1,0 +1,17 @@
+#pragma once
+// Names made from paths: a sheet's CurrentFile and a picture's Name.
+
+#include <string>
+
+namespace moz {
+
+// The text without its extension, looking back from its end: a dot met before any "/" cuts
+// the text there ("/work/hero.Gat" gives "/work/hero"); a "/" met first gives the whole text
+// followed by ".bmp"; neither gives the empty text.
+std::string Ext_Cut(const std::string& text);
+
+// A picture's name from its file: Ext_Cut of the file name without its folder ("hero.bmp"
+// gives "hero", a name without a dot gives the empty name).
+std::string PictureNameOf(const std::string& path);
+
+}  // namespace moz
