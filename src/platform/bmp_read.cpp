@@ -1,7 +1,424 @@
+// The BMP reader. Every length and offset taken from the file is checked against the bytes
+// actually present before it is used, and every write into the picture is checked at the level
+// of a row or a run, so the per-pixel loops need no checks of their own.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <string>
+
 #include "platform/bmp.h"
 
 namespace moz {
 
-BmpResult DecodeBmp(const uint8_t*, size_t) { return BmpError{"not yet"}; }
+namespace {
+
+constexpr size_t kFileHeaderSize = 14;
+constexpr uint32_t kCoreHeaderSize = 12;  // OS/2 1.x: 16-bit sides, 3-byte palette entries
+constexpr uint32_t kInfoHeaderSize = 40;
+constexpr uint32_t kV4HeaderSize = 108;
+constexpr uint32_t kV5HeaderSize = 124;
+constexpr uint32_t kOs2MinHeaderSize = 16;  // OS/2 2.x headers may stop after any field
+constexpr uint32_t kOs2MaxHeaderSize = 64;
+constexpr uint32_t kMaskedInfoHeaderSize = 52;  // 40 bytes plus the three colour masks
+
+// Compression codes. OS/2 2.x headers use 3 and 4 for their own Huffman and RLE24 codings.
+constexpr uint32_t kRgb = 0;
+constexpr uint32_t kRle8 = 1;
+constexpr uint32_t kRle4 = 2;
+constexpr uint32_t kBitfields = 3;
+constexpr uint32_t kJpeg = 4;
+constexpr uint32_t kPng = 5;
+constexpr uint32_t kAlphaBitfields = 6;
+
+// No scanner or printer comes near a million pixels per metre (25,400 dpi); a larger value
+// means the header is garbage even where the pixels look intact.
+constexpr uint32_t kMaxPixelsPerMetre = 1'000'000;
+
+uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+uint32_t Get32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+uint32_t FromBgr(const uint8_t* p) { return p[2] | (p[1] << 8) | (static_cast<uint32_t>(p[0]) << 16); }
+
+// One colour channel of a bit-field pixel, brought to 8 bits as value * 256 / 2^bits, which
+// is what Qt does for channels of up to 8 bits (5-bit 31 becomes 248, not 255). Qt turns wider
+// channels into 0; here they keep their top 8 bits, which is the same formula.
+class Channel {
+ public:
+  Channel() = default;
+  explicit Channel(uint32_t mask) : mask_(mask) {
+    const int down = std::countr_zero(mask) + std::popcount(mask) - 8;
+    right_ = std::max(down, 0);
+    left_ = std::max(-down, 0);
+  }
+
+  uint32_t Of(uint32_t pixel) const { return ((pixel & mask_) >> right_) << left_; }
+
+ private:
+  uint32_t mask_ = 0;
+  int right_ = 0;
+  int left_ = 0;
+};
+
+struct BitMasks {
+  uint32_t red = 0;
+  uint32_t green = 0;
+  uint32_t blue = 0;
+};
+
+class BmpReader {
+ public:
+  BmpReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+  BmpResult Read() {
+    if (!ReadFileHeader() || !ReadInfoHeader() || !CheckFormat() || !ReadMasks() || !ReadPalette() ||
+        !LocatePixels())
+      return BmpError{error_};
+    Image image(width_, height_, static_cast<Colour>(palette_[0]));
+    const bool ok = compression_ == kRle8 || compression_ == kRle4 ? DecodeRle(image) : DecodeRows(image);
+    if (!ok) return BmpError{error_};
+    if (highest_index_ >= palette_size_ && bits_ <= 8)
+      return BmpError{"a pixel uses colour " + std::to_string(highest_index_) + " but the palette has only " +
+                      std::to_string(palette_size_) + " colours"};
+    return image;
+  }
+
+ private:
+  bool Fail(std::string reason) {
+    error_ = std::move(reason);
+    return false;
+  }
+
+  // A field of the info header, or 0 where a short OS/2 2.x header stops before it.
+  uint32_t Field32(uint32_t offset) const {
+    return offset + 4 <= header_size_ ? Get32(data_ + kFileHeaderSize + offset) : 0;
+  }
+  uint16_t Field16(uint32_t offset) const {
+    return offset + 2 <= header_size_ ? Get16(data_ + kFileHeaderSize + offset) : 0;
+  }
+
+  bool ReadFileHeader() {
+    if (size_ < kFileHeaderSize + 4) return Fail("file is too short to be a BMP (" + std::to_string(size_) + " bytes)");
+    if (data_[0] != 'B' || data_[1] != 'M') return Fail("not a BMP file: it does not start with \"BM\"");
+    const uint32_t declared_size = Get32(data_ + 2);
+    if (declared_size > size_)
+      return Fail("file is truncated: its header gives " + std::to_string(declared_size) + " bytes but only " +
+                  std::to_string(size_) + " are present");
+    pixel_offset_ = Get32(data_ + 10);
+    header_size_ = Get32(data_ + kFileHeaderSize);
+    if (header_size_ > size_ - kFileHeaderSize)
+      return Fail("file is truncated inside its " + std::to_string(header_size_) + "-byte info header");
+    return true;
+  }
+
+  bool ReadInfoHeader() {
+    if (header_size_ == kCoreHeaderSize) return ReadCoreHeader();
+    const bool windows = header_size_ == kInfoHeaderSize || header_size_ == kMaskedInfoHeaderSize ||
+                         header_size_ == kMaskedInfoHeaderSize + 4 || header_size_ == kV4HeaderSize ||
+                         header_size_ == kV5HeaderSize;
+    os2_ = !windows && header_size_ >= kOs2MinHeaderSize && header_size_ <= kOs2MaxHeaderSize;
+    if (!windows && !os2_) return Fail("info header size " + std::to_string(header_size_) + " is not a known BMP header");
+    const int32_t width = static_cast<int32_t>(Field32(4));
+    const int32_t height = static_cast<int32_t>(Field32(8));
+    top_down_ = height < 0;
+    planes_ = Field16(12);
+    bits_ = Field16(14);
+    compression_ = Field32(16);
+    image_size_ = Field32(20);
+    if (Field32(24) > kMaxPixelsPerMetre || Field32(28) > kMaxPixelsPerMetre)
+      return Fail("resolution of " + std::to_string(Field32(24)) + " x " + std::to_string(Field32(28)) +
+                  " pixels per metre is implausible");
+    colours_used_ = Field32(32);
+    return SetSize(width, top_down_ ? -int64_t{height} : int64_t{height});
+  }
+
+  bool ReadCoreHeader() {
+    const uint8_t* h = data_ + kFileHeaderSize;
+    planes_ = Get16(h + 8);
+    bits_ = Get16(h + 10);
+    core_ = true;
+    return SetSize(Get16(h + 4), Get16(h + 6));
+  }
+
+  bool SetSize(int64_t width, int64_t height) {
+    if (width <= 0) return Fail("width " + std::to_string(width) + " is not positive");
+    if (height == 0) return Fail("height is zero");
+    if (width > kBmpMaxSide || height > kBmpMaxSide || width * height > kBmpMaxPixels)
+      return Fail("picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels is larger than this program accepts");
+    width_ = static_cast<int32_t>(width);
+    height_ = static_cast<int32_t>(height);
+    return true;
+  }
+
+  bool CheckFormat() {
+    if (planes_ != 1) return Fail("plane count " + std::to_string(planes_) + " is not 1");
+    if (os2_ && compression_ == 3) return Fail("OS/2 Huffman-compressed bitmaps are not supported");
+    if (os2_ && compression_ == 4) return Fail("OS/2 RLE24-compressed bitmaps are not supported");
+    if (compression_ == kJpeg) return Fail("BMP files holding a JPEG are not supported");
+    if (compression_ == kPng) return Fail("BMP files holding a PNG are not supported");
+    if (compression_ > kAlphaBitfields) return Fail("compression type " + std::to_string(compression_) + " is not supported");
+    if (bits_ != 1 && bits_ != 4 && bits_ != 8 && bits_ != 16 && bits_ != 24 && bits_ != 32)
+      return Fail(std::to_string(bits_) + " bits per pixel is not supported");
+    if ((compression_ == kRle8 && bits_ != 8) || (compression_ == kRle4 && bits_ != 4) ||
+        (HasMasks() && bits_ != 16 && bits_ != 32))
+      return Fail("compression type " + std::to_string(compression_) + " cannot be used with " +
+                  std::to_string(bits_) + " bits per pixel");
+    if (top_down_ && (compression_ == kRle8 || compression_ == kRle4))
+      return Fail("an RLE-compressed bitmap cannot be stored top-down");
+    return true;
+  }
+
+  bool HasMasks() const { return compression_ == kBitfields || compression_ == kAlphaBitfields; }
+
+  // Masks live in the larger headers, or follow a 40-byte one (an alpha mask too for alpha
+  // bit-fields, which is skipped: alpha is ignored). 16-bit pixels without masks are 5-5-5.
+  bool ReadMasks() {
+    tables_begin_ = kFileHeaderSize + header_size_;
+    if (bits_ == 16 && compression_ == kRgb) masks_ = {0x7C00, 0x03E0, 0x001F};
+    if (HasMasks()) {
+      if (header_size_ >= kMaskedInfoHeaderSize) {
+        masks_ = {Field32(40), Field32(44), Field32(48)};
+      } else {
+        const size_t masks_size = compression_ == kAlphaBitfields ? 16 : 12;
+        if (size_ - tables_begin_ < masks_size) return Fail("file is truncated inside its colour masks");
+        const uint8_t* p = data_ + tables_begin_;
+        masks_ = {Get32(p), Get32(p + 4), Get32(p + 8)};
+        tables_begin_ += masks_size;
+      }
+      if (!CheckMasks()) return false;
+    }
+    if (masks_.red != 0) {
+      red_ = Channel(masks_.red);
+      green_ = Channel(masks_.green);
+      blue_ = Channel(masks_.blue);
+    }
+    return true;
+  }
+
+  bool CheckMasks() {
+    const uint32_t all_bits = bits_ == 16 ? 0xFFFF : 0xFFFFFFFF;
+    for (const uint32_t mask : {masks_.red, masks_.green, masks_.blue}) {
+      if (mask == 0) return Fail("a colour mask is empty");
+      if ((mask & ~all_bits) != 0) return Fail("a colour mask uses bits beyond the pixel's " + std::to_string(bits_));
+      if (!std::has_single_bit((uint64_t{mask} >> std::countr_zero(mask)) + 1))
+        return Fail("a colour mask's bits are not contiguous");
+    }
+    if ((masks_.red & masks_.green) != 0 || (masks_.red & masks_.blue) != 0 || (masks_.green & masks_.blue) != 0)
+      return Fail("colour masks overlap");
+    return true;
+  }
+
+  // The palette has colours_used_ entries, or 2^bits when that is 0. OS/2 1.x headers cannot
+  // say, and their writers often store fewer, so a palette of implied size ends where the
+  // pixel data starts.
+  bool ReadPalette() {
+    if (bits_ > 8) return true;
+    const uint32_t most = 1u << bits_;
+    if (colours_used_ > most)
+      return Fail("palette of " + std::to_string(colours_used_) + " colours is larger than " + std::to_string(bits_) +
+                  "-bit pixels can use");
+    const size_t entry_size = core_ ? 3 : 4;
+    size_t entries = colours_used_ != 0 ? colours_used_ : most;
+    if (colours_used_ == 0 && pixel_offset_ > tables_begin_)
+      entries = std::min(entries, (pixel_offset_ - tables_begin_) / entry_size);
+    if (entries == 0) return Fail("palette is empty");
+    if (size_ - tables_begin_ < entries * entry_size)
+      return Fail("palette of " + std::to_string(entries) + " colours runs past the end of the file");
+    for (size_t i = 0; i < entries; ++i) palette_[i] = FromBgr(data_ + tables_begin_ + i * entry_size);
+    palette_size_ = static_cast<uint32_t>(entries);
+    tables_end_ = tables_begin_ + entries * entry_size;
+    return true;
+  }
+
+  // An offset that points back into the headers or palette is a writer's mistake (0 is a
+  // common one); the pixels then follow the palette.
+  bool LocatePixels() {
+    pixels_begin_ = std::max({pixel_offset_, tables_begin_, tables_end_});
+    if (pixels_begin_ > size_)
+      return Fail("pixel data offset " + std::to_string(pixels_begin_) + " is past the end of the file (" +
+                  std::to_string(size_) + " bytes)");
+    pixels_end_ = size_;
+    if (image_size_ > size_ - pixels_begin_)
+      return Fail("file is truncated: the header gives " + std::to_string(image_size_) + " bytes of pixel data but only " +
+                  std::to_string(size_ - pixels_begin_) + " follow the offset");
+    if (compression_ == kRle8 || compression_ == kRle4) {
+      if (image_size_ != 0) pixels_end_ = pixels_begin_ + image_size_;
+    }
+    return true;
+  }
+
+  // Uncompressed rows, each padded to 4 bytes. The last row in the file may lack its padding,
+  // which holds no pixels; anything shorter is refused rather than shown half black.
+  bool DecodeRows(Image& image) {
+    const size_t stride = ((static_cast<size_t>(width_) * bits_ + 31) / 32) * 4;
+    const size_t row_bytes = (static_cast<size_t>(width_) * bits_ + 7) / 8;
+    const size_t needed = stride * static_cast<size_t>(height_ - 1) + row_bytes;
+    if (pixels_end_ - pixels_begin_ < needed)
+      return Fail("pixel data is truncated: " + std::to_string(needed) + " bytes are needed but only " +
+                  std::to_string(pixels_end_ - pixels_begin_) + " are present");
+    for (int32_t row = 0; row < height_; ++row) {
+      const uint8_t* src = data_ + pixels_begin_ + stride * static_cast<size_t>(row);
+      uint32_t* dst = image.Row(top_down_ ? row : height_ - 1 - row);
+      switch (bits_) {
+        case 1: Unpack1(src, dst); break;
+        case 4: Unpack4(src, dst); break;
+        case 8: Unpack8(src, dst); break;
+        case 16: UnpackMasked<2>(src, dst); break;
+        case 24: UnpackBgr<3>(src, dst); break;
+        default: HasMasks() ? UnpackMasked<4>(src, dst) : UnpackBgr<4>(src, dst); break;
+      }
+    }
+    return true;
+  }
+
+  void Unpack1(const uint8_t* src, uint32_t* dst) {
+    for (int32_t x = 0; x < width_; ++x) {
+      const uint8_t index = (src[x >> 3] >> (7 - (x & 7))) & 1;
+      highest_index_ = std::max<uint32_t>(highest_index_, index);
+      dst[x] = palette_[index];
+    }
+  }
+
+  void Unpack4(const uint8_t* src, uint32_t* dst) {
+    for (int32_t x = 0; x < width_; ++x) {
+      const uint8_t index = (x & 1) ? src[x >> 1] & 0x0F : src[x >> 1] >> 4;
+      highest_index_ = std::max<uint32_t>(highest_index_, index);
+      dst[x] = palette_[index];
+    }
+  }
+
+  void Unpack8(const uint8_t* src, uint32_t* dst) {
+    uint8_t highest = 0;
+    for (int32_t x = 0; x < width_; ++x) {
+      highest = std::max(highest, src[x]);
+      dst[x] = palette_[src[x]];
+    }
+    highest_index_ = std::max<uint32_t>(highest_index_, highest);
+  }
+
+  // 24-bit, and 32-bit without masks: blue, green, red (and an unused byte).
+  template <int kBytes>
+  void UnpackBgr(const uint8_t* src, uint32_t* dst) const {
+    for (int32_t x = 0; x < width_; ++x, src += kBytes) dst[x] = FromBgr(src);
+  }
+
+  template <int kBytes>
+  void UnpackMasked(const uint8_t* src, uint32_t* dst) const {
+    for (int32_t x = 0; x < width_; ++x, src += kBytes) {
+      const uint32_t pixel = kBytes == 2 ? Get16(src) : Get32(src);
+      dst[x] = red_.Of(pixel) | (green_.Of(pixel) << 8) | (blue_.Of(pixel) << 16);
+    }
+  }
+
+  // Run-length data: pairs of (count, index) runs and escapes for end of line, end of
+  // bitmap, a jump, and a literal run. A run or jump that leaves the picture is refused; a
+  // stream that stops between codes without an end-of-bitmap leaves the rest unwritten.
+  bool DecodeRle(Image& image) {
+    const bool four = compression_ == kRle4;
+    const uint8_t* p = data_ + pixels_begin_;
+    const uint8_t* const end = data_ + pixels_end_;
+    int32_t x = 0;
+    int32_t y = 0;  // counted from the bottom row
+    while (end - p >= 2) {
+      const uint8_t count = p[0];
+      const uint8_t code = p[1];
+      p += 2;
+      if (count != 0) {
+        const int32_t shown = RunLength(x, y, count, four);
+        if (shown < 0) return false;
+        FillRun(image.Row(height_ - 1 - y) + x, shown, code, four);
+        x += shown;
+      } else if (code == 0) {
+        x = 0;
+        ++y;
+      } else if (code == 1) {
+        return true;
+      } else if (code == 2) {
+        if (end - p < 2) return Fail("RLE data ends inside a jump");
+        x += p[0];
+        y += p[1];
+        p += 2;
+        if (x > width_ || y > height_) return Fail("an RLE jump leaves the picture");
+      } else {
+        const size_t bytes = four ? (code + 1) / 2 : code;
+        if (static_cast<size_t>(end - p) < bytes) return Fail("RLE data ends inside a literal run");
+        const int32_t shown = RunLength(x, y, code, four);
+        if (shown < 0) return false;
+        CopyLiteral(image.Row(height_ - 1 - y) + x, p, shown, four);
+        x += shown;
+        p += std::min((bytes + 1) & ~size_t{1}, static_cast<size_t>(end - p));  // runs end on a 16-bit boundary
+      }
+    }
+    return true;
+  }
+
+  // How many of a run's pixels fall inside the row, or -1 if it overruns the row. RLE4
+  // writers pad odd widths to whole bytes, so one nibble past the row is allowed and dropped.
+  int32_t RunLength(int32_t x, int32_t y, int32_t count, bool four) {
+    if (y >= height_) {
+      Fail("RLE data runs past the last row");
+      return -1;
+    }
+    if (count > (four ? (width_ + 1) & ~1 : width_) - x) {
+      Fail("an RLE run runs past the end of its row");
+      return -1;
+    }
+    return std::min(count, width_ - x);
+  }
+
+  void FillRun(uint32_t* dst, int32_t count, uint8_t code, bool four) {
+    const uint8_t first = four ? code >> 4 : code;
+    const uint8_t second = four ? code & 0x0F : code;
+    highest_index_ = std::max<uint32_t>(highest_index_, count > 1 ? std::max(first, second) : first);
+    for (int32_t i = 0; i < count; ++i) dst[i] = palette_[(i & 1) ? second : first];
+  }
+
+  void CopyLiteral(uint32_t* dst, const uint8_t* src, int32_t count, bool four) {
+    for (int32_t i = 0; i < count; ++i) {
+      const uint8_t index = four ? ((i & 1) ? src[i >> 1] & 0x0F : src[i >> 1] >> 4) : src[i];
+      highest_index_ = std::max<uint32_t>(highest_index_, index);
+      dst[i] = palette_[index];
+    }
+  }
+
+  const uint8_t* data_;
+  size_t size_;
+  std::string error_;
+
+  size_t pixel_offset_ = 0;
+  uint32_t header_size_ = 0;
+  bool core_ = false;
+  bool os2_ = false;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  bool top_down_ = false;
+  uint16_t planes_ = 0;
+  uint16_t bits_ = 0;
+  uint32_t compression_ = kRgb;
+  uint32_t image_size_ = 0;
+  uint32_t colours_used_ = 0;
+  BitMasks masks_;
+  Channel red_, green_, blue_;
+
+  // Unused entries stay black, so an out-of-range index cannot read past the table; such
+  // indices are caught through highest_index_.
+  std::array<uint32_t, 256> palette_{};
+  uint32_t palette_size_ = 0;
+  uint32_t highest_index_ = 0;
+
+  size_t tables_begin_ = 0;
+  size_t tables_end_ = 0;
+  size_t pixels_begin_ = 0;
+  size_t pixels_end_ = 0;
+};
+
+}  // namespace
+
+BmpResult DecodeBmp(const uint8_t* data, size_t size) { return BmpReader(data, size).Read(); }
 
 }  // namespace moz
