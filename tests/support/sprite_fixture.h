@@ -7,7 +7,7 @@
 #include "catalogue/program.h"
 #include "platform/bmp.h"
 #include "platform/file_io.h"
-#include "platform/headless_services.h"
+#include "support/scripted_services.h"
 #include "support/temp_dir.h"
 
 namespace moz::test {
@@ -44,7 +44,7 @@ class SheetFixture {
   Colour SheetAt(int32_t x, int32_t y) const { return program.sheet.picMain.Point(x, y); }
 
   TempDir dir;
-  HeadlessServices services;
+  ScriptedServices services;
   Program program{services};
 };
 

@@ -15,14 +15,17 @@ namespace {
 constexpr int kPollMs = 10;
 constexpr int kPollLimit = 500;
 
-void PollForModal(std::shared_ptr<std::function<void(QWidget&)>> act, QPointer<QWidget> current, int tries_left) {
+void PollForModal(std::shared_ptr<std::function<void(QWidget&)>> act, QPointer<QWidget> current, bool had_current,
+                  int tries_left) {
+  // A wait for something to open over a dialog ends with that dialog.
+  if (had_current && !current) return;
   QWidget* modal = QApplication::activeModalWidget();
   if (modal && modal != current) {
     (*act)(*modal);
     return;
   }
   if (tries_left == 0) return;
-  QTimer::singleShot(kPollMs, [=] { PollForModal(act, current, tries_left - 1); });
+  QTimer::singleShot(kPollMs, [=] { PollForModal(act, current, had_current, tries_left - 1); });
 }
 
 }  // namespace
@@ -40,7 +43,9 @@ void Click(QWidget& window, const QString& button) {
 
 void WhenModalOpens(std::function<void(QWidget&)> act, QWidget* current) {
   auto shared = std::make_shared<std::function<void(QWidget&)>>(std::move(act));
-  QTimer::singleShot(0, [shared, guard = QPointer<QWidget>(current)] { PollForModal(shared, guard, kPollLimit); });
+  QTimer::singleShot(0, [shared, guard = QPointer<QWidget>(current), had_current = current != nullptr] {
+    PollForModal(shared, guard, had_current, kPollLimit);
+  });
 }
 
 void ProcessEvents() {

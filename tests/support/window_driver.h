@@ -24,8 +24,7 @@ void TypeInto(QWidget& window, const QString& field, const QString& text);
 void Click(QWidget& window, const QString& button);
 
 // Runs `act` on the next modal widget that opens (other than `current`, the one open now), from
-// within its event loop. Gives up after about five seconds, leaving the dialog to the test's
-// own timeout.
+// within its event loop. Gives up when `current` is gone, or after about five seconds.
 void WhenModalOpens(std::function<void(QWidget&)> act, QWidget* current = nullptr);
 
 // Lets posted events (resizes, moves, repaints) arrive.

@@ -66,11 +66,12 @@ QString QtPatterns(const QString& patterns) {
   return globs.join(' ');
 }
 
+// Qt reads the patterns from the brackets at the end of the description.
 QString QtNameFilter(QString description, const QString& patterns) {
   description = description.trimmed();
   const QString shown = BracketedPatterns(patterns);
-  if (description.endsWith(shown, Qt::CaseInsensitive)) description.chop(shown.size());
-  // Qt reads the patterns from the brackets at the end.
+  if (!description.endsWith(shown, Qt::CaseInsensitive)) return description + " " + BracketedPatterns(QtPatterns(patterns));
+  description.chop(shown.size());
   return description + BracketedPatterns(QtPatterns(patterns));
 }
 
