@@ -152,16 +152,16 @@ void DropUnreadable(ProgramState& state, const std::vector<int32_t>& dropped) {
   state.selection = renumbered;
 }
 
-void ReportUnreadable(Services& services, const std::vector<std::string>& files) {
+}  // namespace
+
+void ReportUnreadablePictures(Services& services, const std::vector<std::string>& files, const std::string& outcome) {
   constexpr size_t kListed = 10;
   std::string text;
-  for (size_t i = 0; i < files.size() && i < kListed; ++i) text += files[i] + "\n";
+  for (size_t i = 0; i < files.size() && i < kListed; ++i) text += "「" + files[i] + "」\n";
   if (files.size() > kListed) text += "（ほか " + std::to_string(files.size() - kListed) + " 件）\n";
-  text += "は画像として読み込めないため、シートに入れませんでした！";
+  text += "は画像として読み込めないため、" + outcome + "！";
   services.MessageBox(text, kMsgExclamation, "読込エラー");
 }
-
-}  // namespace
 
 void Sheet_Clear(Surface& picMain) {
   picMain.SetAutoRedraw(true);
@@ -227,7 +227,9 @@ void Sheet_Make(Program& program) {
     if (!state.selection.Empty()) program.view->Sel_Map_Disp(state.selection.Last());
   }
   state.Dirty = kYes;
-  if (!unreadable_files.empty()) ReportUnreadable(program.services, unreadable_files);
+  if (!unreadable_files.empty()) {
+    ReportUnreadablePictures(program.services, unreadable_files, "シートに入れませんでした");
+  }
 }
 
 }  // namespace moz

@@ -2,6 +2,9 @@
 // Building the sheet: every picture of the catalogue packed greedily, in catalogue order, into
 // rows of the sheet's width.
 
+#include <string>
+#include <vector>
+
 #include "catalogue/program.h"
 
 namespace moz {
@@ -14,5 +17,8 @@ void Sheet_Clear(Surface& picMain);
 // picMain is hidden. A file that cannot be read as a picture is reported after the run, and
 // its record leaves the catalogue, so the catalogue, the selection and both surfaces agree.
 void Sheet_Make(Program& program);
+
+// Tells the user that `files` could not be read as pictures, and what became of them.
+void ReportUnreadablePictures(Services& services, const std::vector<std::string>& files, const std::string& outcome);
 
 }  // namespace moz

@@ -46,6 +46,11 @@ class Selection {
   int32_t PositionOf(int32_t n) const;
 
   void SelectOnly(int32_t n) { numbers_.assign(1, n); }
+  // Sets element 1, making the selection one element long first when it is empty.
+  void SetFirst(int32_t n) {
+    if (numbers_.empty()) numbers_.push_back(n);
+    numbers_.front() = n;
+  }
   void Append(int32_t n) { numbers_.push_back(n); }
   void KeepFirst() { numbers_.resize(numbers_.empty() ? 0 : 1); }
   void Clear() { numbers_.clear(); }

@@ -247,10 +247,7 @@ void Surface::SetPicture(Image picture) {
 }
 
 SurfaceResult Surface::Load(const std::string& path) {
-  std::string reason;
-  auto bytes = ReadWholeFile(path, &reason);
-  if (!bytes) return {false, reason};
-  BmpResult decoded = DecodeBmp(*bytes);
+  BmpResult decoded = ReadBmpFile(path);
   if (auto* error = std::get_if<BmpError>(&decoded)) return {false, error->reason};
   SetPicture(std::move(std::get<Image>(decoded)));
   return {};

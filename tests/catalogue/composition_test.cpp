@@ -107,8 +107,8 @@ TEST_P(SheetMakeCase, PlacesPicturesAndPaintsTheSheet) {
   EXPECT_EQ(sheet.picMain_Dump.picture(), sheet.picMain.picture()) << "the clean copy holds the same sheet";
   EXPECT_EQ(sheet.picMain.picture(), sheet.picMain.image());
   EXPECT_EQ(fx.program.state.Dirty, kYes);
-  EXPECT_EQ(fx.services.busy_depth(), 0);
-  EXPECT_TRUE(fx.services.messages().empty());
+  EXPECT_FALSE(fx.services.Busy());
+  EXPECT_TRUE(fx.services.Messages().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EdgeCases, SheetMakeCase, ::testing::ValuesIn(Cases()), [](const auto& info) {
@@ -199,8 +199,8 @@ TEST(SheetMake, AnUnreadableFileIsReportedAndLeavesTheCatalogue) {
   EXPECT_EQ(fx.program.state.selection.numbers(), (std::vector<int32_t>{2, 1}));
   EXPECT_EQ(fx.SheetAt(60, 0), kBack);
   EXPECT_EQ(fx.program.sheet.picMain_Dump.picture(), fx.program.sheet.picMain.picture());
-  ASSERT_EQ(fx.services.messages().size(), 1u);
-  const RecordedMessage& m = fx.services.messages()[0];
+  ASSERT_EQ(fx.services.Messages().size(), 1u);
+  const test::ScriptedServices::Message& m = fx.services.Messages()[0];
   EXPECT_NE(m.text.find(broken_path), std::string::npos);
   EXPECT_NE(m.text.find(gone_path), std::string::npos);
   EXPECT_EQ(m.style, kMsgExclamation);

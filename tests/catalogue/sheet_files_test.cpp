@@ -233,15 +233,16 @@ class FailedOpen : public SavedSheet {
     previous_records = before.program.state.catalogue.records();
     previous_sheet = before.program.sheet.picMain.picture();
   }
-  void ExpectNothingChangedAndOneMessage() {
+  // Checks the state and that exactly one message came after the first `seen`.
+  void ExpectNothingChangedAndOneMessage(size_t seen = 0) {
     const ProgramState& st = before.program.state;
     EXPECT_EQ(st.CurrentFile, "/previous/sheet");
     EXPECT_EQ(st.catalogue.records(), previous_records);
     EXPECT_EQ(before.program.sheet.picMain.picture(), previous_sheet);
     EXPECT_EQ(before.program.sheet.picMain_Dump.picture(), previous_sheet);
-    ASSERT_EQ(before.services.messages().size(), 1u);
-    EXPECT_EQ(before.services.messages()[0].style, kMsgExclamation);
-    EXPECT_TRUE(before.services.messages()[0].text.ends_with("！"));
+    ASSERT_EQ(before.services.Messages().size(), seen + 1);
+    EXPECT_EQ(before.services.Messages().back().style, kMsgExclamation);
+    EXPECT_TRUE(before.services.Messages().back().text.ends_with("！"));
   }
 
   SheetFixture before{40, 0};
@@ -255,11 +256,7 @@ TEST_F(FailedOpen, ACatalogueCutAtAnyByte) {
     ASSERT_TRUE(WriteFileAtomically(Path(".Gat"), gat.data(), n));
     EXPECT_FALSE(Cat_Load(before.program, fx.program.state.CurrentFile)) << "cut at " << n;
   }
-  EXPECT_EQ(before.services.messages().size(), gat.size());
-  before.services.~HeadlessServices();
-  new (&before.services) HeadlessServices;
-  Cat_Load(before.program, fx.program.state.CurrentFile);
-  ExpectNothingChangedAndOneMessage();
+  ExpectNothingChangedAndOneMessage(gat.size() - 1);
 }
 
 TEST_F(FailedOpen, BadInputIsReportedAndChangesNothing) {
@@ -290,16 +287,13 @@ TEST_F(FailedOpen, BadInputIsReportedAndChangesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    before.services.~HeadlessServices();
-    new (&before.services) HeadlessServices;
+    const size_t seen = before.services.Messages().size();
     ASSERT_TRUE(Cat_Save(fx.program));
     c.damage(fx.program.state.CurrentFile);
     EXPECT_FALSE(Cat_Load(before.program, fx.program.state.CurrentFile));
-    ExpectNothingChangedAndOneMessage();
-    if (!before.services.messages().empty()) {
-      EXPECT_NE(before.services.messages()[0].text.find(fx.program.state.CurrentFile + c.named), std::string::npos)
-          << before.services.messages()[0].text;
-    }
+    ExpectNothingChangedAndOneMessage(seen);
+    EXPECT_NE(before.services.Messages().back().text.find(fx.program.state.CurrentFile + c.named), std::string::npos)
+        << before.services.Messages().back().text;
   }
 }
 
@@ -330,8 +324,8 @@ class FailedSave : public SavedSheet {
   void ExpectEarlierSaveIntactAndReported() {
     for (const auto& [ext, bytes] : earlier) EXPECT_EQ(Read(Path(ext.c_str())), bytes) << ext;
     EXPECT_EQ(fx.program.state.Dirty, kYes);
-    ASSERT_EQ(fx.services.messages().size(), 1u);
-    const RecordedMessage& m = fx.services.messages()[0];
+    ASSERT_EQ(fx.services.Messages().size(), 1u);
+    const test::ScriptedServices::Message& m = fx.services.Messages()[0];
     EXPECT_EQ(m.title, "保存エラー");
     EXPECT_NE(m.text.find(fx.program.state.CurrentFile), std::string::npos) << m.text;
     EXPECT_EQ(FilesIn(fx.dir.path()).size(), 4u + 4u) << "no temporary file is left";
@@ -344,7 +338,7 @@ TEST_F(FailedSave, AFolderThatCannotBeWritten) {
   AsOrdinaryUser([&] { EXPECT_FALSE(Cat_Save(fx.program)); });
   ::chmod(fx.dir.path().c_str(), 0755);
   ExpectEarlierSaveIntactAndReported();
-  EXPECT_NE(fx.services.messages()[0].text.find("書き込みが許可されていません"), std::string::npos);
+  EXPECT_NE(fx.services.Messages()[0].text.find("書き込みが許可されていません"), std::string::npos);
 }
 
 TEST_F(FailedSave, ADiskThatFillsUpPartWay) {

@@ -1,0 +1,118 @@
+#include "catalogue/editing.h"
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "catalogue/composition.h"
+#include "catalogue/file_names.h"
+#include "platform/bmp.h"
+
+namespace moz {
+
+namespace {
+
+constexpr const char* kPictureFilter = "Pictures(*.BMP)|*.bmp|全てのﾌｧｲﾙ(*.*)|*.*";
+
+// A refusal: true (after telling the user) when `refused`.
+bool Refuse(Program& program, bool refused, const char* text, const char* title) {
+  if (refused) program.services.MessageBox(text, kMsgExclamation, title);
+  return refused;
+}
+
+ImageRecord NewRecord(const std::string& path) { return ImageRecord{PictureNameOf(path), path, 0, 0, 0, 0, kStateToRead}; }
+
+}  // namespace
+
+void Edit_Click(Program& program, int index) {
+  ProgramState& state = program.state;
+  const int32_t count = state.catalogue.Count();
+  const int32_t selected = state.selection.Count();
+  switch (index) {
+    case kEditAdd:
+      state.DialogMode = "A";
+      Map_Add(program);
+      break;
+    case kEditInsert:
+      if (Refuse(program, count == 0, "画像がないので追加して下さい！", "画像挿入エラー") ||
+          Refuse(program, selected != 1, "挿入位置の画像を１つだけ選択して下さい！", "画像選択エラー")) {
+        return;
+      }
+      state.DialogMode = "I";
+      Map_Add(program);
+      break;
+    case kEditChange:
+      if (Refuse(program, count == 0, "画像がないので変更できません！", "画像変更エラー") ||
+          Refuse(program, selected != 1, "修正画像を１つだけ選択して下さい！", "画像選択エラー")) {
+        return;
+      }
+      Map_Change(program);
+      break;
+    case kEditDelete:
+      if (Refuse(program, count == 0, "画像がないので削除できません！", "画像削除エラー") ||
+          Refuse(program, selected == 0, "削除画像を選択して下さい！", "画像選択エラー")) {
+        return;
+      }
+      Map_Delete(program);
+      break;
+    default:
+      break;
+  }
+}
+
+void Map_Add(Program& program) {
+  ProgramState& state = program.state;
+  const bool insert = state.DialogMode == "I";
+  FileDialogRequest request;
+  request.title = insert ? "挿入画像ファイル設定" : "追加画像ファイル設定";
+  request.filter = kPictureFilter;
+  request.multiple = true;
+  const std::vector<std::string> files = program.services.OpenFiles(request);
+  if (files.empty()) return;
+
+  std::vector<ImageRecord>& records = state.catalogue.records();
+  // The new records go before picture k when inserting, after the last one when adding.
+  const int32_t k = insert ? state.selection.First() : state.catalogue.Count() + 1;
+  std::vector<ImageRecord> added;
+  added.reserve(files.size());
+  for (const std::string& path : files) added.push_back(NewRecord(path));
+  records.insert(records.begin() + (k - 1), added.begin(), added.end());
+  // Element 1 names the last new record, which the rebuild scrolls into view.
+  state.selection.SetFirst(k - 1 + static_cast<int32_t>(files.size()));
+  Sheet_Make(program);
+}
+
+void Map_Change(Program& program) {
+  FileDialogRequest request;
+  request.title = "変更画像ファイル設定";
+  request.filter = kPictureFilter;
+  const std::vector<std::string> files = program.services.OpenFiles(request);
+  if (files.empty()) return;
+  const std::string& path = files.front();
+  // Checked here, not left to the rebuild: the rebuild would drop the record, and with it
+  // the picture the user only meant to replace.
+  if (std::holds_alternative<BmpError>(ReadBmpFile(path))) {
+    ReportUnreadablePictures(program.services, {path}, "変更しませんでした");
+    return;
+  }
+  ProgramState& state = program.state;
+  state.catalogue[state.selection.First()] = NewRecord(path);
+  Sheet_Make(program);
+}
+
+void Map_Delete(Program& program) {
+  ProgramState& state = program.state;
+  if (program.services.MessageBox("現在選択されている画像を削除します。よろしいですか？", kMsgYesNoQuestion,
+                                  "画像削除確認") != kAnswerYes) {
+    return;
+  }
+  for (int32_t n : state.selection.numbers()) {
+    if (state.catalogue.Names(n)) state.catalogue[n].State = kStateToRead;
+  }
+  std::vector<ImageRecord>& records = state.catalogue.records();
+  std::erase_if(records, [](const ImageRecord& r) { return r.State != kStateInSheet; });
+  state.selection.SelectOnly(std::min(state.selection.Last(), state.catalogue.Count()));
+  Sheet_Make(program);
+}
+
+}  // namespace moz

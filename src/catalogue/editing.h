@@ -1,0 +1,24 @@
+#pragma once
+// The Edit menu's commands: add, insert, change and delete pictures. Each checks the catalogue
+// and the selection, refuses with a message when they do not fit, and otherwise changes the
+// catalogue and rebuilds the sheet.
+
+#include <cstdint>
+
+#include "catalogue/program.h"
+
+namespace moz {
+
+enum EditItem : int { kEditAdd = 0, kEditInsert = 1, kEditChange = 2, kEditDelete = 3 };
+
+// Runs Edit menu item `index` with its checks.
+void Edit_Click(Program& program, int index);
+
+// Adds the chosen files at the end, or with DialogMode "I" before Selection element 1.
+void Map_Add(Program& program);
+// Replaces the picture of Selection element 1 by a chosen file.
+void Map_Change(Program& program);
+// Deletes every selected picture after confirmation.
+void Map_Delete(Program& program);
+
+}  // namespace moz

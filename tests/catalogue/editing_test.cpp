@@ -1,0 +1,188 @@
+#include "catalogue/editing.h"
+
+#include <gtest/gtest.h>
+
+#include "catalogue/composition.h"
+#include "support/sprite_fixture.h"
+
+namespace moz {
+namespace {
+
+using test::SheetFixture;
+
+// A composed sheet of pictures p1 to p5, 10 by 10 each, on a sheet 100 wide.
+class Editing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < 5; ++i) fx.AddPicture(10, 10);
+    Sheet_Make(fx.program);
+    fx.program.state.Dirty = kNo;
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const ImageRecord& r : fx.program.state.catalogue.records()) names.push_back(r.Name);
+    return names;
+  }
+  std::vector<int32_t> Selected() const { return fx.program.state.selection.numbers(); }
+  void Select(std::vector<int32_t> numbers) {
+    fx.program.state.selection.Clear();
+    for (int32_t n : numbers) fx.program.state.selection.Append(n);
+  }
+  std::string NewFile(const std::string& name, int32_t w = 10) { return fx.WritePicture(name, w, 10, Rgb(9, 9, 9)); }
+
+  SheetFixture fx{100};
+};
+
+TEST_F(Editing, AddAppendsAfterTheLastPicture) {
+  Select({2, 4});
+  fx.services.QueueOpenFiles({NewFile("a")});
+  Edit_Click(fx.program, kEditAdd);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"p1", "p2", "p3", "p4", "p5", "a"}));
+  EXPECT_EQ(Selected(), (std::vector<int32_t>{6, 4})) << "further elements stay as they are";
+  EXPECT_EQ(fx.program.state.catalogue[6].X, 50);
+  EXPECT_EQ(fx.program.state.Dirty, kYes);
+  ASSERT_EQ(fx.services.OpenRequests().size(), 1u);
+  EXPECT_EQ(fx.services.OpenRequests()[0].title, "追加画像ファイル設定");
+  EXPECT_TRUE(fx.services.OpenRequests()[0].multiple);
+}
+
+TEST_F(Editing, AddSeveralFilesKeepsTheDialogsOrderAndNamesWithBlanks) {
+  fx.program.state.selection.Clear();
+  fx.services.QueueOpenFiles({NewFile("walk 2"), NewFile("walk 1"), NewFile("abc.d")});
+  Edit_Click(fx.program, kEditAdd);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"p1", "p2", "p3", "p4", "p5", "walk 2", "walk 1", "abc.d"}));
+  EXPECT_EQ(fx.program.state.catalogue[6].FileName, fx.dir.File("walk 2.bmp"));
+  EXPECT_EQ(Selected(), std::vector<int32_t>{8});
+}
+
+TEST_F(Editing, InsertPutsTheNewPicturesBeforeTheSelectedOne) {
+  Select({3});
+  fx.services.QueueOpenFiles({NewFile("a"), NewFile("b"), NewFile("c")});
+  Edit_Click(fx.program, kEditInsert);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"p1", "p2", "a", "b", "c", "p3", "p4", "p5"}));
+  EXPECT_EQ(Selected(), std::vector<int32_t>{5});
+  EXPECT_EQ(fx.services.OpenRequests()[0].title, "挿入画像ファイル設定");
+}
+
+TEST_F(Editing, ChangeReplacesTheSelectedPictureAndMovesTheOthers) {
+  Select({2});
+  fx.services.QueueOpenFiles({NewFile("wide", 30)});
+  Edit_Click(fx.program, kEditChange);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"p1", "wide", "p3", "p4", "p5"}));
+  EXPECT_EQ(fx.program.state.catalogue[2].Width, 30);
+  EXPECT_EQ(fx.program.state.catalogue[3].X, 40);
+  EXPECT_EQ(fx.services.OpenRequests()[0].title, "変更画像ファイル設定");
+  EXPECT_FALSE(fx.services.OpenRequests()[0].multiple);
+}
+
+TEST_F(Editing, ChangeToAFileThatIsNoPictureKeepsTheOldPicture) {
+  Select({2});
+  const std::string junk = fx.dir.File("junk.bmp");
+  WriteFileAtomically(junk, std::vector<uint8_t>{'B', 'M'});
+  fx.services.QueueOpenFiles({junk});
+  Edit_Click(fx.program, kEditChange);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"p1", "p2", "p3", "p4", "p5"}));
+  EXPECT_EQ(fx.program.state.Dirty, kNo);
+  ASSERT_EQ(fx.services.Messages().size(), 1u);
+  EXPECT_NE(fx.services.Messages()[0].text.find(junk), std::string::npos);
+}
+
+TEST(EditingDelete, RemovesTheSelectedPicturesAfterConfirmation) {
+  struct Case {
+    std::vector<int32_t> selected;
+    std::vector<std::string> left;
+    std::vector<int32_t> selection_after;
+  };
+  const std::vector<Case> cases = {
+      {{2, 4}, {"p1", "p3", "p5"}, {3}},
+      {{3}, {"p1", "p2", "p4", "p5"}, {3}},
+      {{1, 2, 3, 4, 5}, {}, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.selected));
+    SheetFixture fx{100};
+    for (int i = 0; i < 5; ++i) fx.AddPicture(10, 10);
+    Sheet_Make(fx.program);
+    for (int32_t n : c.selected) fx.program.state.selection.Append(n);
+    fx.services.QueueAnswer(kAnswerYes);
+    Edit_Click(fx.program, kEditDelete);
+    std::vector<std::string> names;
+    for (const ImageRecord& r : fx.program.state.catalogue.records()) names.push_back(r.Name);
+    EXPECT_EQ(names, c.left);
+    EXPECT_EQ(fx.program.state.selection.numbers(), c.selection_after);
+    EXPECT_EQ(fx.services.Messages().back().title, "画像削除確認");
+    EXPECT_EQ(fx.services.Messages().back().style, kMsgYesNoQuestion);
+    if (c.left.empty()) {
+      EXPECT_EQ(fx.program.sheet.picMain.Height(), 0) << "deleting everything leaves a sheet of height 0";
+    }
+  }
+}
+
+TEST_F(Editing, DeleteAnsweredNoChangesNothing) {
+  Select({2});
+  fx.services.QueueAnswer(kAnswerNo);
+  Edit_Click(fx.program, kEditDelete);
+  EXPECT_EQ(Names().size(), 5u);
+  EXPECT_EQ(fx.program.state.Dirty, kNo);
+}
+
+TEST_F(Editing, CancelledDialogsChangeNothing) {
+  Select({2});
+  for (int item : {kEditAdd, kEditInsert, kEditChange}) {
+    Edit_Click(fx.program, item);
+    EXPECT_EQ(Names().size(), 5u);
+    EXPECT_EQ(Selected(), std::vector<int32_t>{2});
+    EXPECT_EQ(fx.program.state.Dirty, kNo);
+  }
+}
+
+TEST(EditingRefusals, ChecksRunInOrderWithTheirMessages) {
+  struct Case {
+    int item;
+    int pictures;
+    std::vector<int32_t> selected;
+    const char* text;
+    const char* title;
+  };
+  const std::vector<Case> cases = {
+      {kEditInsert, 0, {}, "画像がないので追加して下さい！", "画像挿入エラー"},
+      {kEditInsert, 0, {1, 2}, "画像がないので追加して下さい！", "画像挿入エラー"},
+      {kEditInsert, 3, {1, 2}, "挿入位置の画像を１つだけ選択して下さい！", "画像選択エラー"},
+      {kEditInsert, 3, {}, "挿入位置の画像を１つだけ選択して下さい！", "画像選択エラー"},
+      {kEditChange, 0, {}, "画像がないので変更できません！", "画像変更エラー"},
+      {kEditChange, 3, {1, 2}, "修正画像を１つだけ選択して下さい！", "画像選択エラー"},
+      {kEditDelete, 0, {}, "画像がないので削除できません！", "画像削除エラー"},
+      {kEditDelete, 3, {}, "削除画像を選択して下さい！", "画像選択エラー"},
+  };
+  for (const Case& c : cases) {
+    SheetFixture fx;
+    for (int i = 0; i < c.pictures; ++i) fx.AddPicture(10, 10);
+    Sheet_Make(fx.program);
+    fx.program.state.Dirty = kNo;
+    for (int32_t n : c.selected) fx.program.state.selection.Append(n);
+    Edit_Click(fx.program, c.item);
+    ASSERT_EQ(fx.services.Messages().size(), 1u) << c.text;
+    EXPECT_EQ(fx.services.Messages()[0], (test::ScriptedServices::Message{c.text, kMsgExclamation, c.title}));
+    EXPECT_TRUE(fx.services.OpenRequests().empty());
+    EXPECT_EQ(fx.program.state.catalogue.Count(), c.pictures);
+    EXPECT_EQ(fx.program.state.selection.numbers(), c.selected);
+    EXPECT_EQ(fx.program.state.Dirty, kNo);
+  }
+}
+
+TEST(EditingAfterDeletingEverything, AddStartsAgainFromPictureOne) {
+  SheetFixture fx;
+  fx.AddPicture(10, 10);
+  Sheet_Make(fx.program);
+  fx.program.state.selection.SelectOnly(1);
+  fx.services.QueueAnswer(kAnswerYes);
+  Edit_Click(fx.program, kEditDelete);
+  ASSERT_EQ(fx.program.state.selection.numbers(), std::vector<int32_t>{0});
+  fx.services.QueueOpenFiles({fx.WritePicture("n", 5, 5, 1)});
+  Edit_Click(fx.program, kEditAdd);
+  EXPECT_EQ(fx.program.state.selection.numbers(), std::vector<int32_t>{1});
+  EXPECT_EQ(fx.program.state.catalogue[1].Name, "n");
+}
+
+}  // namespace
+}  // namespace moz
