@@ -29,6 +29,9 @@ using BmpResult = std::variant<Image, BmpError>;
 BmpResult DecodeBmp(const uint8_t* data, size_t size);
 inline BmpResult DecodeBmp(const std::vector<uint8_t>& bytes) { return DecodeBmp(bytes.data(), bytes.size()); }
 
+// Reads and decodes a BMP file; a file that cannot be read gives its reason as a BmpError.
+BmpResult ReadBmpFile(const std::string& path);
+
 // 24 bits per pixel, bottom-up, every colour exact. An empty image gives a header declaring
 // 0 by 0 pixels, which DecodeBmp refuses like any picture without pixels; IsEmptyBmp tells it.
 std::vector<uint8_t> EncodeBmp24(const Image& image);
