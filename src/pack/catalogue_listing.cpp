@@ -1,0 +1,64 @@
+#include "pack/catalogue_listing.h"
+
+#include <algorithm>
+#include <array>
+
+#include "pack/json_text.h"
+
+namespace moz::pack {
+
+namespace {
+
+constexpr size_t kNumberColumns = 5;  // No., X, Y, Width, Height
+
+std::array<std::string, kNumberColumns> Numbers(size_t no, const ImageRecord& r) {
+  return {std::to_string(no), std::to_string(r.X), std::to_string(r.Y), std::to_string(r.Width),
+          std::to_string(r.Height)};
+}
+
+std::string PadLeft(const std::string& text, size_t width) {
+  return std::string(width - std::min(width, text.size()), ' ') + text;
+}
+
+std::string PadRight(const std::string& text, size_t width) {
+  return text + std::string(width - std::min(width, DisplayWidth(text)), ' ');
+}
+
+}  // namespace
+
+std::string CatalogueTable(const std::vector<ImageRecord>& records) {
+  const std::array<std::string, kNumberColumns> headings = {"No.", "X", "Y", "Width", "Height"};
+  std::array<size_t, kNumberColumns> widths{};
+  for (size_t c = 0; c < kNumberColumns; ++c) widths[c] = headings[c].size();
+  size_t name_width = 4;  // "Name"
+  for (size_t i = 0; i < records.size(); ++i) {
+    const auto numbers = Numbers(i + 1, records[i]);
+    for (size_t c = 0; c < kNumberColumns; ++c) widths[c] = std::max(widths[c], numbers[c].size());
+    name_width = std::max(name_width, DisplayWidth(records[i].Name));
+  }
+
+  auto line = [&](const std::array<std::string, kNumberColumns>& numbers, const std::string& name,
+                  const std::string& file) {
+    std::string out = PadLeft(numbers[0], widths[0]) + "  " + PadRight(name, name_width);
+    for (size_t c = 1; c < kNumberColumns; ++c) out += "  " + PadLeft(numbers[c], widths[c]);
+    return out + "  " + file + "\n";
+  };
+  std::string out = line(headings, "Name", "File");
+  for (size_t i = 0; i < records.size(); ++i) out += line(Numbers(i + 1, records[i]), records[i].Name, records[i].FileName);
+  return out;
+}
+
+std::string CatalogueJson(const std::vector<ImageRecord>& records) {
+  std::string out = "[";
+  for (size_t i = 0; i < records.size(); ++i) {
+    const ImageRecord& r = records[i];
+    out += (i == 0 ? "\n" : ",\n");
+    out += "  {\"no\": " + std::to_string(i + 1) + ", \"name\": " + JsonString(r.Name) +
+           ", \"x\": " + std::to_string(r.X) + ", \"y\": " + std::to_string(r.Y) +
+           ", \"width\": " + std::to_string(r.Width) + ", \"height\": " + std::to_string(r.Height) +
+           ", \"file\": " + JsonString(r.FileName) + "}";
+  }
+  return out + (records.empty() ? "]\n" : "\n]\n");
+}
+
+}  // namespace moz::pack

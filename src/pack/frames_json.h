@@ -1,0 +1,26 @@
+#pragma once
+// The frames of a packed sheet in the JSON-hash layout that Phaser and PixiJS load: frames
+// keyed by picture name, and the sheet bitmap's name and size.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "catalogue/image_record.h"
+
+namespace moz::pack {
+
+// One key per picture, in picture order. Names need not be unique, keys must: a name that an
+// earlier key already uses gets "~" and the first number from 2 on that gives an unused key,
+// so "a a a~2" becomes "a a~2 a~2~2". The same names in the same order give the same keys.
+std::vector<std::string> FrameKeys(const std::vector<ImageRecord>& records);
+
+struct SheetBitmap {
+  std::string path;  // as the JSON file should refer to it
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+std::string FramesJson(const std::vector<ImageRecord>& records, const SheetBitmap& sheet);
+
+}  // namespace moz::pack

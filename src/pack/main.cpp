@@ -1,0 +1,70 @@
+// mozaret-pack: packs BMP pictures into a sheet from the command line, for build pipelines,
+// writing what Mozaret saves for the same pictures; or prints a saved catalogue.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "catalogue/catalogue_file.h"
+#include "pack/catalogue_listing.h"
+#include "pack/pack_job.h"
+#include "pack/pack_options.h"
+#include "pack/progress_line.h"
+#include "platform/file_io.h"
+
+namespace {
+
+using namespace moz::pack;
+
+constexpr int kExitWritten = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+int ReportErrors(const std::vector<std::string>& errors) {
+  for (const std::string& e : errors) std::cerr << "mozaret-pack: " << e << "\n";
+  return kExitFailed;
+}
+
+int RunPack(const PackRequest& request) {
+  std::unique_ptr<Progress> progress;
+  if (!request.quiet && ::isatty(STDERR_FILENO)) progress = std::make_unique<ProgressLine>(stderr);
+  const PackResult result = Pack(request, std::cin, progress.get());
+  progress.reset();  // erases the line before any message
+  return result.ok ? kExitWritten : ReportErrors(result.errors);
+}
+
+int RunInfo(const InfoRequest& request) {
+  std::string reason;
+  const auto bytes = moz::ReadWholeFile(request.catalogue, &reason);
+  const moz::CatalogueParse parsed = bytes ? moz::DecodeCatalogue(*bytes) : moz::CatalogueParse{};
+  if (!bytes) return ReportErrors({"cannot read the catalogue '" + request.catalogue + "': " + reason});
+  if (!parsed.ok) return ReportErrors({"'" + request.catalogue + "' is not a catalogue file: " + parsed.reason});
+  const auto& records = parsed.contents.records;
+  std::cout << (request.json ? CatalogueJson(records) : CatalogueTable(records));
+  return kExitWritten;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Command command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (const auto* error = std::get_if<UsageError>(&command)) {
+    std::cerr << "mozaret-pack: " << error->message << "\n\n" << UsageText();
+    return kExitUsage;
+  }
+  if (std::holds_alternative<HelpRequest>(command)) {
+    std::cout << UsageText();
+    return kExitWritten;
+  }
+  if (std::holds_alternative<VersionRequest>(command)) {
+    std::cout << VersionText();
+    return kExitWritten;
+  }
+  if (const auto* info = std::get_if<InfoRequest>(&command)) return RunInfo(*info);
+  return RunPack(std::get<PackRequest>(command));
+}

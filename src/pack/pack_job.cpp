@@ -1,0 +1,243 @@
+#include "pack/pack_job.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <variant>
+
+#include "catalogue/composition.h"
+#include "catalogue/file_names.h"
+#include "catalogue/program.h"
+#include "catalogue/sheet_files.h"
+#include "pack/frames_json.h"
+#include "platform/bmp.h"
+#include "platform/file_io.h"
+#include "platform/headless_services.h"
+
+namespace moz::pack {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A picture as the user named it and as its record keeps it.
+struct Picture {
+  std::string given;
+  std::string full_path;
+};
+
+// A record's FileName is a full path, as the open dialog gives it.
+std::string FullPath(const std::string& path) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  return error ? path : absolute.lexically_normal().string();
+}
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+// The folder part of a path, "" or ending in "/".
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+
+void AppendLines(const std::string& text, std::vector<std::string>& lines) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // lists written on Windows
+    if (!line.empty()) lines.push_back(std::move(line));
+    start = end + 1;
+  }
+}
+
+bool ReadList(const std::string& list, std::istream& standard_input, std::vector<std::string>& paths,
+              std::vector<std::string>& errors) {
+  if (list == "-") {
+    AppendLines(std::string(std::istreambuf_iterator<char>(standard_input), {}), paths);
+    return true;
+  }
+  std::string reason;
+  const auto bytes = ReadWholeFile(list, &reason);
+  if (!bytes) {
+    errors.push_back("cannot read the list " + Quoted(list) + ": " + reason);
+    return false;
+  }
+  AppendLines(std::string(bytes->begin(), bytes->end()), paths);
+  return true;
+}
+
+std::vector<Picture> CollectPictures(const PackRequest& request, std::istream& standard_input,
+                                     std::vector<std::string>& errors) {
+  std::vector<std::string> given = request.pictures;
+  for (const std::string& list : request.lists) {
+    if (!ReadList(list, standard_input, given, errors)) return {};
+  }
+  if (given.empty()) errors.push_back("no pictures to pack: the lists name none");
+  std::vector<Picture> pictures;
+  pictures.reserve(given.size());
+  for (std::string& path : given) pictures.push_back({path, FullPath(path)});
+  return pictures;
+}
+
+// One system call a picture: whether it can be decoded is known once the composition has
+// read it, before anything is written.
+void CheckPicturesExist(const std::vector<Picture>& pictures, std::vector<std::string>& errors) {
+  for (const Picture& p : pictures) {
+    if (::access(p.full_path.c_str(), R_OK) != 0) {
+      errors.push_back("cannot read the picture " + Quoted(p.given) + ": " + std::strerror(errno));
+    }
+  }
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void CheckFolderWritable(const std::string& file, std::vector<std::string>& errors) {
+  const std::string folder = FolderOf(file).empty() ? "." : FolderOf(file);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    errors.push_back("cannot write " + Quoted(file) + ": " + std::strerror(errno));
+  } else if (IsFolder(file)) {
+    errors.push_back("cannot write " + Quoted(file) + ": it is a folder");
+  }
+}
+
+std::vector<std::string> OutputFiles(const PackRequest& request) {
+  std::vector<std::string> files;
+  for (const char* ext : {".Bmp", ".Msk", ".Dsp", ".Gat"}) files.push_back(request.output + ext);
+  if (!request.json.empty()) files.push_back(request.json);
+  return files;
+}
+
+// Checked before the composition, so that a long run does not end in a refusal it could have
+// met at the start. A folder standing where a file goes would fail only once the first files
+// had been renamed into place.
+void CheckOutputsWritable(const PackRequest& request, std::vector<std::string>& errors) {
+  for (const std::string& file : OutputFiles(request)) CheckFolderWritable(file, errors);
+}
+
+// A new sheet as the new-sheet command leaves it: shown, as wide as the settings say, no height.
+void StartNewSheet(Program& program, const SheetSettings& settings) {
+  program.state.settings = settings;
+  Surface& picMain = program.sheet.picMain;
+  picMain.SetBackColor(settings.Pic_Back_Color);
+  picMain.Resize(settings.SheetWidth, 0);
+  picMain.SetVisible(true);
+}
+
+// One record per picture, in order, as the add command appends files chosen together.
+void AddPictures(ProgramState& state, const std::vector<Picture>& pictures) {
+  std::vector<ImageRecord>& records = state.catalogue.records();
+  records.reserve(records.size() + pictures.size());
+  for (const Picture& p : pictures) {
+    records.push_back({PictureNameOf(p.full_path), p.full_path, 0, 0, 0, 0, kStateToRead});
+  }
+  state.selection.SelectOnly(state.catalogue.Count());
+}
+
+// Composes the sheet, counting pictures as they are drawn into it, as the window would see them.
+void Compose(Program& program, Progress* progress) {
+  Surface& picMain = program.sheet.picMain;
+  const int32_t total = program.state.catalogue.Count();
+  int32_t placed = 0;
+  if (progress) {
+    picMain.SetListener([&](Surface::Change change) {
+      if (change == Surface::Change::Pixels) progress->PicturePlaced(std::min(++placed, total), total);
+    });
+  }
+  Sheet_Make(program);
+  picMain.SetListener(nullptr);
+}
+
+// Why the composition could not read pictures: read again, only on this failing path.
+std::vector<std::string> DescribeUnreadable(const std::vector<Picture>& pictures) {
+  std::vector<std::string> errors;
+  for (const Picture& p : pictures) {
+    std::string reason;
+    const auto bytes = ReadWholeFile(p.full_path, &reason);
+    if (bytes) {
+      const BmpResult decoded = DecodeBmp(*bytes);
+      const auto* error = std::get_if<BmpError>(&decoded);
+      if (!error) continue;
+      reason = "not a readable BMP picture (" + error->reason + ")";
+    }
+    errors.push_back("cannot read the picture " + Quoted(p.given) + ": " + reason);
+  }
+  return errors;
+}
+
+int32_t UsedWidth(const std::vector<ImageRecord>& records) {
+  int32_t used = 0;
+  for (const ImageRecord& r : records) used = std::max(used, r.X + r.Width);
+  return used;
+}
+
+// The sheet bitmap as the JSON file names it: relative to the JSON file's folder.
+std::string SheetPathFrom(const std::string& json_file, const std::string& sheet_file) {
+  const fs::path sheet = FullPath(sheet_file);
+  const fs::path relative = sheet.lexically_relative(fs::path(FullPath(json_file)).parent_path());
+  return relative.empty() ? sheet.string() : relative.string();
+}
+
+// The frames as the save will cut the sheet: to the used width, at the composed height.
+std::vector<uint8_t> FramesFile(const Program& program, const PackRequest& request) {
+  const std::vector<ImageRecord>& records = program.state.catalogue.records();
+  const SheetBitmap sheet{SheetPathFrom(request.json, request.output + ".Bmp"), UsedWidth(records),
+                          program.sheet.picMain_Dump.Height()};
+  const std::string text = FramesJson(records, sheet);
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+std::vector<std::string> RecordedMessages(const HeadlessServices& services) {
+  std::vector<std::string> texts;
+  for (const RecordedMessage& m : services.messages()) texts.push_back(m.text);
+  return texts;
+}
+
+PackResult Failed(std::vector<std::string> errors) { return PackResult{false, std::move(errors)}; }
+
+}  // namespace
+
+PackResult Pack(const PackRequest& request, std::istream& standard_input, Progress* progress) {
+  std::vector<std::string> errors;
+  const std::vector<Picture> pictures = CollectPictures(request, standard_input, errors);
+  if (!errors.empty()) return Failed(std::move(errors));
+  CheckPicturesExist(pictures, errors);
+  CheckOutputsWritable(request, errors);
+  if (!errors.empty()) return Failed(std::move(errors));
+
+  HeadlessServices services;
+  Program program(services);
+  StartNewSheet(program, request.settings);
+  AddPictures(program.state, pictures);
+  Compose(program, progress);
+  if (program.state.catalogue.Count() != static_cast<int32_t>(pictures.size())) {
+    std::vector<std::string> unreadable = DescribeUnreadable(pictures);
+    return Failed(unreadable.empty() ? RecordedMessages(services) : std::move(unreadable));
+  }
+
+  // Staged before the save and renamed into place after it, so that a failure of either
+  // leaves the earlier JSON file beside the earlier sheet.
+  StagedFiles json;
+  if (!request.json.empty()) {
+    const IoResult staged = json.Stage(request.json, FramesFile(program, request));
+    if (!staged) return Failed({"cannot write " + Quoted(request.json) + ": " + staged.reason});
+  }
+  if (progress) progress->Saving();
+  program.state.CurrentFile = request.output;
+  // The mask passes through "temp.bmp" in the start folder; the output folder is the one
+  // folder this run is known to be allowed to write.
+  program.state.StartFolder = FolderOf(request.output);
+  if (!Cat_Save(program)) return Failed(RecordedMessages(services));
+  const IoResult committed = json.Commit();
+  if (!committed) return Failed({"cannot write " + Quoted(request.json) + ": " + committed.reason});
+  return PackResult{true, {}};
+}
+
+}  // namespace moz::pack

@@ -1,0 +1,274 @@
+#include "pack/pack_options.h"
+
+#include <charconv>
+
+namespace moz::pack {
+
+namespace {
+
+// An option as written: "--width=10" is the name "--width" with the value "10".
+struct WrittenOption {
+  std::string name;
+  std::optional<std::string> attached_value;
+};
+
+WrittenOption Split(const std::string& arg) {
+  const size_t equals = arg.find('=');
+  if (arg.rfind("--", 0) == 0 && equals != std::string::npos) return {arg.substr(0, equals), arg.substr(equals + 1)};
+  return {arg, std::nullopt};
+}
+
+// "-" alone is an operand (a file named so), as is everything after "--".
+bool LooksLikeOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+bool AsksForInfo(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--") return false;
+    if (Split(arg).name == "--info") return true;
+  }
+  return false;
+}
+
+std::optional<int32_t> ParseWhole(std::string_view text, int32_t low, int32_t high) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  int32_t value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+// "WxH", both sides whole numbers.
+bool ParseCell(const std::string& text, SheetSettings& s) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  const auto w = ParseWhole(std::string_view(text).substr(0, x), 1, kMaxSide);
+  const auto h = ParseWhole(std::string_view(text).substr(x + 1), 1, kMaxSide);
+  if (!w || !h) return false;
+  s.Read_Syu = 1;
+  s.Size_W = *w;
+  s.Size_H = *h;
+  return true;
+}
+
+// The settings' Stretch values: 0 stretched, 1 own size, 2 proportions kept.
+std::optional<int16_t> ParseFit(const std::string& text) {
+  if (text == "stretch") return 0;
+  if (text == "own") return 1;
+  if (text == "keep") return 2;
+  return std::nullopt;
+}
+
+UsageError Refuse(std::string message) { return UsageError{std::move(message)}; }
+
+UsageError BadValue(const std::string& option, const std::string& value, const std::string& expected) {
+  return Refuse(option + ": expected " + expected + ", not '" + value + "'");
+}
+
+class ArgumentCursor {
+ public:
+  explicit ArgumentCursor(const std::vector<std::string>& args) : args_(args) {}
+  bool AtEnd() const { return next_ == args_.size(); }
+  const std::string& Take() { return args_[next_++]; }
+  // The option's attached value, or else the next argument, whatever it looks like.
+  std::optional<std::string> ValueOf(const WrittenOption& option) {
+    if (option.attached_value) return option.attached_value;
+    if (AtEnd()) return std::nullopt;
+    return Take();
+  }
+
+ private:
+  const std::vector<std::string>& args_;
+  size_t next_ = 0;
+};
+
+bool TakesValue(const std::string& name) {
+  for (const char* valued : {"--width", "--cell", "--fit", "--background", "--transparent", "--list", "--json"}) {
+    if (name == valued) return true;
+  }
+  return false;
+}
+
+// Applies one option taking a value; an error, or nullopt when accepted.
+std::optional<UsageError> ApplyValued(const std::string& name, const std::string& value, PackRequest& r) {
+  SheetSettings& s = r.settings;
+  if (name == "--width") {
+    const auto width = ParseWhole(value, 1, kMaxSide);
+    if (!width) return BadValue(name, value, "a whole number from 1 to 65535");
+    s.SheetWidth = *width;
+  } else if (name == "--cell") {
+    if (!ParseCell(value, s)) return BadValue(name, value, "WxH with whole numbers from 1 to 65535");
+  } else if (name == "--fit") {
+    const auto fit = ParseFit(value);
+    if (!fit) return BadValue(name, value, "stretch, own or keep");
+    s.Stretch = *fit;
+  } else if (name == "--background" || name == "--transparent") {
+    const auto colour = ParseColour(value);
+    if (!colour) return BadValue(name, value, "a colour from 0 to 16777215 or #RRGGBB");
+    (name == "--background" ? s.Pic_Back_Color : s.Mask_Back_Color) = *colour;
+  } else if (value.empty()) {
+    return Refuse(name + " needs a file name");
+  } else if (name == "--list") {
+    r.lists.push_back(value);
+  } else {
+    r.json = value;
+  }
+  return std::nullopt;
+}
+
+Command ParsePack(const std::vector<std::string>& args) {
+  PackRequest r;
+  std::vector<std::string> operands;
+  ArgumentCursor cursor(args);
+  bool options_ended = false;
+  while (!cursor.AtEnd()) {
+    const std::string& arg = cursor.Take();
+    if (options_ended || !LooksLikeOption(arg)) {
+      operands.push_back(arg);
+      continue;
+    }
+    const WrittenOption option = Split(arg);
+    const std::string& name = option.name;
+    if (name == "--") {
+      options_ended = true;
+    } else if (TakesValue(name)) {
+      const auto value = cursor.ValueOf(option);
+      if (!value) return Refuse(name + " needs a value");
+      if (auto error = ApplyValued(name, *value, r)) return *error;
+    } else if (option.attached_value) {
+      return Refuse(name + " takes no value");
+    } else if (name == "-h" || name == "--help") {
+      return HelpRequest{};
+    } else if (name == "--version") {
+      return VersionRequest{};
+    } else if (name == "-q" || name == "--quiet") {
+      r.quiet = true;
+    } else if (name == "--mask") {
+      r.settings.Mask = 1;
+    } else if (name == "--no-center") {
+      r.settings.Center = 0;
+    } else {
+      return Refuse("unknown option '" + arg + "'");
+    }
+  }
+  if (operands.empty()) return Refuse("missing OUTPUT and PICTURE");
+  r.output = operands.front();
+  if (r.output.empty() || r.output.back() == '/') {
+    return Refuse("OUTPUT '" + r.output + "' names no file; give the files' path without extension");
+  }
+  r.pictures.assign(operands.begin() + 1, operands.end());
+  if (r.pictures.empty() && r.lists.empty()) return Refuse("no PICTURE given");
+  return r;
+}
+
+// --info takes its catalogue as "--info=FILE" or as the one operand, so that "--info --json
+// FILE" and "--info FILE --json" both read naturally.
+Command ParseInfo(const std::vector<std::string>& args) {
+  InfoRequest r;
+  std::vector<std::string> operands;
+  bool options_ended = false;
+  for (const std::string& arg : args) {
+    if (options_ended || !LooksLikeOption(arg)) {
+      operands.push_back(arg);
+      continue;
+    }
+    const WrittenOption option = Split(arg);
+    if (option.name == "--") {
+      options_ended = true;
+    } else if (option.name == "--info" && option.attached_value) {
+      operands.push_back(*option.attached_value);
+    } else if (option.attached_value) {
+      return Refuse(option.name + " takes no value");
+    } else if (arg == "-h" || arg == "--help") {
+      return HelpRequest{};
+    } else if (arg == "--version") {
+      return VersionRequest{};
+    } else if (arg == "--json") {
+      r.json = true;
+    } else if (arg != "--info" && arg != "-q" && arg != "--quiet") {
+      return Refuse("option '" + arg + "' cannot be used with --info");
+    }
+  }
+  if (operands.size() != 1) return Refuse("--info needs exactly one CATALOGUE.Gat");
+  r.catalogue = operands.front();
+  return r;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<Colour> ParseHexColour(const std::string& text) {
+  if (text.size() != 7) return std::nullopt;
+  int channels[3] = {};
+  for (int c = 0; c < 3; ++c) {
+    const int high = HexDigit(text[1 + 2 * c]);
+    const int low = HexDigit(text[2 + 2 * c]);
+    if (high < 0 || low < 0) return std::nullopt;
+    channels[c] = high * 16 + low;
+  }
+  return Rgb(channels[0], channels[1], channels[2]);
+}
+
+}  // namespace
+
+Command ParseCommandLine(const std::vector<std::string>& args) {
+  return AsksForInfo(args) ? ParseInfo(args) : ParsePack(args);
+}
+
+std::optional<Colour> ParseColour(const std::string& text) {
+  if (!text.empty() && text[0] == '#') return ParseHexColour(text);
+  return ParseWhole(text, 0, kRgbMask);
+}
+
+std::string Version() { return MOZARET_VERSION; }
+
+std::string VersionText() { return "mozaret-pack " + Version() + "\n"; }
+
+std::string UsageText() {
+  return R"(Usage: mozaret-pack [OPTIONS] OUTPUT PICTURE...
+       mozaret-pack --info CATALOGUE.Gat [--json]
+
+Packs BMP pictures, in the order given, into rows of a sheet and writes OUTPUT.Bmp and
+OUTPUT.Gat, with --mask also OUTPUT.Msk and OUTPUT.Dsp: the same bytes that Mozaret saves
+for a new sheet made by adding the same pictures with the same settings. OUTPUT is the
+files' path without extension.
+
+Options:
+  --width N             sheet width in pixels, 1 to 65535 (default 1024)
+  --cell WxH            read every picture into a W by H cell
+  --fit stretch|own|keep
+                        how a picture fills its cell: stretched, at its own size (cut at
+                        the cell's edges), or scaled with its proportions kept (default stretch)
+  --no-center           place pictures at the cell's top left instead of centring them
+  --background COLOR    sheet background (default 0, black)
+  --transparent COLOR   the colour the mask makes transparent (default 16777215, white)
+  --mask                also write the mask (.Msk) and display (.Dsp) bitmaps
+  --list FILE           read more picture paths from FILE, one a line, after those given
+                        as arguments; '-' reads standard input
+  --json FILE           also write the frames as a JSON hash for Phaser and PixiJS
+  -q, --quiet           no progress line
+  -h, --help            show this help
+  --version             show the version
+
+  --info CATALOGUE.Gat  print a saved catalogue: No., name, x, y, width, height, file
+  --json                with --info: print it as JSON instead of a table
+
+COLOR is a decimal colour as Mozaret's settings show it, 0 to 16777215 with red in the
+low byte (255 is red), or #RRGGBB (#FF0000 is red).
+
+A picture's name is its file name without folder and extension. In the JSON frames, a
+picture whose name an earlier picture already has is keyed by the name followed by ~2,
+~3, ... (the first number that no earlier key uses), so the same pictures in the same
+order always get the same keys.
+
+Exit status: 0 written; 1 a picture could not be read or an output could not be
+written, and no output file was changed; 2 wrong usage.
+)";
+}
+
+}  // namespace moz::pack

@@ -1,0 +1,56 @@
+#pragma once
+// The command line of mozaret-pack: what a run is asked to do, or why the arguments are wrong.
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "catalogue/program_state.h"
+
+namespace moz::pack {
+
+constexpr int32_t kDefaultSheetWidth = 1024;
+constexpr int32_t kMaxSide = 65535;  // the largest side a BMP reader here accepts
+
+// Packing pictures into a sheet and saving it.
+struct PackRequest {
+  std::string output;                 // path of the files without their extension
+  std::vector<std::string> pictures;  // as given on the command line
+  std::vector<std::string> lists;     // files of further paths, "-" for standard input
+  std::string json;                   // the JSON frames file; empty for none
+  bool quiet = false;
+  // Mozaret's defaults, except the sheet width, with the options applied.
+  SheetSettings settings = [] {
+    SheetSettings s;
+    s.SheetWidth = kDefaultSheetWidth;
+    return s;
+  }();
+};
+
+// Printing a saved catalogue.
+struct InfoRequest {
+  std::string catalogue;
+  bool json = false;
+};
+
+struct HelpRequest {};
+struct VersionRequest {};
+struct UsageError {
+  std::string message;
+};
+
+using Command = std::variant<PackRequest, InfoRequest, HelpRequest, VersionRequest, UsageError>;
+
+// `args` without the program's name. Options may come before, between or after the operands;
+// "--" ends the options. Any "--info" puts the whole line into the catalogue-printing form.
+Command ParseCommandLine(const std::vector<std::string>& args);
+
+// A colour as the settings show it, 0 to 16777215 with red in the low byte, or "#RRGGBB".
+std::optional<Colour> ParseColour(const std::string& text);
+
+std::string UsageText();
+std::string Version();      // "1.0"
+std::string VersionText();  // the line --version prints
+
+}  // namespace moz::pack
