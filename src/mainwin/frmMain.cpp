@@ -191,11 +191,12 @@ void frmMain::PlaceScrollBars() {
 void frmMain::Scroll_Bar_Rep() {
   const ProgramState& state = program_.state;
   Surface& sheet = program_.sheet.picMain;
-  hscMain->setValue(0);
-  vscMain->setValue(0);
+  for (QScrollBar* bar : {hscMain, vscMain}) {
+    // Without a range a disabled bar shows no box, and its position is 0.
+    bar->setRange(0, 0);
+    bar->setEnabled(false);
+  }
   sheet.Move(0, 0);
-  hscMain->setEnabled(false);
-  vscMain->setEnabled(false);
   if (!sheet.Visible()) return;
 
   if (sheet.Width() > state.ViewWidth) {
