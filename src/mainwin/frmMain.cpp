@@ -123,6 +123,7 @@ bool frmMain::Form_Load() {
   create();
   ApplyMinimumHeight();
   ReadWindowSize();
+  LayOutClientNow();
   SetViewSize();
   state.settings.SheetWidth = state.ViewWidth;
   ReadSheetSettings(services_.Settings(), state.settings);
@@ -160,7 +161,6 @@ void frmMain::CentreOnScreen() {
 }
 
 void frmMain::SetViewSize() {
-  LayOutClientNow();
   const QSize client = ClientSize();
   program_.state.ViewWidth = client.width() - kScrollBarThickness;
   program_.state.ViewHeight = client.height() - kScrollBarThickness;
@@ -275,7 +275,7 @@ void frmMain::WriteSettings() {
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == client_ && event->type() == QEvent::Resize) {
-    background_.Resize(client_->width(), client_->height());
+    SizeBackgroundToClient();
     Form_Resize();
   }
   return QMainWindow::eventFilter(watched, event);
@@ -327,9 +327,13 @@ void frmMain::ApplyMinimumHeight() {
 }
 
 void frmMain::LayOutClientNow() {
-  // A hidden window lays itself out only when shown; start-up needs the client size before.
+  // A hidden window lays itself out only when shown; start-up needs the client size before, and
+  // the title screen is painted before the window is first shown.
   layout()->invalidate();
   layout()->activate();
+  SizeBackgroundToClient();
 }
+
+void frmMain::SizeBackgroundToClient() { background_.Resize(client_->width(), client_->height()); }
 
 }  // namespace moz

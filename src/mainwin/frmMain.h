@@ -23,6 +23,7 @@ class frmMain : public QMainWindow, public SheetView {
   Q_OBJECT
 
  private:
+  // Declared first: the controls below are made inside the client area.
   Program& program_;
   WindowServices& services_;
   Surface background_;  // the window's own drawing area behind the sheet
@@ -87,6 +88,7 @@ class frmMain : public QMainWindow, public SheetView {
   void ApplyRequestedOuterSize();
   void ApplyMinimumHeight();
   void LayOutClientNow();
+  void SizeBackgroundToClient();
 
   // An outer size asked for before the window system told the frame's size (an X11 window
   // manager tells it only once the window is shown); applied as soon as the frame is known, so

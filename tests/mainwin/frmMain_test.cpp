@@ -82,6 +82,15 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<frmMain> window;
 };
 
+TEST_F(MainWindowTest, BackgroundCoversTheClientAreaBeforeTheWindowIsShown) {
+  window = std::make_unique<frmMain>(program, services);
+  ASSERT_TRUE(window->Form_Load());
+  // The title screen is painted on it before the first show.
+  EXPECT_EQ(window->Background().Width(), window->ClientSize().width());
+  EXPECT_EQ(window->Background().Height(), window->ClientSize().height());
+  EXPECT_GT(window->ClientSize().width(), 0);
+}
+
 TEST_F(MainWindowTest, FirstRunOpensAtTheScreenLessItsMarginsCentred) {
   Start();
   EXPECT_EQ(window->OuterSize(), QSize(900, 600));
@@ -121,6 +130,10 @@ TEST_F(MainWindowTest, StartsOnTheTitleScreen) {
     EXPECT_FALSE(bar->isEnabled()) << bar->objectName().toStdString();
     EXPECT_EQ(bar->pageStep(), 100);
   }
+  // Showing the window ran the first layout step.
+  const QSize client = window->ClientSize();
+  EXPECT_EQ(window->vscMain->geometry(), QRect(client.width() - 17, 0, 17, client.height() - 17));
+  EXPECT_EQ(window->hscMain->geometry(), QRect(0, client.height() - 17, client.width() - 17, 17));
   // The controls are known by their names.
   EXPECT_EQ(window->findChild<QScrollBar*>("hscMain"), window->hscMain);
   EXPECT_EQ(window->findChild<QWidget*>("picMain"), window->picMain);
