@@ -1,6 +1,7 @@
 #include "mainwin/frmMain.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -8,7 +9,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "mainwin/settings_keys.h"
 #include "mainwin/whole_number.h"
@@ -117,7 +117,7 @@ bool frmMain::Form_Load() {
     return false;
   }
   services_.SeedRandom();
-  state.StartFolder = StartFolderFor(std::filesystem::current_path().string());
+  state.StartFolder = StartFolderFor(FromQt(QDir::currentPath()));
 
   // The frame is known once the native window exists, on most platforms.
   create();
