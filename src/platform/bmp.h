@@ -14,9 +14,9 @@
 namespace moz {
 
 // Largest width or height accepted, and largest pixel count, so that a header alone cannot
-// make the reader allocate an unreasonable buffer. 2^25 pixels is 128 MiB decoded, Qt's own
-// default allocation limit, so nothing Qt opens is refused for its size. Uncompressed files must
-// hold every row, so only RLE files can reach the limit with few bytes.
+// make the reader allocate an unreasonable buffer. 2^25 pixels is 128 MiB decoded, where Qt's
+// default allocation limit stops it reading a 32-bit picture. Uncompressed files must hold
+// every row, so only RLE files can ask for that much with few bytes.
 constexpr int32_t kBmpMaxSide = 65535;
 constexpr int64_t kBmpMaxPixels = int64_t{1} << 25;
 
@@ -26,6 +26,19 @@ struct BmpError {
 
 using BmpResult = std::variant<Image, BmpError>;
 
+// Reads 1, 4, 8, 16, 24 and 32 bits per pixel, RLE4, RLE8 and bit-field masks (alpha ones too),
+// with OS/2 1.x and 2.x, Windows 3 (and its 52- and 56-byte forms), V4 and V5 headers. Pixels
+// come out as Qt shows them, alpha ignored; where they differ:
+// - a bit-field channel wider than 8 bits keeps its top 8 bits (Qt makes it 0);
+// - pixels an RLE stream skips are palette colour 0 (Qt leaves them uninitialised);
+// - a palette whose length the header leaves out ends where the pixels start (OS/2 1.x files
+//   often hold fewer than 2^bits colours; Qt reads 2^bits and misplaces the pixels).
+// A pixel offset pointing back into the headers or palette is ignored, as Qt ignores it.
+// Refused: anything the file declares but does not hold (its size, the palette, masks, pixel
+// rows, RLE codes), except the padding of the last row; RLE runs and jumps that leave the
+// picture, bar the one nibble of padding that RLE4 writers add to odd widths; pixels using
+// colours beyond the palette; RLE stored top-down; implausible sizes and resolutions; 2 and 64
+// bits per pixel, Huffman, RLE24, JPEG and PNG.
 BmpResult DecodeBmp(const uint8_t* data, size_t size);
 inline BmpResult DecodeBmp(const std::vector<uint8_t>& bytes) { return DecodeBmp(bytes.data(), bytes.size()); }
 

@@ -64,6 +64,39 @@ class Channel {
   int left_ = 0;
 };
 
+// Row unpackers. They take everything as arguments rather than reading members: a store through
+// `dst` could otherwise alias those members and stop the compiler keeping them in registers.
+
+// 1, 4 or 8 bits a pixel, high bits first; returns the highest index seen, so that indices
+// beyond the palette are found without a check per pixel.
+template <int kBits>
+uint32_t UnpackIndexed(const uint8_t* src, uint32_t* dst, int32_t width, const uint32_t* palette) {
+  constexpr int kPerByte = 8 / kBits;
+  constexpr uint8_t kLow = (1 << kBits) - 1;
+  uint8_t highest = 0;
+  for (int32_t x = 0; x < width; ++x) {
+    const int shift = 8 - kBits * (x % kPerByte + 1);
+    const uint8_t index = (src[x / kPerByte] >> shift) & kLow;
+    highest = std::max(highest, index);
+    dst[x] = palette[index];
+  }
+  return highest;
+}
+
+// 24-bit, and 32-bit without masks: blue, green, red (and an unused byte).
+template <int kBytes>
+void UnpackBgr(const uint8_t* src, uint32_t* dst, int32_t width) {
+  for (int32_t x = 0; x < width; ++x, src += kBytes) dst[x] = FromBgr(src);
+}
+
+template <int kBytes>
+void UnpackMasked(const uint8_t* src, uint32_t* dst, int32_t width, Channel red, Channel green, Channel blue) {
+  for (int32_t x = 0; x < width; ++x, src += kBytes) {
+    const uint32_t pixel = kBytes == 2 ? Get16(src) : Get32(src);
+    dst[x] = red.Of(pixel) | (green.Of(pixel) << 8) | (blue.Of(pixel) << 16);
+  }
+}
+
 struct BitMasks {
   uint32_t red = 0;
   uint32_t green = 0;
@@ -75,11 +108,10 @@ class BmpReader {
   BmpReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
   BmpResult Read() {
-    if (!ReadFileHeader() || !ReadInfoHeader() || !CheckFormat() || !ReadMasks() || !ReadPalette() ||
-        !LocatePixels())
+    if (!ReadFileHeader() || !ReadInfoHeader() || !CheckFormat() || !ReadMasks() || !ReadPalette() || !LocatePixels())
       return BmpError{error_};
-    Image image(width_, height_, static_cast<Colour>(palette_[0]));
-    const bool ok = compression_ == kRle8 || compression_ == kRle4 ? DecodeRle(image) : DecodeRows(image);
+    Image image(width_, height_);
+    const bool ok = IsRle() ? DecodeRle(image) : DecodeRows(image);
     if (!ok) return BmpError{error_};
     if (highest_index_ >= palette_size_ && bits_ <= 8)
       return BmpError{"a pixel uses colour " + std::to_string(highest_index_) + " but the palette has only " +
@@ -121,7 +153,8 @@ class BmpReader {
                          header_size_ == kMaskedInfoHeaderSize + 4 || header_size_ == kV4HeaderSize ||
                          header_size_ == kV5HeaderSize;
     os2_ = !windows && header_size_ >= kOs2MinHeaderSize && header_size_ <= kOs2MaxHeaderSize;
-    if (!windows && !os2_) return Fail("info header size " + std::to_string(header_size_) + " is not a known BMP header");
+    if (!windows && !os2_)
+      return Fail("info header size " + std::to_string(header_size_) + " is not a known BMP header");
     const int32_t width = static_cast<int32_t>(Field32(4));
     const int32_t height = static_cast<int32_t>(Field32(8));
     top_down_ = height < 0;
@@ -161,18 +194,19 @@ class BmpReader {
     if (os2_ && compression_ == 4) return Fail("OS/2 RLE24-compressed bitmaps are not supported");
     if (compression_ == kJpeg) return Fail("BMP files holding a JPEG are not supported");
     if (compression_ == kPng) return Fail("BMP files holding a PNG are not supported");
-    if (compression_ > kAlphaBitfields) return Fail("compression type " + std::to_string(compression_) + " is not supported");
+    if (compression_ > kAlphaBitfields)
+      return Fail("compression type " + std::to_string(compression_) + " is not supported");
     if (bits_ != 1 && bits_ != 4 && bits_ != 8 && bits_ != 16 && bits_ != 24 && bits_ != 32)
       return Fail(std::to_string(bits_) + " bits per pixel is not supported");
     if ((compression_ == kRle8 && bits_ != 8) || (compression_ == kRle4 && bits_ != 4) ||
         (HasMasks() && bits_ != 16 && bits_ != 32))
-      return Fail("compression type " + std::to_string(compression_) + " cannot be used with " +
-                  std::to_string(bits_) + " bits per pixel");
-    if (top_down_ && (compression_ == kRle8 || compression_ == kRle4))
-      return Fail("an RLE-compressed bitmap cannot be stored top-down");
+      return Fail("compression type " + std::to_string(compression_) + " cannot be used with " + std::to_string(bits_) +
+                  " bits per pixel");
+    if (top_down_ && IsRle()) return Fail("an RLE-compressed bitmap cannot be stored top-down");
     return true;
   }
 
+  bool IsRle() const { return compression_ == kRle8 || compression_ == kRle4; }
   bool HasMasks() const { return compression_ == kBitfields || compression_ == kAlphaBitfields; }
 
   // Masks live in the larger headers, or follow a 40-byte one (an alpha mask too for alpha
@@ -244,11 +278,9 @@ class BmpReader {
                   std::to_string(size_) + " bytes)");
     pixels_end_ = size_;
     if (image_size_ > size_ - pixels_begin_)
-      return Fail("file is truncated: the header gives " + std::to_string(image_size_) + " bytes of pixel data but only " +
-                  std::to_string(size_ - pixels_begin_) + " follow the offset");
-    if (compression_ == kRle8 || compression_ == kRle4) {
-      if (image_size_ != 0) pixels_end_ = pixels_begin_ + image_size_;
-    }
+      return Fail("file is truncated: the header gives " + std::to_string(image_size_) +
+                  " bytes of pixel data but only " + std::to_string(size_ - pixels_begin_) + " follow the offset");
+    if (IsRle() && image_size_ != 0) pixels_end_ = pixels_begin_ + image_size_;
     return true;
   }
 
@@ -265,60 +297,29 @@ class BmpReader {
       const uint8_t* src = data_ + pixels_begin_ + stride * static_cast<size_t>(row);
       uint32_t* dst = image.Row(top_down_ ? row : height_ - 1 - row);
       switch (bits_) {
-        case 1: Unpack1(src, dst); break;
-        case 4: Unpack4(src, dst); break;
-        case 8: Unpack8(src, dst); break;
-        case 16: UnpackMasked<2>(src, dst); break;
-        case 24: UnpackBgr<3>(src, dst); break;
-        default: HasMasks() ? UnpackMasked<4>(src, dst) : UnpackBgr<4>(src, dst); break;
+        case 1: NoteIndex(UnpackIndexed<1>(src, dst, width_, palette_.data())); break;
+        case 4: NoteIndex(UnpackIndexed<4>(src, dst, width_, palette_.data())); break;
+        case 8: NoteIndex(UnpackIndexed<8>(src, dst, width_, palette_.data())); break;
+        case 16: UnpackMasked<2>(src, dst, width_, red_, green_, blue_); break;
+        case 24: UnpackBgr<3>(src, dst, width_); break;
+        default:
+          if (HasMasks()) {
+            UnpackMasked<4>(src, dst, width_, red_, green_, blue_);
+          } else {
+            UnpackBgr<4>(src, dst, width_);
+          }
       }
     }
     return true;
   }
 
-  void Unpack1(const uint8_t* src, uint32_t* dst) {
-    for (int32_t x = 0; x < width_; ++x) {
-      const uint8_t index = (src[x >> 3] >> (7 - (x & 7))) & 1;
-      highest_index_ = std::max<uint32_t>(highest_index_, index);
-      dst[x] = palette_[index];
-    }
-  }
-
-  void Unpack4(const uint8_t* src, uint32_t* dst) {
-    for (int32_t x = 0; x < width_; ++x) {
-      const uint8_t index = (x & 1) ? src[x >> 1] & 0x0F : src[x >> 1] >> 4;
-      highest_index_ = std::max<uint32_t>(highest_index_, index);
-      dst[x] = palette_[index];
-    }
-  }
-
-  void Unpack8(const uint8_t* src, uint32_t* dst) {
-    uint8_t highest = 0;
-    for (int32_t x = 0; x < width_; ++x) {
-      highest = std::max(highest, src[x]);
-      dst[x] = palette_[src[x]];
-    }
-    highest_index_ = std::max<uint32_t>(highest_index_, highest);
-  }
-
-  // 24-bit, and 32-bit without masks: blue, green, red (and an unused byte).
-  template <int kBytes>
-  void UnpackBgr(const uint8_t* src, uint32_t* dst) const {
-    for (int32_t x = 0; x < width_; ++x, src += kBytes) dst[x] = FromBgr(src);
-  }
-
-  template <int kBytes>
-  void UnpackMasked(const uint8_t* src, uint32_t* dst) const {
-    for (int32_t x = 0; x < width_; ++x, src += kBytes) {
-      const uint32_t pixel = kBytes == 2 ? Get16(src) : Get32(src);
-      dst[x] = red_.Of(pixel) | (green_.Of(pixel) << 8) | (blue_.Of(pixel) << 16);
-    }
-  }
-
   // Run-length data: pairs of (count, index) runs and escapes for end of line, end of
   // bitmap, a jump, and a literal run. A run or jump that leaves the picture is refused; a
-  // stream that stops between codes without an end-of-bitmap leaves the rest unwritten.
+  // stream that stops between codes without an end-of-bitmap is accepted. Pixels the stream
+  // skips show palette colour 0, which is what Qt shows where its buffer happens to be zeroed
+  // (it leaves them uninitialised).
   bool DecodeRle(Image& image) {
+    std::fill(image.pixels.begin(), image.pixels.end(), palette_[0]);
     const bool four = compression_ == kRle4;
     const uint8_t* p = data_ + pixels_begin_;
     const uint8_t* const end = data_ + pixels_end_;
@@ -374,17 +375,16 @@ class BmpReader {
   void FillRun(uint32_t* dst, int32_t count, uint8_t code, bool four) {
     const uint8_t first = four ? code >> 4 : code;
     const uint8_t second = four ? code & 0x0F : code;
-    highest_index_ = std::max<uint32_t>(highest_index_, count > 1 ? std::max(first, second) : first);
+    NoteIndex(count > 1 ? std::max(first, second) : first);
     for (int32_t i = 0; i < count; ++i) dst[i] = palette_[(i & 1) ? second : first];
   }
 
   void CopyLiteral(uint32_t* dst, const uint8_t* src, int32_t count, bool four) {
-    for (int32_t i = 0; i < count; ++i) {
-      const uint8_t index = four ? ((i & 1) ? src[i >> 1] & 0x0F : src[i >> 1] >> 4) : src[i];
-      highest_index_ = std::max<uint32_t>(highest_index_, index);
-      dst[i] = palette_[index];
-    }
+    NoteIndex(four ? UnpackIndexed<4>(src, dst, count, palette_.data())
+                   : UnpackIndexed<8>(src, dst, count, palette_.data()));
   }
+
+  void NoteIndex(uint32_t index) { highest_index_ = std::max(highest_index_, index); }
 
   const uint8_t* data_;
   size_t size_;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -116,14 +117,15 @@ Bytes Rows(int32_t width, int32_t signed_height, int bits, const std::function<u
         const size_t bit = static_cast<size_t>(x) * bits;
         out[start + bit / 8] |= static_cast<uint8_t>(v << (8 - bits - bit % 8));
       } else {
-        for (int b = 0; b < bits / 8; ++b) out[start + static_cast<size_t>(x) * (bits / 8) + b] = static_cast<uint8_t>(v >> (8 * b));
+        for (int b = 0; b < bits / 8; ++b)
+          out[start + static_cast<size_t>(x) * (bits / 8) + b] = static_cast<uint8_t>(v >> (8 * b));
       }
     }
   }
   return out;
 }
 
-// Values that differ in every bit position from pixel to pixel.
+// Pseudo-random values, so that every stored bit of every pixel matters.
 uint32_t Noise(int32_t x, int32_t y) {
   uint32_t h = static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(y) * 0x85EBCA77u;
   h ^= h >> 15;
@@ -194,7 +196,8 @@ std::string Hex(uint32_t colour) {
       for (int shift = 0; shift < 24; shift += 8)
         if ((near >> shift) & 0xFF) same = same && std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) <= 1;
       if (!same)
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << Hex(a) << ", expected " << Hex(b);
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") is " << Hex(a) << ", expected " << Hex(b);
     }
   return ::testing::AssertionSuccess();
 }
@@ -313,6 +316,9 @@ std::vector<Variant> Variants() {
   BmpSpec core24 = TrueColour(5, 3, 24);
   core24.header_size = 12;
   v.push_back({"Os2Core24", Build(core24)});
+  BmpSpec os2v2 = Paletted(5, 3, 8, 200, 200);
+  os2v2.header_size = 64;
+  v.push_back({"Os2V2Header", Build(os2v2)});
   v.push_back({"V4Bitfields32", Build(TrueColour(3, 3, 32, {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF}, 108))});
   v.push_back({"V5Bitfields16", Build(TrueColour(5, 3, 16, {0xF800, 0x07E0, 0x001F, 0}, 124))});
   v.push_back({"V5Rgb24", Build(TrueColour(5, 3, 24, {}, 124))});
@@ -453,11 +459,12 @@ std::vector<BadFile> BadFiles() {
       {"OverlappingMasks", masks({0xF800, 0x0FE0, 0x001F}), "overlap"},
       {"MaskWiderThanPixel", masks({0x1F800, 0x07E0, 0x001F}), "beyond"},
       {"PixelOffsetPastEnd", With32(good24, 10, static_cast<uint32_t>(good24.size() + 1)), "offset"},
-      {"PixelsCut", Changed(Small24(), [](BmpSpec& s) { s.pixels.resize(s.pixels.size() - 4); s.image_size = 0; }),
+      {"PixelsCut", Changed(Unsized(Small24()), [](BmpSpec& s) { s.pixels.resize(s.pixels.size() - 4); }),
        "pixel data is truncated"},
       {"ImageSizePastEnd", Changed(Small24(), [](BmpSpec& s) { s.image_size = 1000; }), "pixel data"},
       {"IndexBeyondPalette", Changed(Small8(), [](BmpSpec& s) { s.pixels[1] = 4; }), "colour 4"},
-      {"OneBitIndexBeyondPalette", Changed(Paletted(8, 1, 1, 1, 1), [](BmpSpec& s) { s.pixels[0] = 0x01; }), "colour 1"},
+      {"OneBitIndexBeyondPalette", Changed(Paletted(8, 1, 1, 1, 1), [](BmpSpec& s) { s.pixels[0] = 0x01; }),
+       "colour 1"},
       {"RleTopDown", Changed(Rle8({0, 1}), [](BmpSpec& s) { s.height = -s.height; }), "top-down"},
       {"Rle8RunPastRow", rle8({7, 1, 0, 1}), "past the end of its row"},
       {"Rle8LiteralPastRow", rle8({4, 1, 0, 3, 1, 2, 3, 0, 0, 1}), "past the end of its row"},
@@ -470,6 +477,13 @@ std::vector<BadFile> BadFiles() {
       {"RleDataEndsInJump", rle8({0, 2, 1}), "inside a jump"},
       {"RleDataEndsInLiteral", rle8({0, 4, 1, 2, 3}), "inside a literal"},
       {"RleIndexBeyondPalette", rle8({2, 8, 0, 1}), "colour 8"},
+      {"Rle4SecondNibbleBeyondPalette", Changed(Rle4({2, 0x15, 0, 1}), [](BmpSpec& s) {
+         s.palette.resize(5);
+         s.colours_used = 5;
+       }),
+       "colour 5"},
+      {"RleLiteralPastImageSize", Changed(Rle8({0, 4, 1, 2, 3, 4, 0, 1}), [](BmpSpec& s) { s.image_size = 4; }),
+       "inside a literal"},
   };
 }
 
