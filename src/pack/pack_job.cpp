@@ -1,5 +1,6 @@
 #include "pack/pack_job.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <set>
 #include <variant>
 
 #include "catalogue/composition.h"
@@ -84,11 +86,14 @@ std::vector<Picture> CollectPictures(const PackRequest& request, std::istream& s
   return pictures;
 }
 
+// Whether this process may do `what` (R_OK, W_OK, X_OK), with its effective identity.
+bool Allowed(const std::string& path, int what) { return ::faccessat(AT_FDCWD, path.c_str(), what, AT_EACCESS) == 0; }
+
 // One system call a picture: whether it can be decoded is known once the composition has
 // read it, before anything is written.
 void CheckPicturesExist(const std::vector<Picture>& pictures, std::vector<std::string>& errors) {
   for (const Picture& p : pictures) {
-    if (::access(p.full_path.c_str(), R_OK) != 0) {
+    if (!Allowed(p.full_path, R_OK)) {
       errors.push_back("cannot read the picture " + Quoted(p.given) + ": " + std::strerror(errno));
     }
   }
@@ -97,15 +102,6 @@ void CheckPicturesExist(const std::vector<Picture>& pictures, std::vector<std::s
 bool IsFolder(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-void CheckFolderWritable(const std::string& file, std::vector<std::string>& errors) {
-  const std::string folder = FolderOf(file).empty() ? "." : FolderOf(file);
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-    errors.push_back("cannot write " + Quoted(file) + ": " + std::strerror(errno));
-  } else if (IsFolder(file)) {
-    errors.push_back("cannot write " + Quoted(file) + ": it is a folder");
-  }
 }
 
 std::vector<std::string> OutputFiles(const PackRequest& request) {
@@ -119,7 +115,16 @@ std::vector<std::string> OutputFiles(const PackRequest& request) {
 // met at the start. A folder standing where a file goes would fail only once the first files
 // had been renamed into place.
 void CheckOutputsWritable(const PackRequest& request, std::vector<std::string>& errors) {
-  for (const std::string& file : OutputFiles(request)) CheckFolderWritable(file, errors);
+  for (const std::string& file : OutputFiles(request)) {
+    if (IsFolder(file)) errors.push_back("cannot write " + Quoted(file) + ": it is a folder");
+  }
+  std::set<std::string> folders;  // each named once, by its first output
+  for (const std::string& file : OutputFiles(request)) {
+    const std::string folder = FolderOf(file).empty() ? "." : FolderOf(file);
+    if (folders.insert(folder).second && !Allowed(folder, W_OK | X_OK)) {
+      errors.push_back("cannot write " + Quoted(file) + ": " + std::strerror(errno));
+    }
+  }
 }
 
 // A new sheet as the new-sheet command leaves it: shown, as wide as the settings say, no height.

@@ -1,0 +1,108 @@
+// What the packer prints and writes about a known catalogue: the --info table and JSON, and
+// the JSON frames with their keys for repeated names.
+
+#include <gtest/gtest.h>
+
+#include "pack/catalogue_listing.h"
+#include "pack/frames_json.h"
+#include "pack/json_text.h"
+#include "pack/pack_options.h"
+
+namespace moz::pack {
+namespace {
+
+ImageRecord Record(std::string name, std::string file, int32_t x, int32_t y, int32_t w, int32_t h) {
+  return {std::move(name), std::move(file), w, h, x, y, kStateInSheet};
+}
+
+// Names that repeat, one empty, one Japanese, one with a quote.
+const std::vector<ImageRecord> kCatalogue = {
+    Record("hero", "/art/hero.bmp", 0, 0, 30, 10),
+    Record("あいう", "/art/あいう.bmp", 30, 0, 40, 20),
+    Record("hero", "/art/old/hero.bmp", 0, 20, 1200, 5),
+    Record("", "/art/noext", 1200, 20, 8, 8),
+    Record("say \"hi\"", "/art/say \"hi\".bmp", 1208, 20, 2, 2),
+};
+
+TEST(CatalogueListing, TableAlignsNumbersRightAndWideNamesByTheirColumns) {
+  EXPECT_EQ(CatalogueTable(kCatalogue),
+            "No.  Name         X   Y  Width  Height  File\n"
+            "  1  hero         0   0     30      10  /art/hero.bmp\n"
+            "  2  あいう      30   0     40      20  /art/あいう.bmp\n"
+            "  3  hero         0  20   1200       5  /art/old/hero.bmp\n"
+            "  4            1200  20      8       8  /art/noext\n"
+            "  5  say \"hi\"  1208  20      2       2  /art/say \"hi\".bmp\n");
+}
+
+TEST(CatalogueListing, EmptyCatalogueGivesTheHeadingAndAnEmptyArray) {
+  EXPECT_EQ(CatalogueTable({}), "No.  Name  X  Y  Width  Height  File\n");
+  EXPECT_EQ(CatalogueJson({}), "[]\n");
+}
+
+TEST(CatalogueListing, JsonHasOneObjectPerPictureInOrder) {
+  EXPECT_EQ(CatalogueJson({kCatalogue[0], kCatalogue[4]}),
+            "[\n"
+            "  {\"no\": 1, \"name\": \"hero\", \"x\": 0, \"y\": 0, \"width\": 30, \"height\": 10, \"file\": \"/art/hero.bmp\"},\n"
+            "  {\"no\": 2, \"name\": \"say \\\"hi\\\"\", \"x\": 1208, \"y\": 20, \"width\": 2, \"height\": 2, "
+            "\"file\": \"/art/say \\\"hi\\\".bmp\"}\n"
+            "]\n");
+}
+
+TEST(FrameKeys, RepeatedNamesGetTheFirstFreeSuffixInPictureOrder) {
+  struct Case {
+    std::vector<std::string> names;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      {{"a", "b", "c"}, {"a", "b", "c"}},
+      {{"a", "a", "a"}, {"a", "a~2", "a~3"}},
+      {{"a", "a~2", "a"}, {"a", "a~2", "a~3"}},    // a real name keeps its key
+      {{"a", "a", "a~2"}, {"a", "a~2", "a~2~2"}},  // ... when it comes first
+      {{"", ""}, {"", "~2"}},
+      {{"b", "a", "b", "a", "b"}, {"b", "a", "b~2", "a~2", "b~3"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<ImageRecord> records;
+    for (const std::string& name : c.names) records.push_back(Record(name, "", 0, 0, 1, 1));
+    EXPECT_EQ(FrameKeys(records), c.keys);
+  }
+}
+
+TEST(FramesJson, HashLayoutWithUntrimmedFramesAndTheSheetBitmap) {
+  EXPECT_EQ(FramesJson({kCatalogue[0], kCatalogue[2]}, SheetBitmap{"sheets/hero.Bmp", 1200, 25}),
+            "{\n"
+            "  \"frames\": {\n"
+            "    \"hero\": {\"frame\": {\"x\": 0, \"y\": 0, \"w\": 30, \"h\": 10}, \"rotated\": false, "
+            "\"trimmed\": false, \"spriteSourceSize\": {\"x\": 0, \"y\": 0, \"w\": 30, \"h\": 10}, "
+            "\"sourceSize\": {\"w\": 30, \"h\": 10}},\n"
+            "    \"hero~2\": {\"frame\": {\"x\": 0, \"y\": 20, \"w\": 1200, \"h\": 5}, \"rotated\": false, "
+            "\"trimmed\": false, \"spriteSourceSize\": {\"x\": 0, \"y\": 0, \"w\": 1200, \"h\": 5}, "
+            "\"sourceSize\": {\"w\": 1200, \"h\": 5}}\n"
+            "  },\n"
+            "  \"meta\": {\"app\": \"mozaret-pack\", \"version\": \"" + Version() + "\", "
+            "\"image\": \"sheets/hero.Bmp\", \"format\": \"RGB888\", \"size\": {\"w\": 1200, \"h\": 25}, "
+            "\"scale\": \"1\"}\n"
+            "}\n");
+}
+
+TEST(JsonString, EscapesWhatJsonRequiresAndReplacesBytesThatAreNotUtf8) {
+  struct Case {
+    std::string text;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"plain", "\"plain\""},
+      {"a\"b\\c", "\"a\\\"b\\\\c\""},
+      {"tab\tnl\ncr\r", "\"tab\\tnl\\ncr\\r\""},
+      {std::string("nul\0bell\x07", 9), "\"nul\\u0000bell\\u0007\""},
+      {"あ/é", "\"あ/é\""},
+      {"\xFF" "x", "\"\\ufffdx\""},                // not a lead byte
+      {"\xE3\x81", "\"\\ufffd\\ufffd\""},          // cut short
+      {"\xC0\xAF", "\"\\ufffd\\ufffd\""},          // overlong "/"
+      {"\xED\xA0\x80", "\"\\ufffd\\ufffd\\ufffd\""},  // a surrogate
+  };
+  for (const Case& c : cases) EXPECT_EQ(JsonString(c.text), c.json);
+}
+
+}  // namespace
+}  // namespace moz::pack

@@ -1,0 +1,288 @@
+// A packing run against the same pictures added to a new sheet and saved through the program
+// state directly, and runs that fail: nothing written, earlier outputs untouched.
+
+#include "pack/pack_job.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "catalogue/catalogue_file.h"
+#include "catalogue/composition.h"
+#include "catalogue/file_names.h"
+#include "catalogue/sheet_files.h"
+#include "pack/frames_json.h"
+#include "platform/bmp.h"
+#include "platform/file_io.h"
+#include "platform/headless_services.h"
+#include "support/temp_dir.h"
+
+namespace moz::pack {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr Colour kWhite = 0xFFFFFF;
+const char* const kExtensions[] = {".Bmp", ".Msk", ".Dsp", ".Gat"};
+
+std::vector<uint8_t> Read(const std::string& path) { return ReadWholeFile(path).value_or(std::vector<uint8_t>{}); }
+
+std::string ReadText(const std::string& path) {
+  const std::vector<uint8_t> bytes = Read(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+CatalogueContents ReadCatalogue(const std::string& path) {
+  CatalogueParse parsed = DecodeCatalogue(Read(path));
+  EXPECT_TRUE(parsed.ok) << path << ": " << parsed.reason;
+  return parsed.contents;
+}
+
+// What Mozaret saves as `base` after adding `pictures` to a new sheet with `settings`.
+void SaveThroughTheProgram(const SheetSettings& settings, const std::vector<std::string>& pictures,
+                           const std::string& base) {
+  HeadlessServices services;
+  Program program(services);
+  program.state.settings = settings;
+  program.sheet.picMain.SetBackColor(settings.Pic_Back_Color);
+  program.sheet.picMain.Resize(settings.SheetWidth, 0);
+  program.sheet.picMain.SetVisible(true);
+  for (const std::string& path : pictures) {
+    program.state.catalogue.records().push_back({PictureNameOf(path), path, 0, 0, 0, 0, kStateToRead});
+  }
+  Sheet_Make(program);
+  program.state.CurrentFile = base;
+  program.state.StartFolder = fs::path(base).parent_path().string() + "/";
+  ASSERT_TRUE(Cat_Save(program));
+  ASSERT_TRUE(services.messages().empty());
+}
+
+class PackRun : public ::testing::Test {
+ protected:
+  // Every pixel differs from its neighbours, and the top-left one is white, the default
+  // transparent colour, so that the mask and display show something.
+  std::string Picture(const std::string& name, int32_t w, int32_t h) {
+    Image img(w, h);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) img.Row(y)[x] = static_cast<uint32_t>(Rgb(7 * x + w, 11 * y, 3 * h));
+    img.Row(0)[0] = kWhite;
+    const std::string path = dir.File(name + ".bmp");
+    EXPECT_TRUE(WriteFileAtomically(path, EncodeBmp24(img)));
+    return path;
+  }
+
+  // Five pictures over an 80-wide sheet: rows wrap, and one is taller than its row's first.
+  std::vector<std::string> FivePictures() {
+    return {Picture("a", 30, 10), Picture("b", 40, 20), Picture("c", 40, 5), Picture("d", 25, 30),
+            Picture("e", 12, 40)};
+  }
+
+  PackRequest Request(const std::string& base, std::vector<std::string> pictures, SheetSettings settings) {
+    PackRequest r;
+    r.output = dir.File(base);
+    r.pictures = std::move(pictures);
+    r.settings = settings;
+    return r;
+  }
+
+  PackResult Run(const PackRequest& request, const std::string& standard_input = "") {
+    std::istringstream in(standard_input);
+    return Pack(request, in);
+  }
+
+  test::TempDir dir;
+};
+
+TEST_F(PackRun, WritesTheSameBytesAsAddingThePicturesAndSaving) {
+  struct Case {
+    const char* what;
+    SheetSettings settings;
+  };
+  const Colour kBrown = Rgb(9, 8, 7);
+  const Case cases[] = {
+      {"own size", {.SheetWidth = 80}},
+      {"own size with mask", {.SheetWidth = 80, .Mask = 1}},
+      {"sheet narrower than a picture", {.SheetWidth = 35}},
+      {"cells stretched, mask of the background colour",
+       {.SheetWidth = 80, .Pic_Back_Color = kBrown, .Read_Syu = 1, .Size_W = 24, .Size_H = 16, .Mask = 1,
+        .Mask_Back_Color = kBrown}},
+      {"cells at own size, not centred",
+       {.SheetWidth = 80, .Read_Syu = 1, .Size_W = 36, .Size_H = 16, .Stretch = 1, .Center = 0}},
+      {"cells with proportions kept, centred, on a colour",
+       {.SheetWidth = 80, .Pic_Back_Color = Rgb(0, 0, 200), .Read_Syu = 1, .Size_W = 20, .Size_H = 20,
+        .Stretch = 2, .Mask = 1}},
+  };
+  const std::vector<std::string> pictures = FivePictures();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SaveThroughTheProgram(c.settings, pictures, dir.File("program"));
+    const PackResult result = Run(Request("packed", pictures, c.settings));
+    ASSERT_TRUE(result.ok) << result.errors.front();
+    for (const char* ext : kExtensions) {
+      EXPECT_EQ(fs::exists(dir.File(std::string("packed") + ext)), fs::exists(dir.File(std::string("program") + ext)))
+          << ext;
+      EXPECT_EQ(Read(dir.File(std::string("packed") + ext)), Read(dir.File(std::string("program") + ext))) << ext;
+      fs::remove(dir.File(std::string("packed") + ext));
+      fs::remove(dir.File(std::string("program") + ext));
+    }
+  }
+}
+
+TEST_F(PackRun, ListsFollowTheArgumentsInOrder) {
+  const std::vector<std::string> p = FivePictures();
+  ASSERT_TRUE(WriteFileAtomically(dir.File("list.txt"), std::vector<uint8_t>{}));
+  const std::string list = p[1] + "\r\n\n" + p[2] + "\n";  // written on Windows, with a blank line
+  ASSERT_TRUE(WriteFileAtomically(dir.File("list.txt"), std::vector<uint8_t>(list.begin(), list.end())));
+  PackRequest r = Request("out", {p[0]}, SheetSettings{.SheetWidth = 80});
+  r.lists = {dir.File("list.txt"), "-"};
+  ASSERT_TRUE(Run(r, p[3] + "\n" + p[4]).ok);
+  std::vector<std::string> files;
+  for (const ImageRecord& record : ReadCatalogue(dir.File("out.Gat")).records) files.push_back(record.FileName);
+  EXPECT_EQ(files, p);
+}
+
+TEST_F(PackRun, ProgressCountsEveryPicturePlacedThenTheSave) {
+  struct Recorder : Progress {
+    void PicturePlaced(int32_t placed, int32_t total) override { last = {placed, total}; }
+    void Saving() override { ++saves; }
+    std::pair<int32_t, int32_t> last;
+    int saves = 0;
+  } recorder;
+  std::istringstream no_input;
+  ASSERT_TRUE(Pack(Request("out", FivePictures(), SheetSettings{.SheetWidth = 80}), no_input, &recorder).ok);
+  EXPECT_EQ(recorder.last, std::make_pair(5, 5));
+  EXPECT_EQ(recorder.saves, 1);
+}
+
+TEST_F(PackRun, JsonFramesAreTheSavedRectanglesAndNameTheSavedSheet) {
+  struct Case {
+    std::string json;
+    std::string image;  // as the JSON file refers to the sheet
+  };
+  const Case cases[] = {{"out.json", "out.Bmp"}, {"frames/out.json", "../out.Bmp"}};
+  fs::create_directory(dir.File("frames"));
+  const std::vector<std::string> pictures = FivePictures();
+  for (const Case& c : cases) {
+    PackRequest r = Request("out", pictures, SheetSettings{.SheetWidth = 100});  // cut to 77 wide
+    r.json = dir.File(c.json);
+    ASSERT_TRUE(Run(r).ok);
+    const BmpResult saved = DecodeBmp(Read(dir.File("out.Bmp")));
+    ASSERT_TRUE(std::holds_alternative<Image>(saved));
+    const SheetBitmap sheet{c.image, std::get<Image>(saved).width, std::get<Image>(saved).height};
+    EXPECT_EQ(ReadText(r.json), FramesJson(ReadCatalogue(dir.File("out.Gat")).records, sheet));
+  }
+}
+
+// Every file and folder under `folder`, with the bytes of each file.
+std::map<std::string, std::string> Contents(const std::string& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().lexically_relative(folder).string();
+    contents[name] = entry.is_directory() ? "<folder>" : ReadText(entry.path().string());
+  }
+  return contents;
+}
+
+// A folder holding the outputs of an earlier run under the name "out", and everything a
+// failing run could need.
+class FailedPackRun : public PackRun {
+ protected:
+  void SetUp() override {
+    pictures = FivePictures();
+    request = Request("out", pictures, SheetSettings{.SheetWidth = 80, .Mask = 1});
+    request.json = dir.File("out.json");
+    ASSERT_TRUE(Run(request).ok);
+    request.settings.SheetWidth = 60;  // a run that would change every file
+  }
+
+  // The first error names `file` and gives `reason`.
+  void ExpectNothingChanged(const PackResult& result, const std::string& file, const std::string& reason) {
+    EXPECT_FALSE(result.ok);
+    ASSERT_FALSE(result.errors.empty());
+    EXPECT_NE(result.errors.front().find(file), std::string::npos) << result.errors.front();
+    EXPECT_NE(result.errors.front().find(reason), std::string::npos) << result.errors.front();
+    EXPECT_EQ(Contents(dir.path()), before) << "the folder is as it was, no temporary file left";
+  }
+
+  std::vector<std::string> pictures;
+  PackRequest request;
+  std::map<std::string, std::string> before;
+};
+
+TEST_F(FailedPackRun, BadInputOrOutputIsNamedAndNothingIsWritten) {
+  struct Case {
+    const char* what;
+    std::function<std::string()> spoil;  // returns the file to be named
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"missing picture",
+       [this] { return request.pictures.emplace_back(dir.File("gone.bmp")); },
+       "No such file"},
+      {"not a picture",
+       [this] {
+         const std::string path = dir.File("text.bmp");
+         WriteFileAtomically(path, std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'});
+         return *request.pictures.emplace(request.pictures.begin() + 2, path);
+       },
+       "not a readable BMP picture"},
+      {"a folder as a picture",
+       [this] {
+         fs::create_directory(dir.File("pictures"));
+         return request.pictures.emplace_back(dir.File("pictures"));
+       },
+       "is a folder"},
+      {"missing list",
+       [this] { return request.lists.emplace_back(dir.File("gone.txt")); },
+       "cannot read the list"},
+      {"output into a missing folder",
+       [this] { return (request.output = dir.File("gone/out")) + ".Bmp"; },
+       "No such file"},
+      {"JSON into a missing folder",
+       [this] { return request.json = dir.File("gone/out.json"); },
+       "No such file"},
+      {"a folder where an output goes",
+       [this] {
+         fs::remove(dir.File("out.Dsp"));
+         fs::create_directory(dir.File("out.Dsp"));
+         return dir.File("out.Dsp");
+       },
+       "it is a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PackRequest earlier = request;
+    const std::string spoilt = c.spoil();
+    const std::string named = "'" + spoilt + "'";
+    before = Contents(dir.path());
+    ExpectNothingChanged(Run(request), named, c.reason);
+    request = earlier;
+  }
+}
+
+TEST_F(FailedPackRun, ASaveThatFailsPartWayKeepsTheEarlierSheetAndJson) {
+  // A file size limit makes writes fail part-way, as a full disk does: the JSON file is
+  // smaller and is staged, the sheet is not.
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit old_limit{};
+  ::getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit small = old_limit;
+  small.rlim_cur = 4000;
+  before = Contents(dir.path());
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const PackResult result = Run(request);
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  ::sigaction(SIGXFSZ, &previous, nullptr);
+  ExpectNothingChanged(result, dir.File("out.Bmp"), "");
+}
+
+}  // namespace
+}  // namespace moz::pack

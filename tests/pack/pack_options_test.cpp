@@ -1,0 +1,166 @@
+#include "pack/pack_options.h"
+
+#include <gtest/gtest.h>
+
+namespace moz::pack {
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  size_t start = 0;
+  while (start < line.size()) {
+    size_t end = line.find(' ', start);
+    if (end == std::string::npos) end = line.size();
+    if (end > start) words.push_back(line.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+
+PackRequest PackOf(const std::string& line) {
+  const Command command = ParseCommandLine(Words(line));
+  if (const auto* error = std::get_if<UsageError>(&command)) ADD_FAILURE() << line << ": " << error->message;
+  EXPECT_TRUE(std::holds_alternative<PackRequest>(command)) << line;
+  return std::holds_alternative<PackRequest>(command) ? std::get<PackRequest>(command) : PackRequest{};
+}
+
+TEST(PackOptions, DefaultsAreMozaretsSettingsWithTheSheetWidthOf1024) {
+  const PackRequest r = PackOf("out a.bmp b.bmp");
+  SheetSettings expected;
+  expected.SheetWidth = 1024;
+  EXPECT_EQ(r.settings, expected);
+  EXPECT_EQ(r.output, "out");
+  EXPECT_EQ(r.pictures, (std::vector<std::string>{"a.bmp", "b.bmp"}));
+  EXPECT_TRUE(r.lists.empty());
+  EXPECT_EQ(r.json, "");
+  EXPECT_FALSE(r.quiet);
+}
+
+TEST(PackOptions, EachOptionSetsItsSetting) {
+  struct Case {
+    std::string options;
+    void (*expect)(SheetSettings&);
+  };
+  const Case cases[] = {
+      {"--width 2048", [](SheetSettings& s) { s.SheetWidth = 2048; }},
+      {"--width=7", [](SheetSettings& s) { s.SheetWidth = 7; }},
+      {"--width 65535", [](SheetSettings& s) { s.SheetWidth = 65535; }},
+      {"--cell 64x48",
+       [](SheetSettings& s) {
+         s.Read_Syu = 1;
+         s.Size_W = 64;
+         s.Size_H = 48;
+       }},
+      {"--fit own", [](SheetSettings& s) { s.Stretch = 1; }},
+      {"--fit=keep", [](SheetSettings& s) { s.Stretch = 2; }},
+      {"--fit keep --fit stretch", [](SheetSettings& s) { s.Stretch = 0; }},  // the last one counts
+      {"--no-center", [](SheetSettings& s) { s.Center = 0; }},
+      {"--mask", [](SheetSettings& s) { s.Mask = 1; }},
+      {"--background 255", [](SheetSettings& s) { s.Pic_Back_Color = Rgb(255, 0, 0); }},
+      {"--background #0000FF", [](SheetSettings& s) { s.Pic_Back_Color = Rgb(0, 0, 255); }},
+      {"--transparent 0", [](SheetSettings& s) { s.Mask_Back_Color = 0; }},
+      {"--transparent=#00ff00", [](SheetSettings& s) { s.Mask_Back_Color = Rgb(0, 255, 0); }},
+  };
+  for (const Case& c : cases) {
+    SheetSettings expected;
+    expected.SheetWidth = 1024;
+    c.expect(expected);
+    EXPECT_EQ(PackOf(c.options + " out a.bmp").settings, expected) << c.options;
+  }
+}
+
+TEST(PackOptions, OptionsMayFollowTheOperandsAndDoubleDashEndsThem) {
+  const PackRequest r = PackOf("out a.bmp --mask -q --list l1 --json f.json b.bmp --list - -- --c.bmp -");
+  EXPECT_EQ(r.output, "out");
+  EXPECT_EQ(r.pictures, (std::vector<std::string>{"a.bmp", "b.bmp", "--c.bmp", "-"}));
+  EXPECT_EQ(r.lists, (std::vector<std::string>{"l1", "-"}));
+  EXPECT_EQ(r.json, "f.json");
+  EXPECT_TRUE(r.quiet);
+  EXPECT_EQ(r.settings.Mask, 1);
+}
+
+TEST(PackOptions, AListAloneMaySupplyEveryPicture) {
+  const PackRequest r = PackOf("--list pictures.txt out");
+  EXPECT_TRUE(r.pictures.empty());
+  EXPECT_EQ(r.lists, (std::vector<std::string>{"pictures.txt"}));
+}
+
+TEST(PackOptions, HelpVersionAndInfoForms) {
+  EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseCommandLine({"-h"})));
+  EXPECT_TRUE(std::holds_alternative<HelpRequest>(ParseCommandLine({"out", "a.bmp", "--help"})));
+  EXPECT_TRUE(std::holds_alternative<VersionRequest>(ParseCommandLine({"--version"})));
+  for (const std::string line : {"--info x.Gat", "--info=x.Gat", "x.Gat --info", "--info --json x.Gat", "--info x.Gat --json"}) {
+    const Command command = ParseCommandLine(Words(line));
+    ASSERT_TRUE(std::holds_alternative<InfoRequest>(command)) << line;
+    EXPECT_EQ(std::get<InfoRequest>(command).catalogue, "x.Gat") << line;
+    EXPECT_EQ(std::get<InfoRequest>(command).json, line.find("--json") != std::string::npos) << line;
+  }
+}
+
+TEST(PackOptions, WrongUsageIsRefusedWithTheReason) {
+  struct Case {
+    std::string line;
+    std::string reason;  // part of the message
+  };
+  const Case cases[] = {
+      {"", "missing OUTPUT"},
+      {"out", "no PICTURE"},
+      {"--mask out", "no PICTURE"},
+      {"dir/ a.bmp", "names no file"},
+      {"--bogus out a.bmp", "unknown option '--bogus'"},
+      {"-x out a.bmp", "unknown option '-x'"},
+      {"out a.bmp --width", "--width needs a value"},
+      {"--width 0 out a.bmp", "--width: expected a whole number from 1 to 65535, not '0'"},
+      {"--width 65536 out a.bmp", "not '65536'"},
+      {"--width -5 out a.bmp", "not '-5'"},
+      {"--width 12px out a.bmp", "not '12px'"},
+      {"--width 9999999999 out a.bmp", "not '9999999999'"},
+      {"--cell 64 out a.bmp", "--cell: expected WxH"},
+      {"--cell 0x10 out a.bmp", "not '0x10'"},
+      {"--cell 10x out a.bmp", "not '10x'"},
+      {"--cell 10X10 out a.bmp", "not '10X10'"},
+      {"--fit fill out a.bmp", "--fit: expected stretch, own or keep, not 'fill'"},
+      {"--background 16777216 out a.bmp", "--background: expected a colour"},
+      {"--transparent #FFF out a.bmp", "--transparent: expected a colour"},
+      {"--mask=yes out a.bmp", "--mask takes no value"},
+      {"--json= out a.bmp", "--json needs a file name"},
+      {"--info", "exactly one CATALOGUE"},
+      {"--info a.Gat b.Gat", "exactly one CATALOGUE"},
+      {"--info a.Gat --width 10", "'--width' cannot be used with --info"},
+  };
+  for (const Case& c : cases) {
+    const Command command = ParseCommandLine(Words(c.line));
+    ASSERT_TRUE(std::holds_alternative<UsageError>(command)) << "'" << c.line << "' was accepted";
+    EXPECT_NE(std::get<UsageError>(command).message.find(c.reason), std::string::npos)
+        << c.line << ": " << std::get<UsageError>(command).message;
+  }
+}
+
+TEST(PackOptions, ColoursAreDecimalAsInTheSettingsOrHexRgb) {
+  struct Case {
+    std::string text;
+    std::optional<Colour> colour;
+  };
+  const Case cases[] = {
+      {"0", 0},
+      {"16777215", 0xFFFFFF},
+      {"255", Rgb(255, 0, 0)},
+      {"007", 7},
+      {"#FF0000", Rgb(255, 0, 0)},
+      {"#0a0B0c", Rgb(10, 11, 12)},
+      {"16777216", std::nullopt},
+      {"-1", std::nullopt},
+      {"+5", std::nullopt},
+      {"1.5", std::nullopt},
+      {"", std::nullopt},
+      {"#", std::nullopt},
+      {"#12345", std::nullopt},
+      {"#1234567", std::nullopt},
+      {"#GG0000", std::nullopt},
+      {"0x00FF00", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseColour(c.text), c.colour) << "'" << c.text << "'";
+}
+
+}  // namespace
+}  // namespace moz::pack

@@ -1,0 +1,125 @@
+// The built mozaret-pack run as a build pipeline runs it: exit codes, what goes to which
+// stream, and paths resolved against the folder it runs in.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "catalogue/catalogue_file.h"
+#include "platform/bmp.h"
+#include "platform/file_io.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace moz::pack {
+namespace {
+
+struct Finished {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadText(const std::string& path) {
+  const std::vector<uint8_t> bytes = ReadWholeFile(path).value_or(std::vector<uint8_t>{});
+  return std::string(bytes.begin(), bytes.end());
+}
+
+class PackProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(WriteFileAtomically(dir.File("a.bmp"), EncodeBmp24(Image(30, 10, Rgb(200, 0, 0)))));
+    ASSERT_TRUE(WriteFileAtomically(dir.File("b.bmp"), EncodeBmp24(Image(20, 20, Rgb(0, 200, 0)))));
+  }
+
+  // Runs mozaret-pack in the test's folder with `input` as its standard input; its output and
+  // errors go to files, so it sees no terminal.
+  Finished Run(std::vector<std::string> args, const std::string& input = "") {
+    WriteFileAtomically(dir.File("stdin"), std::vector<uint8_t>(input.begin(), input.end()));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+    posix_spawn_file_actions_addopen(&actions, 0, "stdin", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    args.insert(args.begin(), MOZARET_PACK);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, MOZARET_PACK, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << MOZARET_PACK;
+      return {};
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(dir.File("stdout")), ReadText(dir.File("stderr"))};
+  }
+
+  test::TempDir dir;
+};
+
+// `text` holds `part`; an empty `part` means the stream must stay empty.
+void ExpectHolds(const std::string& text, const std::string& part, const std::string& line) {
+  if (part.empty()) {
+    EXPECT_EQ(text, "") << line;
+  } else {
+    EXPECT_NE(text.find(part), std::string::npos) << line << "\n" << text;
+  }
+}
+
+TEST_F(PackProcess, ExitCodesAndStreams) {
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string out;  // part of standard output; empty: none at all
+    std::string err;  // part of standard error; empty: none at all
+  };
+  const Case cases[] = {
+      {{"out", "a.bmp", "b.bmp"}, 0, "", ""},  // no terminal, so no progress line
+      {{"--help"}, 0, "Usage: mozaret-pack [OPTIONS] OUTPUT PICTURE...", ""},
+      {{"--version"}, 0, "mozaret-pack 1.0\n", ""},
+      {{"--width", "wide", "out", "a.bmp"}, 2, "", "mozaret-pack: --width: expected a whole number"},
+      {{"--bogus", "out", "a.bmp"}, 2, "", "Usage: mozaret-pack"},
+      {{"out"}, 2, "", "no PICTURE given"},
+      {{"out", "a.bmp", "gone.bmp"}, 1, "", "mozaret-pack: cannot read the picture 'gone.bmp': No such file"},
+      {{"gone/out", "a.bmp"}, 1, "", "mozaret-pack: cannot write 'gone/out.Bmp'"},
+      {{"--info", "gone.Gat"}, 1, "", "cannot read the catalogue 'gone.Gat'"},
+      {{"--info", "a.bmp"}, 1, "", "'a.bmp' is not a catalogue file"},
+  };
+  for (const Case& c : cases) {
+    const Finished run = Run(c.args);
+    const std::string line = ::testing::PrintToString(c.args);
+    EXPECT_EQ(run.exit_code, c.exit_code) << line << "\n" << run.err;
+    ExpectHolds(run.out, c.out, line);
+    ExpectHolds(run.err, c.err, line);
+  }
+}
+
+TEST_F(PackProcess, RelativePathsAreKeptAsFullPathsAndInfoPrintsThem) {
+  ASSERT_EQ(Run({"--list", "-", "--json", "out.json", "out", "a.bmp"}, "b.bmp\n").exit_code, 0);
+  const CatalogueParse saved = DecodeCatalogue(ReadWholeFile(dir.File("out.Gat")).value());
+  ASSERT_TRUE(saved.ok);
+  ASSERT_EQ(saved.contents.records.size(), 2u);
+  EXPECT_EQ(saved.contents.records[0].FileName, dir.File("a.bmp"));
+  EXPECT_EQ(saved.contents.records[1].FileName, dir.File("b.bmp"));
+  EXPECT_NE(ReadText(dir.File("out.json")).find("\"image\": \"out.Bmp\""), std::string::npos);
+
+  EXPECT_EQ(Run({"--info", "out.Gat"}).out, "No.  Name   X  Y  Width  Height  File\n"
+                                            "  1  a      0  0     30      10  " + dir.File("a.bmp") + "\n"
+                                            "  2  b     30  0     20      20  " + dir.File("b.bmp") + "\n");
+  EXPECT_EQ(Run({"--info", "out.Gat", "--json"}).out,
+            "[\n"
+            "  {\"no\": 1, \"name\": \"a\", \"x\": 0, \"y\": 0, \"width\": 30, \"height\": 10, \"file\": \"" +
+                dir.File("a.bmp") + "\"},\n"
+            "  {\"no\": 2, \"name\": \"b\", \"x\": 30, \"y\": 0, \"width\": 20, \"height\": 20, \"file\": \"" +
+                dir.File("b.bmp") + "\"}\n"
+            "]\n");
+}
+
+}  // namespace
+}  // namespace moz::pack
