@@ -13,12 +13,14 @@
 
 namespace moz {
 
-// Largest width or height accepted, and largest pixel count, so that a header alone cannot
-// make the reader allocate an unreasonable buffer. 2^25 pixels is 128 MiB decoded, where Qt's
-// default allocation limit stops it reading a 32-bit picture. Uncompressed files must hold
-// every row, so only RLE files can ask for that much with few bytes.
+// Largest width or height accepted, and largest pixel counts, so that a header alone cannot
+// make the reader allocate an unreasonable buffer. Uncompressed files must hold every row, so
+// their pixels are bounded by the file's own length; 2^28 pixels (1 GiB decoded) leaves room
+// for the largest sheets this program writes. RLE files can ask for many pixels with few
+// bytes, so they stop at 2^25 pixels (128 MiB decoded).
 constexpr int32_t kBmpMaxSide = 65535;
-constexpr int64_t kBmpMaxPixels = int64_t{1} << 25;
+constexpr int64_t kBmpMaxPixels = int64_t{1} << 28;
+constexpr int64_t kBmpMaxRlePixels = int64_t{1} << 25;
 
 struct BmpError {
   std::string reason;  // English, for logs and tests; windows show their own Japanese text

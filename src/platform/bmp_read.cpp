@@ -203,6 +203,9 @@ class BmpReader {
       return Fail("compression type " + std::to_string(compression_) + " cannot be used with " + std::to_string(bits_) +
                   " bits per pixel");
     if (top_down_ && IsRle()) return Fail("an RLE-compressed bitmap cannot be stored top-down");
+    if (IsRle() && int64_t{width_} * height_ > kBmpMaxRlePixels)
+      return Fail("RLE picture of " + std::to_string(width_) + " x " + std::to_string(height_) +
+                  " pixels is larger than this program accepts");
     return true;
   }
 
