@@ -1,0 +1,127 @@
+#include "mainwin/file_commands.h"
+
+#include <QTimer>
+
+#include "catalogue/editing.h"
+#include "catalogue/file_names.h"
+#include "catalogue/sheet_files.h"
+#include "mainwin/frmMain.h"
+#include "platform/file_io.h"
+#include "platform/qt/qt_text.h"
+
+namespace moz {
+
+namespace {
+
+constexpr const char* kCatalogueFilter = "画像情報ﾌｧｲﾙ(*.Gat)|*.Gat";
+constexpr const char* kNewFileTitle = "新規ファイルに保存";
+
+}  // namespace
+
+FileCommands::FileCommands(Program& program, WindowServices& services, frmMain& window, Hooks hooks)
+    : program_(program), services_(services), window_(window), hooks_(std::move(hooks)) {}
+
+void FileCommands::mnuFile_Click(int index) {
+  switch (index) {
+    case kFileNew: New(); break;
+    case kFileOpen: Open(); break;
+    case kFileSave: Save(); break;
+    case kFileSaveAs: SaveAs(); break;
+    case kFileExit: window_.close(); break;
+    default: break;
+  }
+}
+
+bool FileCommands::MayDiscardChanges() {
+  if (program_.state.Dirty != kYes) return true;
+  const int answer = services_.MessageBox("この画像情報は変更されています。上書きしていいですか？",
+                                          kMsgYesNoCancelQuestion, "上書き確認");
+  if (answer == kAnswerNo) return true;
+  if (answer != kAnswerYes) return false;
+  // A save that was cancelled or failed keeps the changes, so the command must not go on.
+  return Save() && !program_.state.CurrentFile.empty();
+}
+
+void FileCommands::New() {
+  ProgramState& state = program_.state;
+  if (!MayDiscardChanges()) return;
+  state.NewSheetResult = 0;
+  hooks_.run_settings_dialog();
+  if (state.NewSheetResult == 0) return;
+  state.Dirty = kNo;
+  SheetSurfaces& sheet = program_.sheet;
+  for (Surface* s : {&sheet.picMain, &sheet.picMain_Dump}) {
+    s->Resize(state.settings.SheetWidth, 0);
+    s->ClearPicture();
+  }
+  state.catalogue.Clear();
+  state.selection.Clear();
+  state.CurrentFile.clear();
+  window_.setWindowTitle(Caption(QStringLiteral("新規")));
+  ShowSheet();
+  state.DialogMode = "A";
+  Map_Add(program_);
+  hooks_.enable_sheet_menus();
+}
+
+void FileCommands::Open() {
+  if (!MayDiscardChanges()) return;
+  FileDialogRequest request;
+  request.title = "既存ファイルの読み込み";
+  request.filter = kCatalogueFilter;
+  const std::vector<std::string> chosen = services_.OpenFiles(request);
+  if (chosen.empty()) return;
+  const std::string base = Ext_Cut(chosen.front());
+  if (!FileExists(ResolveExtensionCase(base, ".bmp"))) {
+    services_.MessageBox("ＢＭＰ画像ファイルがありません！", kMsgExclamation, "BMP画像ﾌｧｲﾙなし");
+    return;
+  }
+  // Loaded before anything is shown, so that a file that cannot be read leaves the open
+  // sheet, CurrentFile and the caption as they were.
+  if (!Cat_Load(program_, base)) return;
+  SetCaptionFor(base);
+  window_.Background().SetBackColor(program_.state.settings.Win_Back_Color);
+  ShowSheet();
+  hooks_.enable_sheet_menus();
+}
+
+bool FileCommands::Save() {
+  if (program_.state.CurrentFile.empty()) return Save_Dlg(kNewFileTitle);
+  return Cat_Save(program_);
+}
+
+bool FileCommands::SaveAs() { return Save_Dlg("名前を付けてファイル保存"); }
+
+bool FileCommands::Save_Dlg(const std::string& title) {
+  FileDialogRequest request;
+  request.title = title;
+  request.filter = std::string(kCatalogueFilter) + "|";
+  // The dialog's question about overwriting is about the catalogue that will be replaced.
+  request.default_extension = "Gat";
+  request.confirm_overwrite = true;
+  const std::string chosen = services_.SaveFile(request);
+  if (chosen.empty()) return false;
+  ProgramState& state = program_.state;
+  const std::string previous = state.CurrentFile;
+  state.CurrentFile = Ext_Cut(chosen);
+  SetCaptionFor(state.CurrentFile);
+  if (Cat_Save(program_)) return true;
+  // Nothing was written under the new name: the sheet keeps the name it had.
+  state.CurrentFile = previous;
+  if (previous.empty()) {
+    window_.setWindowTitle(Caption(QStringLiteral("新規")));
+  } else {
+    SetCaptionFor(previous);
+  }
+  return false;
+}
+
+void FileCommands::ShowSheet() {
+  window_.Timer1->stop();
+  program_.sheet.picMain.SetVisible(true);
+  window_.Form_Resize();
+}
+
+void FileCommands::SetCaptionFor(const std::string& current_file) { window_.setWindowTitle(Caption(ToQt(current_file))); }
+
+}  // namespace moz

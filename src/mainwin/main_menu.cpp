@@ -1,0 +1,182 @@
+#include "mainwin/main_menu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "catalogue/composition.h"
+#include "catalogue/editing.h"
+#include "mainwin/frmMain.h"
+
+namespace moz {
+
+namespace {
+
+enum MainIndex : int { kMainFile, kMainEdit, kMainSettings, kMainDisp, kMainTool, kMainSearch, kMainHelp };
+
+QString ItemName(const QString& array, int index) { return array + QLatin1Char('_') + QString::number(index); }
+
+}  // namespace
+
+MainMenu::MainMenu(QMenuBar& bar, Program& program, WindowServices& services, frmMain& window,
+                   std::function<void()> run_settings_dialog)
+    : QObject(&bar),
+      program_(program),
+      services_(services),
+      window_(window),
+      run_settings_dialog_(std::move(run_settings_dialog)),
+      files_(program, services, window, {[this] { run_settings_dialog_(); }, [this] { EnableSheetMenus(); }}) {
+  AddItems(AddMenu(bar, QStringLiteral("ﾌｧｲﾙ(&F)"), true), QStringLiteral("mnuFile"),
+           {QStringLiteral("新規ﾌｧｲﾙ作成(&N)"), QStringLiteral("既存ﾌｧｲﾙの読み込み(&O)..."), QStringLiteral("-"),
+            QStringLiteral("ﾌｧｲﾙの上書き保存(&S)"), QStringLiteral("名前を付けてﾌｧｲﾙの保存(&A)..."),
+            QStringLiteral("-"), QStringLiteral("終了(&X)")},
+           [this](int i) { files_.mnuFile_Click(i); });
+  Item(QStringLiteral("mnuFile"), kFileOpen)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  Item(QStringLiteral("mnuFile"), kFileSave)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  Item(QStringLiteral("mnuFile"), kFileSaveAs)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+  Item(QStringLiteral("mnuFile"), kFileSave)->setEnabled(false);
+  Item(QStringLiteral("mnuFile"), kFileSaveAs)->setEnabled(false);
+
+  AddItems(AddMenu(bar, QStringLiteral("編集(&E)"), false), QStringLiteral("mnuEdit"),
+           {QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟの追加(&A)"), QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟの挿入(&I)"),
+            QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟの変更(&R)"), QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟの削除(&D)")},
+           [this](int i) { Edit_Click(program_, i); });
+
+  // Settings is a command of the menu bar itself, without items.
+  settings_ = bar.addAction(QStringLiteral("設定(&S)"));
+  settings_->setObjectName(ItemName(QStringLiteral("mnuMain"), kMainSettings));
+  settings_->setEnabled(false);
+  connect(settings_, &QAction::triggered, this, [this] { mnuMain_Click(kMainSettings); });
+  top_.push_back(nullptr);  // keeps the top-level indexes
+
+  AddItems(AddMenu(bar, QStringLiteral("画像情報表示(&D)"), false), QStringLiteral("mnuDisp"),
+           {QStringLiteral("選択している画像情報を表示(S)"), QStringLiteral("全ての画像情報を表示(&A)")},
+           [this](int i) { mnuDisp_Click(i); });
+  AddItems(AddMenu(bar, QStringLiteral("ツール(&T)"), false), QStringLiteral("mnuTool"),
+           {QStringLiteral("マスクファイルの表示(&M)"), QStringLiteral("アニメーションチェック(&A)"),
+            QStringLiteral("選択画像の等分割(&S)")},
+           [this](int i) { mnuTool_Click(i); });
+  AddItems(AddMenu(bar, QStringLiteral("検索(&K)"), false), QStringLiteral("mnuSearch"),
+           {QStringLiteral("名称による検索(&N)"), QStringLiteral("No.による検索(&I)")},
+           [this](int i) { mnuSearch_Click(i); });
+  AddItems(AddMenu(bar, QStringLiteral("ﾍﾙﾌﾟ(&H)"), true), QStringLiteral("mnuHelp"),
+           {QStringLiteral("操作説明(&H)"), QStringLiteral("-"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)")},
+           [this](int i) { mnuHelp_Click(i); });
+}
+
+QMenu* MainMenu::AddMenu(QMenuBar& bar, const QString& caption, bool enabled) {
+  QMenu* menu = bar.addMenu(caption);
+  const int index = static_cast<int>(top_.size());
+  menu->setObjectName(ItemName(QStringLiteral("mnuMain"), index));
+  menu->menuAction()->setObjectName(ItemName(QStringLiteral("mnuMain"), index));
+  menu->setEnabled(enabled);
+  menu->menuAction()->setEnabled(enabled);
+  top_.push_back(menu);
+  return menu;
+}
+
+void MainMenu::AddItems(QMenu* menu, const QString& array, const std::vector<QString>& captions,
+                        std::function<void(int)> handler) {
+  for (int i = 0; i < static_cast<int>(captions.size()); ++i) {
+    QAction* action = captions[static_cast<size_t>(i)] == QStringLiteral("-")
+                          ? menu->addSeparator()
+                          : menu->addAction(captions[static_cast<size_t>(i)]);
+    action->setObjectName(ItemName(array, i));
+    connect(action, &QAction::triggered, this, [handler, i] { handler(i); });
+  }
+}
+
+QAction* MainMenu::Item(const QString& array, int index) const {
+  return parent()->findChild<QAction*>(ItemName(array, index));
+}
+
+void MainMenu::EnableSheetMenus() {
+  Item(QStringLiteral("mnuFile"), kFileSave)->setEnabled(true);
+  Item(QStringLiteral("mnuFile"), kFileSaveAs)->setEnabled(true);
+  for (int i = kMainEdit; i <= kMainSearch; ++i) {
+    if (i == kMainSettings) {
+      settings_->setEnabled(true);
+    } else {
+      top_[static_cast<size_t>(i)]->setEnabled(true);
+      top_[static_cast<size_t>(i)]->menuAction()->setEnabled(true);
+    }
+  }
+}
+
+bool MainMenu::Refuse(bool refused, const char* text, const char* title) {
+  if (refused) services_.MessageBox(text, kMsgExclamation, title);
+  return refused;
+}
+
+void MainMenu::mnuMain_Click(int index) {
+  if (index != kMainSettings) return;
+  ProgramState& state = program_.state;
+  state.NewSheetResult = 0;
+  run_settings_dialog_();
+  if (state.NewSheetResult == 0) return;
+  state.Dirty = kYes;
+  window_.Form_Resize();
+  if (state.NewSheetResult == 1) {
+    program_.sheet.picMain.SetWidth(state.settings.SheetWidth);
+    Sheet_Make(program_);
+  }
+}
+
+void MainMenu::mnuDisp_Click(int index) {
+  ProgramState& state = program_.state;
+  if (Refuse(state.catalogue.Count() == 0, "画像がないので表示できません！", "表示エラー")) return;
+  if (index == 0) {
+    if (Refuse(state.selection.Empty(), "画像を選択して下さい！", "画像選択エラー")) return;
+    state.DialogMode = "S";
+  } else {
+    state.DialogMode = "A";
+    state.DialogResult = 0;
+  }
+  // The information grid opens here once it exists.
+}
+
+void MainMenu::mnuTool_Click(int index) {
+  ProgramState& state = program_.state;
+  const int32_t count = state.catalogue.Count();
+  const int32_t selected = state.selection.Count();
+  switch (index) {
+    case 0:
+      if (Refuse(count == 0, "画像がないので表示できません！", "マスクファイル表示エラー")) return;
+      state.DialogMode = "D";
+      break;
+    case 1:
+      if (Refuse(count == 0, "画像がないので作成できません！", "アニメーションチェックエラー") ||
+          Refuse(selected < 2, "アニメーションする画像を２つ以上選択して下さい！", "アニメーションチェックエラー")) {
+        return;
+      }
+      state.DialogMode = "AN";
+      state.FrameNo = 0;
+      break;
+    case 2:
+      if (Refuse(count == 0, "画像がないので作成できません！", "等分割エラー") ||
+          Refuse(selected != 1, "選択画像は１つしか選択できません！", "等分割エラー")) {
+        return;
+      }
+      state.DialogMode = "B";
+      break;
+    default:
+      return;
+  }
+  // The mask viewer, the animation check and the split window open here once they exist.
+}
+
+void MainMenu::mnuSearch_Click(int index) {
+  ProgramState& state = program_.state;
+  if (Refuse(state.catalogue.Count() == 0, "画像がないので検索できません！", "検索エラー")) return;
+  state.DialogResult = 0;
+  state.SearchText.clear();
+  state.DialogMode = index == 0 ? "NM" : "NO";
+  // The search window opens here, again after every hit, once it exists.
+}
+
+void MainMenu::mnuHelp_Click(int index) {
+  if (index == 0) services_.ShowHelp(program_.state.StartFolder + "Mozaret.hlp");
+  // The About box opens here for index 2 once it exists.
+}
+
+}  // namespace moz

@@ -1,0 +1,60 @@
+#pragma once
+// The main window's menu bar: the menu tree, the enabling of the menus once a sheet exists,
+// and the routing of every command with the checks it makes before it opens its window.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "catalogue/program.h"
+#include "mainwin/file_commands.h"
+#include "platform/qt/window_services.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+namespace moz {
+
+class frmMain;
+
+class MainMenu : public QObject {
+ public:
+  // Fills `bar` with the menu tree; the settings dialog is run through `run_settings_dialog`.
+  MainMenu(QMenuBar& bar, Program& program, WindowServices& services, frmMain& window,
+           std::function<void()> run_settings_dialog);
+
+  // Enables Save, Save as and the menus Edit to Search; nothing disables them again.
+  void EnableSheetMenus();
+
+  void mnuMain_Click(int index);
+  void mnuDisp_Click(int index);
+  void mnuTool_Click(int index);
+  void mnuSearch_Click(int index);
+  void mnuHelp_Click(int index);
+
+  FileCommands& Files() { return files_; }
+
+  // The top-level menus by index, and the items of a menu array by their index.
+  QMenu* Menu(int index) const { return top_[static_cast<size_t>(index)]; }
+  QAction* Item(const QString& array, int index) const;
+
+ private:
+  QMenu* AddMenu(QMenuBar& bar, const QString& caption, bool enabled);
+  void AddItems(QMenu* menu, const QString& array, const std::vector<QString>& captions,
+                std::function<void(int)> handler);
+  void RunSettings();
+  // Shows a refusal; true when `refused`.
+  bool Refuse(bool refused, const char* text, const char* title);
+
+  Program& program_;
+  WindowServices& services_;
+  frmMain& window_;
+  std::function<void()> run_settings_dialog_;
+  FileCommands files_;
+  std::vector<QMenu*> top_;
+  QAction* settings_ = nullptr;
+};
+
+}  // namespace moz

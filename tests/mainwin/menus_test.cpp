@@ -1,0 +1,250 @@
+#include "mainwin/main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <memory>
+
+#include "catalogue/composition.h"
+#include "catalogue/sheet_files.h"
+#include "mainwin/frmMain.h"
+#include "platform/qt/qt_text.h"
+#include "support/scripted_services.h"
+#include "support/sprite_fixture.h"
+#include "support/window_driver.h"
+
+namespace moz {
+namespace {
+
+using test::ProcessEvents;
+using test::ScriptedServices;
+using Message = ScriptedServices::Message;
+
+// The main window started as the program starts it, and a saved catalogue of three pictures
+// ("hero") to open.
+class Menus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    services.SetScreen({10000, 8000, 10, 10});
+    window = std::make_unique<frmMain>(program, services);
+    ASSERT_TRUE(window->Form_Load());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    program.state.StartFolder = saved.dir.path() + "/";
+    saved.AddPicture(30, 20);
+    saved.AddPicture(30, 20);
+    saved.AddPicture(30, 20);
+    Sheet_Make(saved.program);
+    saved.program.state.CurrentFile = saved.dir.File("hero");
+    ASSERT_TRUE(Cat_Save(saved.program));
+  }
+
+  MainMenu& menu() { return window->Menu(); }
+  QString Caption() const { return window->windowTitle(); }
+  bool MenuEnabled(int index) { return menu().Menu(index) ? menu().Menu(index)->isEnabled() : SettingsEnabled(); }
+  bool SettingsEnabled() { return menu().Item(QStringLiteral("mnuMain"), 2)->isEnabled(); }
+
+  void OpenHero() {
+    services.QueueOpenFiles({saved.dir.File("hero.Gat")});
+    menu().Files().mnuFile_Click(kFileOpen);
+  }
+
+  test::SheetFixture saved;
+  ScriptedServices services;
+  Program program{services};
+  std::unique_ptr<frmMain> window;
+};
+
+TEST_F(Menus, TreeCaptionsShortcutsAndStartState) {
+  struct Item {
+    const char* array;
+    int index;
+    const char* caption;
+    const char* shortcut;
+  };
+  const std::vector<Item> items = {
+      {"mnuFile", 0, "新規ﾌｧｲﾙ作成(&N)", ""},           {"mnuFile", 1, "既存ﾌｧｲﾙの読み込み(&O)...", "Ctrl+O"},
+      {"mnuFile", 3, "ﾌｧｲﾙの上書き保存(&S)", "Ctrl+S"}, {"mnuFile", 4, "名前を付けてﾌｧｲﾙの保存(&A)...", "Ctrl+A"},
+      {"mnuFile", 6, "終了(&X)", ""},                   {"mnuEdit", 0, "ﾋﾞｯﾄﾏｯﾌﾟの追加(&A)", ""},
+      {"mnuEdit", 1, "ﾋﾞｯﾄﾏｯﾌﾟの挿入(&I)", ""},         {"mnuEdit", 2, "ﾋﾞｯﾄﾏｯﾌﾟの変更(&R)", ""},
+      {"mnuEdit", 3, "ﾋﾞｯﾄﾏｯﾌﾟの削除(&D)", ""},         {"mnuMain", 2, "設定(&S)", ""},
+      {"mnuDisp", 0, "選択している画像情報を表示(S)", ""}, {"mnuDisp", 1, "全ての画像情報を表示(&A)", ""},
+      {"mnuTool", 0, "マスクファイルの表示(&M)", ""},   {"mnuTool", 1, "アニメーションチェック(&A)", ""},
+      {"mnuTool", 2, "選択画像の等分割(&S)", ""},       {"mnuSearch", 0, "名称による検索(&N)", ""},
+      {"mnuSearch", 1, "No.による検索(&I)", ""},        {"mnuHelp", 0, "操作説明(&H)", ""},
+      {"mnuHelp", 2, "ﾊﾞｰｼﾞｮﾝ情報(&V)", ""},
+  };
+  for (const Item& item : items) {
+    QAction* action = menu().Item(QString::fromLatin1(item.array), item.index);
+    ASSERT_NE(action, nullptr) << item.array << item.index;
+    EXPECT_EQ(action->text(), QString::fromUtf8(item.caption));
+    EXPECT_EQ(action->shortcut().toString(), QString::fromLatin1(item.shortcut)) << item.caption;
+  }
+  EXPECT_TRUE(menu().Item(QStringLiteral("mnuFile"), 2)->isSeparator());
+  EXPECT_TRUE(menu().Item(QStringLiteral("mnuHelp"), 1)->isSeparator());
+
+  const std::vector<const char*> tops = {"ﾌｧｲﾙ(&F)", "編集(&E)", "設定(&S)", "画像情報表示(&D)", "ツール(&T)", "検索(&K)", "ﾍﾙﾌﾟ(&H)"};
+  const QList<QAction*> bar = window->menuBar()->actions();
+  ASSERT_EQ(bar.size(), 7);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(bar[i]->text(), QString::fromUtf8(tops[static_cast<size_t>(i)]));
+  EXPECT_EQ((std::vector<bool>{MenuEnabled(0), MenuEnabled(1), MenuEnabled(2), MenuEnabled(3), MenuEnabled(4),
+                               MenuEnabled(5), MenuEnabled(6)}),
+            (std::vector<bool>{true, false, false, false, false, false, true}));
+  EXPECT_FALSE(menu().Item(QStringLiteral("mnuFile"), 3)->isEnabled());
+  EXPECT_FALSE(menu().Item(QStringLiteral("mnuFile"), 4)->isEnabled());
+}
+
+TEST_F(Menus, OpeningShowsTheSheetAndEnablesTheMenus) {
+  OpenHero();
+  EXPECT_EQ(program.state.CurrentFile, saved.dir.File("hero"));
+  EXPECT_EQ(Caption(), moz::Caption(ToQt(saved.dir.File("hero"))));
+  EXPECT_EQ(program.state.catalogue.Count(), 3);
+  EXPECT_EQ(program.state.selection.numbers(), std::vector<int32_t>{1});
+  EXPECT_TRUE(program.sheet.picMain.Visible());
+  EXPECT_FALSE(window->Timer1->isActive());
+  for (int i = 0; i <= 6; ++i) EXPECT_TRUE(MenuEnabled(i)) << i;
+  EXPECT_TRUE(menu().Item(QStringLiteral("mnuFile"), 3)->isEnabled());
+  ASSERT_EQ(services.OpenRequests().size(), 1u);
+  EXPECT_EQ(services.OpenRequests()[0].title, "既存ファイルの読み込み");
+  EXPECT_EQ(services.OpenRequests()[0].filter, "画像情報ﾌｧｲﾙ(*.Gat)|*.Gat");
+}
+
+TEST_F(Menus, OpeningWithoutItsBitmapChangesNothing) {
+  OpenHero();
+  RemoveFile(saved.dir.File("hero.Bmp"));
+  const std::string other = saved.dir.File("other");
+  WriteFileAtomically(other + ".Gat", ReadWholeFile(saved.dir.File("hero.Gat")).value());
+  services.QueueOpenFiles({other + ".Gat"});
+  menu().Files().mnuFile_Click(kFileOpen);
+  EXPECT_EQ(services.Messages().back(), (Message{"ＢＭＰ画像ファイルがありません！", kMsgExclamation, "BMP画像ﾌｧｲﾙなし"}));
+  EXPECT_EQ(program.state.CurrentFile, saved.dir.File("hero"));
+  EXPECT_EQ(Caption(), moz::Caption(ToQt(saved.dir.File("hero"))));
+}
+
+TEST_F(Menus, SaveWritesWithoutAskingAndSaveAsTakesTheTypedName) {
+  OpenHero();
+  RemoveFile(saved.dir.File("hero.Gat"));
+  menu().Files().mnuFile_Click(kFileSave);
+  EXPECT_TRUE(FileExists(saved.dir.File("hero.Gat")));
+  EXPECT_TRUE(services.SaveRequests().empty());
+
+  // The dialog gives the name with its default extension when none was typed.
+  services.QueueSaveFile(saved.dir.File("copy.Gat"));
+  menu().Files().mnuFile_Click(kFileSaveAs);
+  ASSERT_EQ(services.SaveRequests().size(), 1u);
+  const FileDialogRequest& request = services.SaveRequests()[0];
+  EXPECT_EQ(request.title, "名前を付けてファイル保存");
+  EXPECT_EQ(request.filter, "画像情報ﾌｧｲﾙ(*.Gat)|*.Gat|");
+  EXPECT_TRUE(request.confirm_overwrite);
+  EXPECT_EQ(request.default_extension, "Gat");
+  EXPECT_EQ(program.state.CurrentFile, saved.dir.File("copy"));
+  EXPECT_EQ(Caption(), moz::Caption(ToQt(saved.dir.File("copy"))));
+  EXPECT_TRUE(FileExists(saved.dir.File("copy.Bmp")));
+}
+
+TEST_F(Menus, SaveAsThatFailsKeepsTheOldNameAndTheChanges) {
+  OpenHero();
+  program.state.Dirty = kYes;
+  services.QueueSaveFile(saved.dir.File("no/such/folder/copy.Gat"));
+  menu().Files().mnuFile_Click(kFileSaveAs);
+  EXPECT_EQ(program.state.CurrentFile, saved.dir.File("hero"));
+  EXPECT_EQ(Caption(), moz::Caption(ToQt(saved.dir.File("hero"))));
+  EXPECT_EQ(program.state.Dirty, kYes);
+  EXPECT_EQ(services.Messages().back().title, "保存エラー");
+}
+
+TEST_F(Menus, ClosingWithUnsavedChanges) {
+  struct Case {
+    const char* name;
+    int answer;
+    std::string save_as;  // the save dialog's answer, for a sheet without a name
+    bool named;
+    bool closes;
+    bool saved;
+  };
+  const std::vector<Case> cases = {
+      {"No closes without saving", kAnswerNo, "", true, true, false},
+      {"Cancel keeps the window open", kAnswerCancel, "", true, false, false},
+      {"Yes saves and closes", kAnswerYes, "", true, true, true},
+      {"Yes on a new sheet with the dialog cancelled stays open", kAnswerYes, "", false, false, false},
+      {"Yes on a new sheet with a name saves and closes", kAnswerYes, "named.Gat", false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    OpenHero();
+    if (!c.named) program.state.CurrentFile.clear();
+    program.state.Dirty = kYes;
+    RemoveFile(saved.dir.File("hero.Gat"));
+    services.QueueAnswer(c.answer);
+    services.Memory().ClearLog();
+    if (!c.save_as.empty()) services.QueueSaveFile(saved.dir.File(c.save_as));
+    const bool closed = window->close();
+    EXPECT_EQ(closed, c.closes);
+    const Message& asked = services.Messages().back();
+    EXPECT_EQ(asked, (Message{"この画像情報は変更されています。上書きしていいですか？", kMsgYesNoCancelQuestion, "上書き確認"}));
+    EXPECT_EQ(FileExists(saved.dir.File(c.named ? "hero.Gat" : "named.Gat")), c.saved);
+    if (!c.named && c.answer == kAnswerYes) {
+      EXPECT_EQ(services.SaveRequests().back().title, "新規ファイルに保存");
+    }
+    EXPECT_EQ(services.Memory().Writes().size(), c.closes ? 12u : 0u) << "the settings are written on closing";
+    window.reset();
+  }
+}
+
+TEST_F(Menus, CommandsCheckTheCatalogueFirst) {
+  struct Case {
+    const char* name;
+    std::function<void(MainMenu&)> run;
+    int pictures;
+    std::vector<int32_t> selected;
+    Message message;
+  };
+  const Message no_show{"画像がないので表示できません！", kMsgExclamation, "表示エラー"};
+  const std::vector<Case> cases = {
+      {"selected info, empty", [](MainMenu& m) { m.mnuDisp_Click(0); }, 0, {}, no_show},
+      {"all info, empty", [](MainMenu& m) { m.mnuDisp_Click(1); }, 0, {}, no_show},
+      {"selected info, nothing selected", [](MainMenu& m) { m.mnuDisp_Click(0); }, 3, {},
+       {"画像を選択して下さい！", kMsgExclamation, "画像選択エラー"}},
+      {"mask, empty", [](MainMenu& m) { m.mnuTool_Click(0); }, 0, {},
+       {"画像がないので表示できません！", kMsgExclamation, "マスクファイル表示エラー"}},
+      {"animation, empty", [](MainMenu& m) { m.mnuTool_Click(1); }, 0, {},
+       {"画像がないので作成できません！", kMsgExclamation, "アニメーションチェックエラー"}},
+      {"animation, one selected", [](MainMenu& m) { m.mnuTool_Click(1); }, 3, {2},
+       {"アニメーションする画像を２つ以上選択して下さい！", kMsgExclamation, "アニメーションチェックエラー"}},
+      {"split, empty", [](MainMenu& m) { m.mnuTool_Click(2); }, 0, {},
+       {"画像がないので作成できません！", kMsgExclamation, "等分割エラー"}},
+      {"split, two selected", [](MainMenu& m) { m.mnuTool_Click(2); }, 3, {1, 2},
+       {"選択画像は１つしか選択できません！", kMsgExclamation, "等分割エラー"}},
+      {"split, none selected", [](MainMenu& m) { m.mnuTool_Click(2); }, 3, {},
+       {"選択画像は１つしか選択できません！", kMsgExclamation, "等分割エラー"}},
+      {"search by name, empty", [](MainMenu& m) { m.mnuSearch_Click(0); }, 0, {},
+       {"画像がないので検索できません！", kMsgExclamation, "検索エラー"}},
+      {"search by number, empty", [](MainMenu& m) { m.mnuSearch_Click(1); }, 0, {},
+       {"画像がないので検索できません！", kMsgExclamation, "検索エラー"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    program.state.catalogue.records().resize(static_cast<size_t>(c.pictures));
+    program.state.selection.Clear();
+    for (int32_t n : c.selected) program.state.selection.Append(n);
+    program.state.DialogMode = "unchanged";
+    c.run(menu());
+    EXPECT_EQ(services.Messages().back(), c.message);
+    EXPECT_EQ(program.state.DialogMode, "unchanged");
+    EXPECT_EQ(program.state.selection.numbers(), c.selected);
+  }
+}
+
+TEST_F(Menus, HelpOpensTheHelpFileOfTheStartFolder) {
+  menu().mnuHelp_Click(0);
+  ASSERT_EQ(services.HelpRequests().size(), 1u);
+  EXPECT_EQ(services.HelpRequests()[0], saved.dir.path() + "/Mozaret.hlp");
+}
+
+}  // namespace
+}  // namespace moz
