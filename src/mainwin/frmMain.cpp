@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mainwin/main_menu.h"
 #include "mainwin/settings_keys.h"
 #include "mainwin/whole_number.h"
 #include "platform/qt/qt_text.h"
@@ -92,6 +93,7 @@ frmMain::frmMain(Program& program, WindowServices& services)
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setMenuBar(new QMenuBar(this));
+  menu_ = new MainMenu(*menuBar(), program_, services_, *this, [this] { RunSettingsDialog(); });
   setCentralWidget(client_);
   client_->installEventFilter(this);
 
@@ -263,7 +265,9 @@ bool frmMain::Form_Unload() {
   return true;
 }
 
-bool frmMain::CatalogueMayClose() { return true; }
+bool frmMain::CatalogueMayClose() { return menu_->Files().MayDiscardChanges(); }
+
+void frmMain::RunSettingsDialog() {}
 
 void frmMain::WriteSettings() {
   SettingsStore& store = services_.Settings();

@@ -16,6 +16,8 @@ class QTimer;
 
 namespace moz {
 
+class MainMenu;
+
 // StartFolder for a current folder: the folder and exactly one "/" ("/" stays "/").
 std::string StartFolderFor(const std::string& current_folder);
 
@@ -58,6 +60,7 @@ class frmMain : public QMainWindow, public SheetView {
   QScrollBar* const hscMain;
   QScrollBar* const vscMain;
   QTimer* const Timer1;
+  MainMenu& Menu() { return *menu_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -68,9 +71,10 @@ class frmMain : public QMainWindow, public SheetView {
  private:
   // Shutdown; false keeps the window open.
   bool Form_Unload();
-  // Whether closing may go on as far as the catalogue is concerned. The question about unsaved
-  // changes belongs here and arrives with the file commands; until then nothing can be unsaved.
+  // Whether closing may go on as far as the catalogue is concerned: asks about unsaved changes.
   bool CatalogueMayClose();
+  // The settings dialog, for File > New and the Settings command; it leaves NewSheetResult.
+  void RunSettingsDialog();
   void WriteSettings();
   void Timer1_Timer();
   void hscMain_Change(int value);
@@ -94,6 +98,7 @@ class frmMain : public QMainWindow, public SheetView {
   // manager tells it only once the window is shown); applied as soon as the frame is known, so
   // the stored size does not grow by the frame at each run.
   std::optional<QSize> requested_outer_;
+  MainMenu* menu_ = nullptr;  // owned by the menu bar
 };
 
 }  // namespace moz
