@@ -340,18 +340,14 @@ Image NightBackground(int32_t width, int32_t height) {
       for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) c.Blend(x + dx, y + dy, Rgb(255, 255, 225), 0.45);
     }
   }
-  // A crescent moon: the disc without the part a second, offset disc covers.
+  // A full moon with a few darker seas.
   const double mx = width * 0.78;
   const double my = 70;
   c.Glow(mx, my, 20, 56, Rgb(190, 200, 255), 0.35);
-  for (int y = static_cast<int>(my) - 21; y < my + 21; ++y)
-    for (int x = static_cast<int>(mx) - 21; x < mx + 21; ++x) {
-      const double px = x + 0.5;
-      const double py = y + 0.5;
-      if (std::hypot(px - mx, py - my) <= 20 && std::hypot(px - (mx + 9), py - (my - 6)) > 18) {
-        c.Set(x, y, Rgb(250, 245, 205));
-      }
-    }
+  c.Ellipse(mx, my, 20, 20, Rgb(250, 245, 205));
+  c.Ellipse(mx - 6, my - 5, 6, 5, Rgb(228, 222, 188));
+  c.Ellipse(mx + 7, my + 2, 5, 7, Rgb(228, 222, 188));
+  c.Ellipse(mx - 2, my + 10, 4, 3, Rgb(232, 226, 192));
   for (int i = 0; i < 14; ++i) {  // fireflies over the grass
     const int x = scatter.Below(width);
     const int y = horizon + 10 + scatter.Below(height - horizon - 20);
