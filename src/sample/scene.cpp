@@ -9,10 +9,10 @@ namespace {
 constexpr int32_t kWalkFrames = 4;
 // The character turns when it comes this close to the right edge, whatever its own width.
 constexpr int32_t kRightMargin = 32;
-// The feet may walk this far below the display's bottom edge,
+// The feet walk on the ground: down to this far below the display's bottom edge, up to this row.
 constexpr int32_t kBelowBottom = 25;
-// and no higher up than this row.
 constexpr int32_t kHighestFeet = 295;
+// The strip at the tree's foot that the character's feet bounce off.
 constexpr int32_t kTreeFootHeight = 5;
 
 // Left, top, right, bottom; the right and bottom edges lie outside.
