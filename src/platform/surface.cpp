@@ -179,7 +179,13 @@ void Surface::Notify(Change change) const {
   if (listener_) listener_(change);
 }
 
+void Surface::ImageChanged(Change change) {
+  ++image_version_;
+  Notify(change);
+}
+
 Image& Surface::MutableImage() {
+  ++image_version_;
   if (image_.use_count() > 1) image_ = CopyOf(*image_);
   return *image_;
 }
@@ -200,7 +206,7 @@ void Surface::Resize(int32_t width, int32_t height) {
     for (int32_t y = 0; y < h; ++y) std::copy_n(image_->Row(y), w, next->Row(y));
     image_ = std::move(next);
   }
-  Notify(Change::Geometry);
+  ImageChanged(Change::Geometry);
 }
 
 void Surface::Move(int32_t left, int32_t top) {
@@ -227,7 +233,7 @@ void Surface::ShowPictureOnBackground() {
     BlitUnscaled(*next, pic, Rect{0, 0, pic.width, pic.height}, Rect{0, 0, pic.width, pic.height}, SRCCOPY);
     image_ = std::move(next);
   }
-  Notify(Change::Pixels);
+  ImageChanged(Change::Pixels);
 }
 
 void Surface::HandOver(const Surface& from) {
@@ -240,7 +246,7 @@ void Surface::SetPicture(Image picture) {
   picture_ = shared;
   if (auto_size_ && (shared->width != Width() || shared->height != Height())) {
     image_ = std::move(shared);
-    Notify(Change::Geometry);
+    ImageChanged(Change::Geometry);
     return;
   }
   ShowPictureOnBackground();
@@ -256,7 +262,7 @@ SurfaceResult Surface::Load(const std::string& path) {
 void Surface::ClearPicture() {
   picture_ = NewImage(0, 0, 0);
   image_ = NewImage(Width(), Height(), back_color_);
-  Notify(Change::Pixels);
+  ImageChanged(Change::Pixels);
 }
 
 void Surface::PaintPicture(const Surface& source, Rect to, std::optional<Rect> from, uint32_t rop) {
@@ -271,7 +277,7 @@ void Surface::PaintPicture(const Surface& source, Rect to, std::optional<Rect> f
   } else {
     BlitScaled(dst, *src, to, f, rop);
   }
-  Notify(Change::Pixels);
+  ImageChanged(Change::Pixels);
 }
 
 void Surface::Box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour, bool filled) {
@@ -291,7 +297,7 @@ void Surface::Box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour,
     } else {
       std::fill(image_->pixels.begin(), image_->pixels.end(), c);
     }
-    Notify(Change::Pixels);
+    ImageChanged(Change::Pixels);
     return;
   }
   Image& img = MutableImage();
@@ -308,7 +314,7 @@ void Surface::Box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour,
       if (x2 >= 0 && x2 < Width()) img.Row(y)[x2] = c;
     }
   }
-  Notify(Change::Pixels);
+  ImageChanged(Change::Pixels);
 }
 
 Colour Surface::Point(int32_t x, int32_t y) const {

@@ -99,12 +99,18 @@ class Surface {
   // Direct pixel access for drawing code outside this class (text, gradients).
   Image& MutableImage();
   // Marks the image as changed after MutableImage() writes.
-  void NotifyPixelsChanged() { Notify(Change::Pixels); }
+  void NotifyPixelsChanged() { ImageChanged(Change::Pixels); }
+
+  // Changes whenever the image's pixels or size may have changed (drawing, loading, hand-over,
+  // resizing, MutableImage()); moving, showing and snapshotting leave it. Lets a caller that
+  // knows what it drew tell whether anything else has drawn since.
+  uint64_t ImageVersion() const { return image_version_; }
 
   void SetListener(Listener listener) { listener_ = std::move(listener); }
 
  private:
   void Notify(Change change) const;
+  void ImageChanged(Change change);
   void ShowPictureOnBackground();
 
   std::shared_ptr<Image> image_;
@@ -116,6 +122,7 @@ class Surface {
   bool auto_redraw_ = false;
   bool auto_size_ = false;
   Listener listener_;
+  uint64_t image_version_ = 0;
 };
 
 }  // namespace moz

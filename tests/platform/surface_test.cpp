@@ -3,6 +3,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "platform/bmp.h"
@@ -211,6 +212,39 @@ TEST(SurfaceBox, BothCornersIncluded) {
   s.Box(-3, 5, 10, 9, kGreen, false);  // partly outside: only the inside is drawn
   EXPECT_EQ(s.Point(0, 5), kGreen);
   EXPECT_EQ(s.Point(5, 5), kGreen);
+}
+
+TEST(SurfaceImageVersion, ChangesWithTheImageOnly) {
+  struct Case {
+    const char* operation;
+    std::function<void(Surface&, const Surface&)> act;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"box", [](Surface& s, const Surface&) { s.Box(0, 0, 1, 1, kRed, false); }, true},
+      {"fill", [](Surface& s, const Surface&) { s.FillAll(kRed); }, true},
+      {"copy", [](Surface& s, const Surface& o) { s.PaintPicture(o, Rect{0, 0, 1, 1}); }, true},
+      {"hand-over", [](Surface& s, const Surface& o) { s.HandOver(o); }, true},
+      {"picture", [](Surface& s, const Surface&) { s.SetPicture(Image(3, 3, kRed)); }, true},
+      {"no picture", [](Surface& s, const Surface&) { s.ClearPicture(); }, true},
+      {"height", [](Surface& s, const Surface&) { s.SetHeight(5); }, true},
+      {"width", [](Surface& s, const Surface&) { s.SetWidth(5); }, true},
+      {"direct access", [](Surface& s, const Surface&) { s.MutableImage(); }, true},
+      {"same size", [](Surface& s, const Surface&) { s.Resize(3, 3); }, false},
+      {"move", [](Surface& s, const Surface&) { s.Move(-10, -20); }, false},
+      {"hide", [](Surface& s, const Surface&) { s.SetVisible(false); }, false},
+      {"snapshot", [](Surface& s, const Surface&) { s.Snapshot(); }, false},
+      {"copy of nothing", [](Surface& s, const Surface& o) { s.PaintPicture(o, Rect{0, 0, 0, 0}); }, false},
+  };
+  const Surface other = Filled(3, 3, kGreen);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operation);
+    Surface s = Filled(3, 3, kBlue);
+    s.Box(1, 1, 1, 1, kGrey, true);
+    const uint64_t before = s.ImageVersion();
+    c.act(s, other);
+    EXPECT_EQ(s.ImageVersion() != before, c.changes);
+  }
 }
 
 TEST(SurfacePoint, OutsideIsNeverBlack) {
