@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "catalogue/editing.h"
 #include "mainwin/main_menu.h"
 #include "mainwin/settings_keys.h"
 #include "mainwin/whole_number.h"
@@ -64,6 +65,8 @@ QWidget* MakeClientArea() {
   return client;
 }
 
+Rect RectOf(const ImageRecord& r) { return Rect{r.X, r.Y, r.Width, r.Height}; }
+
 // The new scroll position that brings [start, start + length) into the view
 // [position, position + view), or `position` when it is in view already.
 int PositionShowing(int start, int length, int position, int view, int maximum) {
@@ -103,6 +106,9 @@ frmMain::frmMain(Program& program, WindowServices& services)
   connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
   connect(hscMain, &QScrollBar::valueChanged, this, &frmMain::hscMain_Change);
   connect(vscMain, &QScrollBar::valueChanged, this, &frmMain::vscMain_Change);
+  connect(picMain, &SurfaceWidget::MouseDown, this, &frmMain::picMain_MouseDown);
+  connect(picMain, &SurfaceWidget::KeyDown, this, &frmMain::picMain_KeyDown);
+  connect(picMain, &SurfaceWidget::DblClick, this, &frmMain::picMain_DblClick);
   program_.view = this;
 }
 
@@ -219,11 +225,8 @@ void frmMain::Scroll_Bar_Rep() {
 void frmMain::Sel_Map_Disp(int32_t Disp_Map_No) {
   const ProgramState& state = program_.state;
   const Catalogue& catalogue = state.catalogue;
-  Surface& sheet = program_.sheet.picMain;
   for (const int32_t n : state.selection.numbers()) {
-    if (!catalogue.Names(n)) continue;
-    const ImageRecord& r = catalogue[n];
-    sheet.Box(r.X, r.Y, r.X + r.Width - 1, r.Y + r.Height - 1, state.settings.Pic_Sel_Color, false);
+    if (catalogue.Names(n)) frames_.Draw(RectOf(catalogue[n]), state.settings.Pic_Sel_Color);
   }
   if (!catalogue.Names(Disp_Map_No)) return;
   const ImageRecord& shown = catalogue[Disp_Map_No];
@@ -231,7 +234,7 @@ void frmMain::Sel_Map_Disp(int32_t Disp_Map_No) {
   vscMain->setValue(PositionShowing(shown.Y, shown.Height, vscMain->value(), state.ViewHeight, vscMain->maximum()));
 }
 
-void frmMain::Sel_Map_Erase() { program_.sheet.picMain.HandOver(program_.sheet.picMain_Dump); }
+void frmMain::Sel_Map_Erase() { frames_.EraseAll(); }
 
 void frmMain::hscMain_Change(int value) {
   Surface& sheet = program_.sheet.picMain;
@@ -241,6 +244,125 @@ void frmMain::hscMain_Change(int value) {
 void frmMain::vscMain_Change(int value) {
   Surface& sheet = program_.sheet.picMain;
   sheet.Move(sheet.Left(), -value);
+}
+
+// Any button selects.
+void frmMain::picMain_MouseDown(int /*Button*/, int Shift, int X, int Y) {
+  BusyPointer busy(services_);
+  ProgramState& state = program_.state;
+  if (const int32_t k = PictureAt(X, Y); k != 0) {
+    switch (Shift) {
+      case 0:
+        Sel_Map_Erase();
+        state.selection.SelectOnly(k);
+        state.AnchorNo = 0;
+        break;
+      case kShiftMask: SelectRangeTo(k); break;
+      case kCtrlMask:
+        if (ToggleSelected(k)) return;
+        break;
+      default: break;
+    }
+  }
+  Sel_Map_Disp(state.selection.LastOrNone());
+}
+
+int32_t frmMain::PictureAt(int32_t x, int32_t y) const {
+  const Catalogue& catalogue = program_.state.catalogue;
+  for (int32_t n = 1; n <= catalogue.Count(); ++n) {
+    const ImageRecord& r = catalogue[n];
+    if (x >= r.X && x <= r.X + r.Width - 1 && y >= r.Y && y <= r.Y + r.Height - 1) return n;
+  }
+  return 0;
+}
+
+void frmMain::SelectRangeTo(int32_t k) {
+  ProgramState& state = program_.state;
+  Selection& selection = state.selection;
+  if (selection.Empty()) return;
+  Sel_Map_Erase();
+  if (state.AnchorNo != 0) {
+    selection.KeepFirst();
+  } else {
+    // A new range starts at the current picture.
+    const int32_t current = selection.Last();
+    selection.SelectOnly(current);
+    state.AnchorNo = current;
+  }
+  const int32_t step = k < selection.First() ? -1 : 1;
+  for (int32_t n = selection.First(); n != k;) {
+    n += step;
+    selection.Append(n);
+  }
+}
+
+bool frmMain::ToggleSelected(int32_t k) {
+  ProgramState& state = program_.state;
+  const int32_t position = state.selection.PositionOf(k);
+  if (position == 0) {
+    state.selection.Append(k);
+    state.AnchorNo = 0;
+    return false;
+  }
+  frames_.Restore(RectOf(state.catalogue[k]));
+  state.selection.RemoveAt(position);
+  Sel_Map_Disp(k);
+  return true;
+}
+
+void frmMain::picMain_KeyDown(int KeyCode, int Shift) {
+  switch (KeyCode) {
+    case kKeyInsert: Edit_Click(program_, Shift == 0 ? kEditAdd : kEditInsert); break;
+    case kKeyReturn: Edit_Click(program_, kEditChange); break;
+    case kKeyDelete: Edit_Click(program_, kEditDelete); break;
+    case kKeySpace: ShowSelectedPicturesInfo(); break;
+    case kKeyLeft:
+    case kKeyUp:
+    case kKeyRight:
+    case kKeyDown: MoveSelectionByArrow(KeyCode, Shift); break;
+    default: break;
+  }
+}
+
+void frmMain::MoveSelectionByArrow(int key_code, int shift) {
+  // Nothing to move from while no picture is selected, as after deleting every picture.
+  const int32_t current = program_.state.selection.LastOrNone();
+  if (!program_.state.catalogue.Names(current)) return;
+  const QPoint at = ArrowTarget(key_code, current);
+  // Ctrl alone would toggle the picture; the arrows take it as no key.
+  picMain_MouseDown(kLeftButton, shift == kCtrlMask ? 0 : shift, at.x(), at.y());
+}
+
+QPoint frmMain::ArrowTarget(int key_code, int32_t c) const {
+  const Catalogue& catalogue = program_.state.catalogue;
+  const ImageRecord& current = catalogue[c];
+  switch (key_code) {
+    case kKeyLeft: {
+      const ImageRecord& to = catalogue[c == 1 ? c : c - 1];
+      return {to.X, to.Y};
+    }
+    case kKeyRight: {
+      const ImageRecord& to = catalogue[c == catalogue.Count() ? c : c + 1];
+      return {to.X, to.Y};
+    }
+    case kKeyUp: return {current.X, std::max(current.Y - 1, 0)};
+    default: return {current.X, std::min(current.Y + current.Height, program_.sheet.picMain.Height())};
+  }
+}
+
+void frmMain::picMain_DblClick() { ShowSelectedPicturesInfo(); }
+
+void frmMain::ShowSelectedPicturesInfo() {
+  const ProgramState& state = program_.state;
+  if (state.catalogue.Count() == 0) {
+    services_.MessageBox("画像がないので表示できません！", kMsgExclamation, "表示エラー");
+    return;
+  }
+  if (state.selection.Empty()) {
+    services_.MessageBox("画像を選択して下さい！", kMsgExclamation, "画像選択エラー");
+    return;
+  }
+  // The information window of the selected pictures opens here once it exists.
 }
 
 void frmMain::Timer1_Timer() {

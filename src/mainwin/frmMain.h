@@ -3,10 +3,12 @@
 
 #include <QMainWindow>
 #include <QMargins>
+#include <QPoint>
 #include <QSize>
 #include <optional>
 
 #include "catalogue/program.h"
+#include "mainwin/selection_frames.h"
 #include "platform/qt/surface_widget.h"
 #include "platform/qt/window_services.h"
 
@@ -80,6 +82,23 @@ class frmMain : public QMainWindow, public SheetView {
   void hscMain_Change(int value);
   void vscMain_Change(int value);
 
+  // The sheet view's events. A mouse press selects; the keys run the Edit commands, the
+  // information of the selected pictures, or move the selection as a click would.
+  void picMain_MouseDown(int Button, int Shift, int X, int Y);
+  void picMain_KeyDown(int KeyCode, int Shift);
+  void picMain_DblClick();
+  // The first picture in number order whose rectangle holds (x, y); 0 for none.
+  int32_t PictureAt(int32_t x, int32_t y) const;
+  // Shift: the selection runs from the anchor to k, anchor first.
+  void SelectRangeTo(int32_t k);
+  // Ctrl: adds k, or removes it and erases only its frame; true when it was removed.
+  bool ToggleSelected(int32_t k);
+  void MoveSelectionByArrow(int key_code, int shift);
+  // Where an arrow key clicks from the current picture c.
+  QPoint ArrowTarget(int key_code, int32_t c) const;
+  // Information > selected pictures.
+  void ShowSelectedPicturesInfo();
+
   void ReadWindowSize();
   void CentreOnScreen();
   void SetViewSize();
@@ -98,6 +117,7 @@ class frmMain : public QMainWindow, public SheetView {
   // manager tells it only once the window is shown); applied as soon as the frame is known, so
   // the stored size does not grow by the frame at each run.
   std::optional<QSize> requested_outer_;
+  SelectionFrames frames_{program_.sheet.picMain, program_.sheet.picMain_Dump};
   MainMenu* menu_ = nullptr;  // owned by the menu bar
 };
 
