@@ -1,0 +1,30 @@
+#include "settings/checked_field.h"
+
+#include <QFocusEvent>
+
+namespace moz {
+
+namespace {
+
+// Focus that moves to another window, a pop-up or the menu bar (a message box opening, the
+// user switching programs) does not leave the field.
+bool LeavesForAnotherControl(Qt::FocusReason reason) {
+  return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+         reason != Qt::MenuBarFocusReason;
+}
+
+// Set while a failing field takes the focus back: the control the focus passes through on its
+// way back was not left by the user, and its own check must not start a second message.
+bool taking_focus_back = false;
+
+}  // namespace
+
+void CheckedField::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  if (!check_ || taking_focus_back || !LeavesForAnotherControl(event->reason())) return;
+  taking_focus_back = true;
+  if (!check_()) setFocus(Qt::OtherFocusReason);
+  taking_focus_back = false;
+}
+
+}  // namespace moz
