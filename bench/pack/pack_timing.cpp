@@ -3,7 +3,9 @@
 // with the mask and display bitmaps), and the medians of wall time and peak resident memory
 // are reported with their ratios. Both must write the same sheet, mask and display bytes.
 //
-// Usage: pack_timing [--runs N] [SPRITE_COUNT...]   (default: 5 runs of 1000 and 5000)
+// Usage: pack_timing [--runs N] [--pack PATH] [SPRITE_COUNT...]
+//   default: 5 runs each of 1000 and 5000 sprites with the mozaret-pack built beside it;
+//   --pack measures another build of it, such as one with a proposed change.
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -78,12 +80,12 @@ struct Medians {
   Measure pack;
 };
 
-Medians Compare(int count, int runs, const std::string& folder) {
+Medians Compare(const std::string& packer, int count, int runs, const std::string& folder) {
   const std::vector<std::string>& sprites = bench::SpriteFiles(count);
   const std::string ref_out = folder + "/reference";
   const std::string pack_out = folder + "/pack";
   const auto reference = Command({REFERENCE_PACK, ref_out, std::to_string(kSheetWidth)}, sprites);
-  const auto pack = Command({MOZARET_PACK, "--width", std::to_string(kSheetWidth), "--mask", "-q", pack_out}, sprites);
+  const auto pack = Command({packer, "--width", std::to_string(kSheetWidth), "--mask", "-q", pack_out}, sprites);
   Run(reference);  // warms the file cache for both
   Run(pack);
   CheckSameFiles(ref_out, pack_out);
@@ -104,11 +106,14 @@ Medians Compare(int count, int runs, const std::string& folder) {
 
 int main(int argc, char** argv) {
   int runs = 5;
+  std::string packer = MOZARET_PACK;
   std::vector<int> counts;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--pack" && i + 1 < argc) {
+      packer = argv[++i];
     } else {
       counts.push_back(std::atoi(argv[i]));
     }
@@ -121,7 +126,7 @@ int main(int argc, char** argv) {
   std::printf("%8s  %22s  %22s  %16s\n", "sprites", "reference wall / peak", "mozaret-pack wall / peak",
               "ratio wall / peak");
   for (int count : counts) {
-    const Medians m = Compare(count, runs, folder);
+    const Medians m = Compare(packer, count, runs, folder);
     std::printf("%8d  %9.3f s %8.1f MiB  %9.3f s %8.1f MiB  %7.2fx %7.2fx\n", count, m.reference.seconds,
                 m.reference.peak_mib, m.pack.seconds, m.pack.peak_mib, m.pack.seconds / m.reference.seconds,
                 m.pack.peak_mib / m.reference.peak_mib);

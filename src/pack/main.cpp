@@ -41,8 +41,8 @@ int RunPack(const PackRequest& request) {
 int RunInfo(const InfoRequest& request) {
   std::string reason;
   const auto bytes = moz::ReadWholeFile(request.catalogue, &reason);
-  const moz::CatalogueParse parsed = bytes ? moz::DecodeCatalogue(*bytes) : moz::CatalogueParse{};
   if (!bytes) return ReportErrors({"cannot read the catalogue '" + request.catalogue + "': " + reason});
+  const moz::CatalogueParse parsed = moz::DecodeCatalogue(*bytes);
   if (!parsed.ok) return ReportErrors({"'" + request.catalogue + "' is not a catalogue file: " + parsed.reason});
   const auto& records = parsed.contents.records;
   std::cout << (request.json ? CatalogueJson(records) : CatalogueTable(records));

@@ -105,8 +105,11 @@ bool IsFolder(const std::string& path) {
 }
 
 std::vector<std::string> OutputFiles(const PackRequest& request) {
-  std::vector<std::string> files;
-  for (const char* ext : {".Bmp", ".Msk", ".Dsp", ".Gat"}) files.push_back(request.output + ext);
+  std::vector<std::string> files = {request.output + ".Bmp", request.output + ".Gat"};
+  if (request.settings.Mask != 0) {
+    files.push_back(request.output + ".Msk");
+    files.push_back(request.output + ".Dsp");
+  }
   if (!request.json.empty()) files.push_back(request.json);
   return files;
 }
