@@ -1,0 +1,591 @@
+// The sheet view of the main window: selection by mouse and keys, frames, double click and
+// scrolling, driven through the real window with Qt's mouse and key events.
+
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+#include <QtTest/QTest>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "catalogue/composition.h"
+#include "mainwin/frmMain.h"
+#include "platform/bmp.h"
+#include "platform/file_io.h"
+#include "support/scripted_services.h"
+#include "support/sprite_fixture.h"
+#include "support/temp_dir.h"
+#include "support/window_driver.h"
+
+namespace moz {
+namespace {
+
+using test::ProcessEvents;
+using test::ScriptedServices;
+using Numbers = std::vector<int32_t>;
+
+constexpr ScreenMetrics kScreen{10000, 8000, 10, 10};
+constexpr QSize kClientOf500x300View{517, 317};
+constexpr Colour kSheetBack = Rgb(1, 2, 3);
+constexpr Colour kSelColour = Rgb(255, 255, 0);
+
+constexpr int kNoKey = 0;
+constexpr int kShift = kShiftMask;
+constexpr int kCtrl = kCtrlMask;
+constexpr int kAlt = kAltMask;
+
+Qt::KeyboardModifiers ModifiersOf(int shift) {
+  Qt::KeyboardModifiers modifiers;
+  if (shift & kShiftMask) modifiers |= Qt::ShiftModifier;
+  if (shift & kCtrlMask) modifiers |= Qt::ControlModifier;
+  if (shift & kAltMask) modifiers |= Qt::AltModifier;
+  return modifiers;
+}
+
+// Records each change of the mouse pointer.
+class PointerLoggingServices : public ScriptedServices {
+ public:
+  void SetBusy(bool busy) override {
+    pointer_log.push_back(busy);
+    ScriptedServices::SetBusy(busy);
+  }
+  std::vector<bool> pointer_log;
+};
+
+// The main window, started and showing a sheet in a view of 500 x 300 pixels.
+class SheetViewTest : public ::testing::Test {
+ protected:
+  SheetViewTest() { services.SetScreen(kScreen); }
+
+  void SetUp() override {
+    window = std::make_unique<frmMain>(program, services);
+    ASSERT_TRUE(window->Form_Load());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->resize(window->size() + (kClientOf500x300View - window->ClientSize()));
+    ProcessEvents();
+    ASSERT_EQ(window->ClientSize(), kClientOf500x300View);
+    program.state.settings.Pic_Sel_Color = kSelColour;
+  }
+
+  // Shows a sheet `width` wide, as a new catalogue does, and composes solid pictures of
+  // `sizes`, picture i in PictureColour(i).
+  void Compose(int32_t width, const std::vector<QSize>& sizes) {
+    ShowEmptySheet(width);
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      const int number = static_cast<int>(i) + 1;
+      const std::string path = dir.File("p" + std::to_string(number) + ".bmp");
+      const Image picture(sizes[i].width(), sizes[i].height(), test::PictureColour(number));
+      ASSERT_TRUE(WriteFileAtomically(path, EncodeBmp24(picture)));
+      program.state.catalogue.records().push_back({"p", path, 0, 0, 0, 0, kStateToRead});
+    }
+    Sheet_Make(program);
+    clean = program.sheet.picMain_Dump.picture();
+  }
+
+  // Shows a sheet of `size` with pictures at `places` on it, without reading any file.
+  void ShowSheet(QSize size, const std::vector<QRect>& places) {
+    for (const QRect& r : places) {
+      program.state.catalogue.records().push_back({"p", "", r.width(), r.height(), r.x(), r.y(), kStateInSheet});
+    }
+    Surface& sheet = program.sheet.picMain;
+    sheet.Resize(size.width(), size.height());
+    sheet.FillAll(kSheetBack);
+    for (const QRect& r : places) sheet.Box(r.left(), r.top(), r.right(), r.bottom(), Rgb(0, 0, 200), true);
+    sheet.Snapshot();
+    program.sheet.picMain_Dump.Resize(size.width(), size.height());
+    program.sheet.picMain_Dump.HandOver(sheet);
+    clean = sheet.picture();
+    program.state.settings.SheetWidth = size.width();
+    sheet.SetVisible(true);
+    window->Form_Resize();
+  }
+
+  void ShowEmptySheet(int32_t width) {
+    Surface& sheet = program.sheet.picMain;
+    program.state.settings.SheetWidth = width;
+    program.state.settings.Pic_Back_Color = kSheetBack;
+    sheet.SetBackColor(kSheetBack);
+    sheet.Resize(width, 0);
+    sheet.SetVisible(true);
+    window->Form_Resize();
+  }
+
+  void Click(QPoint at, int shift = kNoKey, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(window->picMain, button, ModifiersOf(shift), at);
+  }
+  void ClickPicture(int32_t n, int shift = kNoKey) {
+    const ImageRecord& r = program.state.catalogue[n];
+    Click({r.X + r.Width / 2, r.Y + r.Height / 2}, shift);
+  }
+  void Press(Qt::Key key, int shift = kNoKey) { QTest::keyClick(window->picMain, key, ModifiersOf(shift)); }
+
+  Numbers Selected() const { return program.state.selection.numbers(); }
+  QPoint ScrollPosition() const { return {window->hscMain->value(), window->vscMain->value()}; }
+  void ScrollTo(QPoint position) {
+    window->hscMain->setValue(position.x());
+    window->vscMain->setValue(position.y());
+  }
+
+  // Empty while the clean sheet is unchanged and picMain shows it with a frame, one pixel wide
+  // in the selection colour, on the outermost pixels of each selected picture and nowhere else;
+  // otherwise where it differs.
+  std::string FramesDiffer() const {
+    if (!(program.sheet.picMain_Dump.picture() == clean)) return "the clean sheet changed";
+    Image expected = clean;
+    const auto mark = [&](int32_t x, int32_t y) {
+      if (expected.Contains(x, y)) expected.Row(y)[x] = static_cast<uint32_t>(program.state.settings.Pic_Sel_Color);
+    };
+    for (const int32_t n : Selected()) {
+      if (!program.state.catalogue.Names(n)) continue;
+      const ImageRecord& r = program.state.catalogue[n];
+      for (int32_t x = r.X; x < r.X + r.Width; ++x) {
+        mark(x, r.Y);
+        mark(x, r.Y + r.Height - 1);
+      }
+      for (int32_t y = r.Y; y < r.Y + r.Height; ++y) {
+        mark(r.X, y);
+        mark(r.X + r.Width - 1, y);
+      }
+    }
+    const Image& shown = program.sheet.picMain.image();
+    if (shown.width != expected.width || shown.height != expected.height) return "the sheet's size changed";
+    for (int32_t y = 0; y < shown.height; ++y) {
+      for (int32_t x = 0; x < shown.width; ++x) {
+        if (shown.At(x, y) == expected.At(x, y)) continue;
+        std::ostringstream where;
+        where << "(" << x << ", " << y << ") shows " << shown.At(x, y) << " instead of " << expected.At(x, y);
+        return where.str();
+      }
+    }
+    return "";
+  }
+
+  test::TempDir dir;
+  PointerLoggingServices services;
+  Program program{services};
+  std::unique_ptr<frmMain> window;
+  Image clean;  // the sheet without frames
+};
+
+// Twelve pictures 40 wide in a sheet 200 wide, five to a row:
+//   row at y 0:   1 2 3 4 5      (2 is 20 high and leaves a gap below it, the others 30)
+//   row at y 30:  6 7 8 9 10
+//   row at y 60:  11 12          (nothing right of 12)
+class GridSheetTest : public SheetViewTest {
+ protected:
+  void SetUp() override {
+    SheetViewTest::SetUp();
+    std::vector<QSize> sizes(12, QSize(40, 30));
+    sizes[1] = QSize(40, 20);
+    Compose(200, sizes);
+    ASSERT_EQ(program.state.catalogue[12].X, 40);
+    ASSERT_EQ(program.state.catalogue[12].Y, 60);
+    ASSERT_EQ(program.sheet.picMain.Height(), 90);
+  }
+};
+
+constexpr QPoint kGapBelow2{60, 25};
+constexpr QPoint kGapRightOf12{150, 75};
+
+// A point inside picture n of the grid.
+constexpr QPoint In(int n) { return {(n - 1) % 5 * 40 + 20, (n - 1) / 5 * 30 + 10}; }
+
+struct MouseClick {
+  QPoint at;
+  int shift = kNoKey;
+  Qt::MouseButton button = Qt::LeftButton;
+};
+
+TEST_F(GridSheetTest, SelectionByMouse) {
+  struct Case {
+    const char* what;
+    std::vector<MouseClick> clicks;
+    Numbers selection;
+    int32_t anchor;
+  };
+  const Case cases[] = {
+      {"a plain click selects that picture only", {{In(3)}, {In(7)}}, {7}, 0},
+      {"shift runs from the current picture down to the one clicked", {{In(7)}, {In(3), kShift}}, {7, 6, 5, 4, 3}, 7},
+      {"a second shift click keeps the anchor", {{In(7)}, {In(3), kShift}, {In(9), kShift}}, {7, 8, 9}, 7},
+      {"shift on the current picture itself", {{In(4)}, {In(4), kShift}}, {4}, 4},
+      {"shift with nothing selected changes nothing", {{In(4), kShift}}, {}, 0},
+      {"a range after ctrl starts at the last element", {{In(8)}, {In(5), kCtrl}, {In(2), kShift}}, {5, 4, 3, 2}, 5},
+      {"ctrl adds and removes", {{In(2)}, {In(4), kCtrl}, {In(6), kCtrl}, {In(4), kCtrl}}, {2, 6}, 0},
+      {"ctrl removing the only picture", {{In(5)}, {In(5), kCtrl}}, {}, 0},
+      {"ctrl removing keeps the range", {{In(3)}, {In(5), kShift}, {In(4), kCtrl}, {In(1), kShift}}, {3, 2, 1}, 3},
+      {"ctrl adding ends the range", {{In(3)}, {In(5), kShift}, {In(8), kCtrl}, {In(6), kShift}}, {8, 7, 6}, 8},
+      {"a plain click ends the range", {{In(3)}, {In(5), kShift}, {In(9)}, {In(11), kShift}}, {9, 10, 11}, 9},
+      {"alt and shift with ctrl change nothing", {{In(5)}, {In(7), kAlt}, {In(8), kShift | kCtrl}}, {5}, 0},
+      {"any button selects",
+       {{In(5), kNoKey, Qt::RightButton}, {In(9), kShift, Qt::MiddleButton}},
+       {5, 6, 7, 8, 9},
+       5},
+      {"clicks into gaps change nothing",
+       {{In(3)}, {In(6), kShift}, {kGapBelow2}, {kGapRightOf12, kCtrl}, {kGapBelow2, kShift}},
+       {3, 4, 5, 6},
+       3},
+      {"a click into a gap with nothing selected", {{kGapRightOf12}}, {}, 0},
+      {"a picture's edges are its own",
+       {{QPoint(39, 29)}, {QPoint(40, 0), kCtrl}, {QPoint(79, 19), kCtrl}, {QPoint(79, 20), kCtrl}},
+       {1},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    program.state.selection.Clear();
+    program.state.AnchorNo = 0;
+    window->Sel_Map_Erase();
+    for (const MouseClick& click : c.clicks) Click(click.at, click.shift, click.button);
+    EXPECT_EQ(Selected(), c.selection);
+    EXPECT_EQ(program.state.AnchorNo, c.anchor);
+    EXPECT_EQ(FramesDiffer(), "");
+    EXPECT_FALSE(services.Busy());
+  }
+}
+
+TEST_F(GridSheetTest, FramesLieOnThePicturesOutermostPixels) {
+  Click(In(2));
+  Click(In(9), kCtrl);
+  const Surface& sheet = program.sheet.picMain;
+  // Picture 9 covers (120, 30) to (159, 59).
+  for (const QPoint corner : {QPoint(120, 30), QPoint(159, 30), QPoint(120, 59), QPoint(159, 59)}) {
+    EXPECT_EQ(sheet.Point(corner.x(), corner.y()), kSelColour) << corner.x() << "," << corner.y();
+  }
+  EXPECT_EQ(sheet.Point(121, 31), test::PictureColour(9));
+  EXPECT_EQ(sheet.Point(160, 31), test::PictureColour(10));
+  EXPECT_EQ(sheet.Point(121, 29), test::PictureColour(4));
+  // Picture 2 is 20 high; the sheet's background below it stays unframed.
+  EXPECT_EQ(sheet.Point(45, 19), kSelColour);
+  EXPECT_EQ(sheet.Point(45, 20), kSheetBack);
+  EXPECT_EQ(FramesDiffer(), "");
+}
+
+TEST_F(GridSheetTest, CtrlClickErasesOnlyThatPicturesFrame) {
+  Click(In(2));
+  Click(In(7), kCtrl);
+  Click(In(12), kCtrl);
+  Click(In(7), kCtrl);
+  EXPECT_EQ(Selected(), (Numbers{2, 12}));
+  const Surface& sheet = program.sheet.picMain;
+  EXPECT_EQ(sheet.Point(40, 30), test::PictureColour(7));
+  EXPECT_EQ(sheet.Point(40, 0), kSelColour);
+  EXPECT_EQ(sheet.Point(40, 60), kSelColour);
+  EXPECT_EQ(FramesDiffer(), "");
+}
+
+TEST_F(GridSheetTest, FramesStayExactThroughAnyRunOfClicksAndKeys) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> x(0, 199), y(0, 89), shift(0, 4), step(0, 9);
+  const Qt::Key arrows[] = {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down};
+  for (int i = 0; i < 300; ++i) {
+    if (step(random) < 3) {
+      Press(arrows[step(random) % 4], shift(random));
+    } else {
+      Click({x(random), y(random)}, shift(random));
+    }
+    ASSERT_EQ(FramesDiffer(), "") << "after step " << i;
+  }
+}
+
+TEST_F(GridSheetTest, ErasingShowsTheCleanSheetWhateverWasDrawnBefore) {
+  struct Case {
+    const char* what;
+    std::function<void(Program&)> since_the_frames;
+  };
+  const Case cases[] = {
+      {"nothing else", [](Program&) {}},
+      {"another drawing on the sheet",
+       [](Program& p) { p.sheet.picMain.Box(100, 40, 180, 80, Rgb(9, 9, 9), true); }},
+      {"the framed sheet became its picture", [](Program& p) { p.sheet.picMain.Snapshot(); }},
+      {"a new clean sheet",
+       [](Program& p) { p.sheet.picMain_Dump.SetPicture(Image(200, 90, Rgb(7, 7, 7))); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    program.sheet.picMain_Dump.HandOver(program.sheet.picMain_Dump);  // keeps the clean picture
+    Click(In(1));
+    Click(In(8), kShift);
+    c.since_the_frames(program);
+    window->Sel_Map_Erase();
+    EXPECT_TRUE(program.sheet.picMain.image() == program.sheet.picMain_Dump.picture());
+    EXPECT_TRUE(program.sheet.picMain.picture() == program.sheet.picMain_Dump.picture());
+    // The next frames are drawn on the erased sheet.
+    clean = program.sheet.picMain_Dump.picture();
+    Click(In(3));
+    EXPECT_EQ(FramesDiffer(), "");
+  }
+}
+
+TEST_F(GridSheetTest, EveryClickShowsTheBusyPointerUntilItEnds) {
+  Click(In(4));
+  for (const MouseClick& click : {MouseClick{In(4), kCtrl}, MouseClick{In(5), kCtrl}, MouseClick{kGapBelow2},
+                                  MouseClick{In(6), kAlt}}) {
+    services.pointer_log.clear();
+    Click(click.at, click.shift);
+    EXPECT_EQ(services.pointer_log, (std::vector<bool>{true, false}));
+  }
+}
+
+TEST_F(GridSheetTest, ArrowKeys) {
+  struct Keystroke {
+    Qt::Key key;
+    int shift = kNoKey;
+  };
+  struct Case {
+    const char* what;
+    std::vector<MouseClick> clicks;
+    std::vector<Keystroke> keys;
+    Numbers selection;
+    int32_t anchor;
+  };
+  const Case cases[] = {
+      {"right steps to the next number", {{In(3)}}, {{Qt::Key_Right}}, {4}, 0},
+      {"left steps to the previous number", {{In(3)}}, {{Qt::Key_Left}}, {2}, 0},
+      {"right wraps with the numbers to the next row", {{In(5)}}, {{Qt::Key_Right}}, {6}, 0},
+      {"right on the last picture stays", {{In(12)}}, {{Qt::Key_Right}}, {12}, 0},
+      {"left on picture 1 stays", {{In(1)}}, {{Qt::Key_Left}}, {1}, 0},
+      {"down picks the picture below the left edge", {{In(3)}}, {{Qt::Key_Down}}, {8}, 0},
+      {"up picks the picture above", {{In(8)}}, {{Qt::Key_Up}}, {3}, 0},
+      {"up in the top row selects the picture itself", {{In(7)}, {In(3), kCtrl}}, {{Qt::Key_Up}}, {3}, 0},
+      {"down into a gap keeps the selection", {{In(2)}}, {{Qt::Key_Down}}, {2}, 0},
+      {"down on the bottom row keeps the selection", {{In(11)}}, {{Qt::Key_Down}}, {11}, 0},
+      {"the current picture is the last element", {{In(7)}, {In(5), kShift}}, {{Qt::Key_Left}}, {4}, 0},
+      {"shift extends a range from the anchor",
+       {{In(3)}},
+       {{Qt::Key_Right, kShift}, {Qt::Key_Right, kShift}, {Qt::Key_Left, kShift}},
+       {3, 4},
+       3},
+      {"shift with up extends a range upwards", {{In(9)}}, {{Qt::Key_Up, kShift}}, {9, 8, 7, 6, 5, 4}, 9},
+      {"ctrl is taken as no key", {{In(3)}, {In(5), kCtrl}}, {{Qt::Key_Right, kCtrl}}, {6}, 0},
+      {"ctrl ends a range", {{In(3)}, {In(5), kShift}}, {{Qt::Key_Right, kCtrl}}, {6}, 0},
+      {"alt changes nothing", {{In(3)}}, {{Qt::Key_Right, kAlt}}, {3}, 0},
+      {"nothing selected: the arrows do nothing",
+       {},
+       {{Qt::Key_Right}, {Qt::Key_Left}, {Qt::Key_Down, kShift}},
+       {},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    program.state.selection.Clear();
+    program.state.AnchorNo = 0;
+    window->Sel_Map_Erase();
+    for (const MouseClick& click : c.clicks) Click(click.at, click.shift, click.button);
+    for (const Keystroke& k : c.keys) Press(k.key, k.shift);
+    EXPECT_EQ(Selected(), c.selection);
+    EXPECT_EQ(program.state.AnchorNo, c.anchor);
+    EXPECT_EQ(FramesDiffer(), "");
+  }
+}
+
+TEST_F(GridSheetTest, ArrowKeysDoNothingAfterEveryPictureWasDeleted) {
+  for (int n = 1; n <= 12; ++n) Click(In(n), n == 1 ? kNoKey : kCtrl);
+  services.QueueAnswer(kAnswerYes);
+  Press(Qt::Key_Delete);
+  ASSERT_EQ(program.state.catalogue.Count(), 0);
+  ASSERT_EQ(Selected(), (Numbers{0}));
+  for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
+    Press(key);
+    Press(key, kShift);
+  }
+  EXPECT_EQ(Selected(), (Numbers{0}));
+  EXPECT_EQ(program.state.AnchorNo, 0);
+}
+
+// What the commands asked for since `since`: file dialogs by title, message boxes by text
+// and title.
+struct AskedSoFar {
+  size_t opens = 0;
+  size_t messages = 0;
+};
+
+AskedSoFar Asked(const ScriptedServices& services) { return {services.OpenRequests().size(), services.Messages().size()}; }
+
+std::vector<std::string> AskedSince(const ScriptedServices& services, AskedSoFar since) {
+  std::vector<std::string> asked;
+  for (size_t i = since.opens; i < services.OpenRequests().size(); ++i) {
+    asked.push_back("open " + services.OpenRequests()[i].title);
+  }
+  for (size_t i = since.messages; i < services.Messages().size(); ++i) {
+    asked.push_back(services.Messages()[i].text + " / " + services.Messages()[i].title);
+  }
+  return asked;
+}
+
+TEST_F(GridSheetTest, KeysRunTheEditCommands) {
+  struct Case {
+    Qt::Key key;
+    int shift;
+    std::vector<std::string> asked;
+  };
+  // Every dialog is cancelled and every question answered no, so nothing changes.
+  const Case cases[] = {
+      {Qt::Key_Insert, kNoKey, {"open 追加画像ファイル設定"}},
+      {Qt::Key_Insert, kShift, {"open 挿入画像ファイル設定"}},
+      {Qt::Key_Insert, kCtrl, {"open 挿入画像ファイル設定"}},
+      {Qt::Key_Insert, kAlt, {"open 挿入画像ファイル設定"}},
+      {Qt::Key_Return, kNoKey, {"open 変更画像ファイル設定"}},
+      {Qt::Key_Enter, kNoKey, {"open 変更画像ファイル設定"}},
+      {Qt::Key_Delete, kNoKey, {"現在選択されている画像を削除します。よろしいですか？ / 画像削除確認"}},
+      {Qt::Key_Space, kNoKey, {}},
+      {Qt::Key_A, kNoKey, {}},
+      {Qt::Key_Escape, kShift, {}},
+  };
+  Click(In(4));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QKeySequence(c.key).toString().toStdString() + " with shift state " + std::to_string(c.shift));
+    const AskedSoFar before = Asked(services);
+    Press(c.key, c.shift);
+    EXPECT_EQ(AskedSince(services, before), c.asked);
+    EXPECT_EQ(program.state.catalogue.Count(), 12);
+    EXPECT_EQ(Selected(), (Numbers{4}));
+  }
+}
+
+TEST_F(SheetViewTest, SpaceAndDoubleClickShowTheSelectedPicturesInformation) {
+  struct Case {
+    const char* what;
+    std::vector<QRect> pictures;
+    bool space;  // else a double click at (5, 5)
+    std::vector<std::string> asked;
+  };
+  const std::vector<QRect> two_pictures = {{0, 0, 4, 4}, {10, 0, 4, 4}};
+  const Case cases[] = {
+      {"space without pictures", {}, true, {"画像がないので表示できません！ / 表示エラー"}},
+      {"double click without pictures", {}, false, {"画像がないので表示できません！ / 表示エラー"}},
+      {"space with nothing selected", two_pictures, true, {"画像を選択して下さい！ / 画像選択エラー"}},
+      {"double click on a gap with nothing selected", two_pictures, false, {"画像を選択して下さい！ / 画像選択エラー"}},
+      // The first click of a double click has selected the picture.
+      {"double click on a picture", {{0, 0, 8, 8}}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    program.state.catalogue.Clear();
+    program.state.selection.Clear();
+    ShowSheet({100, 20}, c.pictures);
+    const AskedSoFar before = Asked(services);
+    if (c.space) {
+      Press(Qt::Key_Space);
+    } else {
+      // A double click as widgets receive it: a press, then the second press as a double click.
+      Click({5, 5});
+      QTest::mouseDClick(window->picMain, Qt::LeftButton, {}, {5, 5});
+    }
+    EXPECT_EQ(AskedSince(services, before), c.asked);
+  }
+}
+
+// A sheet of 1200 x 900 in the view of 500 x 300: the bars go to 700 and 600.
+class ScrolledSheetTest : public SheetViewTest {
+ protected:
+  void SetUp() override {
+    SheetViewTest::SetUp();
+    ShowSheet({1200, 900}, {{100, 50, 100, 100},
+                            {600, 0, 100, 100},
+                            {800, 700, 100, 100},
+                            {250, 100, 100, 400},  // taller than the view
+                            {100, 500, 100, 100}});
+    ASSERT_EQ(window->hscMain->maximum(), 700);
+    ASSERT_EQ(window->vscMain->maximum(), 600);
+  }
+};
+
+TEST_F(ScrolledSheetTest, SelectingScrollsThePictureIntoView) {
+  struct Case {
+    const char* what;
+    QPoint from;
+    int32_t picture;
+    QPoint to;
+  };
+  const Case cases[] = {
+      {"fully visible", {0, 0}, 1, {0, 0}},
+      {"fully visible further on", {50, 20}, 1, {50, 20}},
+      {"right of the view", {0, 0}, 2, {600, 0}},
+      {"beyond the scroll range", {0, 0}, 3, {700, 600}},
+      {"partly left and taller than the view", {300, 150}, 4, {250, 100}},
+      {"taller than the view, each direction on its own", {200, 0}, 4, {200, 100}},
+      {"below the view", {0, 0}, 5, {0, 500}},
+      {"partly above the view", {50, 520}, 5, {50, 500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScrollTo(c.from);
+    ClickPicture(c.picture);
+    EXPECT_EQ(ScrollPosition(), c.to);
+    EXPECT_EQ(window->picMain->pos(), -c.to);
+  }
+}
+
+TEST_F(ScrolledSheetTest, WhatSelectsNothingScrollsTheCurrentPictureBack) {
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"a click into a gap", [this] { Click({1000, 100}); }},
+      {"down on the bottom row", [this] { Press(Qt::Key_Down); }},
+      {"alt click on another picture", [this] { ClickPicture(1, kAlt); }},
+      {"shift and ctrl click on another picture", [this] { ClickPicture(1, kShift | kCtrl); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClickPicture(3);
+    ScrollTo({0, 0});
+    c.act();
+    EXPECT_EQ(Selected(), (Numbers{3}));
+    EXPECT_EQ(ScrollPosition(), QPoint(700, 600));
+  }
+}
+
+TEST_F(ScrolledSheetTest, CtrlClickRemovingAPictureScrollsToItAndErasesOnlyItsFrame) {
+  ClickPicture(1);
+  ClickPicture(2, kCtrl);
+  ScrollTo({0, 0});
+  ClickPicture(2, kCtrl);
+  EXPECT_EQ(Selected(), (Numbers{1}));
+  EXPECT_EQ(ScrollPosition(), QPoint(600, 0));
+  EXPECT_EQ(FramesDiffer(), "");
+}
+
+TEST_F(ScrolledSheetTest, DraggingABoxMovesTheSheetOnceWhenReleased) {
+  for (QScrollBar* bar : {window->hscMain, window->vscMain}) {
+    const QPoint before = window->picMain->pos();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(300);
+    bar->setSliderPosition(400);
+    EXPECT_EQ(window->picMain->pos(), before);
+    bar->setSliderDown(false);
+  }
+  EXPECT_EQ(window->picMain->pos(), QPoint(-400, -400));
+}
+
+TEST_F(SheetViewTest, SheetsLargerThan32767PixelsScrollOverTheirWholeRange) {
+  struct Case {
+    QSize sheet;
+    QRect picture;
+    int h_maximum, v_maximum;
+    QPoint to;
+  };
+  const Case cases[] = {
+      {{100, 40000}, {0, 39500, 100, 100}, 0, 39700, {0, 39500}},
+      {{40000, 100}, {39800, 0, 100, 100}, 39500, 0, {39500, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sheet.width() << " x " << c.sheet.height());
+    program.state.catalogue.Clear();
+    program.state.selection.Clear();
+    ShowSheet(c.sheet, {c.picture});
+    EXPECT_EQ(window->hscMain->maximum(), c.h_maximum);
+    EXPECT_EQ(window->vscMain->maximum(), c.v_maximum);
+    ClickPicture(1);
+    EXPECT_EQ(ScrollPosition(), c.to);
+    EXPECT_EQ(window->picMain->pos(), -c.to);
+  }
+}
+
+}  // namespace
+}  // namespace moz
