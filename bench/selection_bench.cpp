@@ -1,0 +1,112 @@
+// Selection speed in the main window: one plain click on a large sheet (erase the frames,
+// select, draw the new frame, scroll it into view), with and without the repaint that follows.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "catalogue/composition.h"
+#include "mainwin/frmMain.h"
+#include "platform/headless_services.h"
+#include "sprite_files.h"
+
+namespace {
+
+constexpr int32_t kSheetWidth = 2048;
+constexpr int kSprites = 5000;  // about 13,000 pixels high at that width
+
+// The services seam with nothing modal: the window never opens a dialog while clicked.
+class QuietServices : public moz::WindowServices {
+ public:
+  int MessageBox(const std::string&, int, const std::string&) override { return moz::kAnswerOk; }
+  std::vector<std::string> OpenFiles(const moz::FileDialogRequest&) override { return {}; }
+  std::string SaveFile(const moz::FileDialogRequest&) override { return {}; }
+  moz::Colour ChooseColour(moz::Colour initial) override { return initial; }
+  moz::SettingsStore& Settings() override { return settings_; }
+  bool PreviousInstance() override { return false; }
+  moz::ScreenMetrics Screen() override { return {1024 * 15, 768 * 15, 15, 15}; }
+  void SetBusy(bool) override {}
+  void SeedRandom() override {}
+  double Random() override { return 0; }
+  void ShowHelp(const std::string&) override {}
+  int RunModal(QDialog&) override { return 0; }
+  void EndProgram() override {}
+
+ private:
+  moz::MemorySettings settings_;
+};
+
+// The main window showing the sheet composed from the generated sprites, picture 1 selected.
+struct SheetWindow {
+  QuietServices services;
+  moz::Program program{services};
+  std::unique_ptr<moz::frmMain> window;
+
+  SheetWindow() {
+    window = std::make_unique<moz::frmMain>(program, services);
+    if (!window->Form_Load()) std::abort();
+    window->show();
+    moz::Surface& sheet = program.sheet.picMain;
+    program.state.settings.SheetWidth = kSheetWidth;
+    sheet.SetBackColor(program.state.settings.Pic_Back_Color);
+    sheet.Resize(kSheetWidth, 0);
+    sheet.SetVisible(true);
+    window->Form_Resize();
+    for (const std::string& f : bench::SpriteFiles(kSprites)) {
+      program.state.catalogue.records().push_back({"", f, 0, 0, 0, 0, moz::kStateToRead});
+    }
+    program.state.selection.SelectOnly(1);
+    moz::Sheet_Make(program);
+    QApplication::processEvents();
+  }
+
+  // A plain left click in the middle of picture n.
+  void Click(int32_t n) {
+    const moz::ImageRecord& r = program.state.catalogue[n];
+    emit window->picMain->MouseDown(moz::kLeftButton, 0, r.X + r.Width / 2, r.Y + r.Height / 2);
+  }
+};
+
+// Made on first use, and gone before the application it needs.
+std::unique_ptr<SheetWindow> the_window;
+
+SheetWindow& Window() {
+  if (!the_window) the_window = std::make_unique<SheetWindow>();
+  return *the_window;
+}
+
+// Alternates between pictures at the top and the bottom of the sheet, so that every click
+// moves the frame and scrolls far.
+void BM_PlainClick(benchmark::State& st) {
+  SheetWindow& w = Window();
+  const int32_t far_pictures[] = {1, w.program.state.catalogue.Count()};
+  size_t i = 0;
+  for (auto _ : st) w.Click(far_pictures[i++ % 2]);
+  st.counters["sheet_height"] = w.program.sheet.picMain.Height();
+}
+
+void BM_PlainClickAndRepaint(benchmark::State& st) {
+  SheetWindow& w = Window();
+  const int32_t far_pictures[] = {1, w.program.state.catalogue.Count()};
+  size_t i = 0;
+  for (auto _ : st) {
+    w.Click(far_pictures[i++ % 2]);
+    w.window->repaint();
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlainClick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainClickAndRepaint)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  the_window.reset();
+  return 0;
+}
