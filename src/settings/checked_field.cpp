@@ -21,7 +21,9 @@ bool taking_focus_back = false;
 
 void CheckedField::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  if (!check_ || taking_focus_back || !LeavesForAnotherControl(event->reason())) return;
+  // A field hidden on the way (its group closed by a check box) no longer counts, and could not
+  // take the focus back.
+  if (!check_ || taking_focus_back || !isVisible() || !LeavesForAnotherControl(event->reason())) return;
   taking_focus_back = true;
   if (!check_()) setFocus(Qt::OtherFocusReason);
   taking_focus_back = false;

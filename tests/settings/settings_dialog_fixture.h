@@ -69,6 +69,12 @@ class SettingsDialogTest : public ::testing::Test {
   Surface background;
 };
 
+// Types `text` over what the field holds, as TypeInto does; an empty text deletes it all.
+inline void TypeEntry(QWidget& w, const QString& field, const QString& text) {
+  TypeInto(w, field, text);
+  if (text.isEmpty()) QTest::keyClick(&Child<QLineEdit>(w, field), Qt::Key_Backspace);
+}
+
 inline QString TextOf(QWidget& w, const QString& field) { return Child<QLineEdit>(w, field).text(); }
 
 // Sets a field's text as the program does, without the focus going there.
