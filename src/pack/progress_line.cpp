@@ -1,5 +1,7 @@
 #include "pack/progress_line.h"
 
+#include <chrono>
+
 namespace moz::pack {
 
 namespace {
@@ -10,32 +12,43 @@ constexpr const char* kEraseLine = "\r\033[K";
 
 }  // namespace
 
-ProgressLine::ProgressLine(std::FILE* terminal) : terminal_(terminal), started_(Clock::now()) {}
+ProgressLine::ProgressLine(std::FILE* terminal) : terminal_(terminal), drawer_([this] { Show(); }) {}
 
 ProgressLine::~ProgressLine() {
-  if (shown_) std::fputs(kEraseLine, terminal_);
-}
-
-bool ProgressLine::DueForRedraw(Clock::time_point now) const {
-  return now - started_ >= kQuietStart && now - drawn_ >= kRedrawInterval;
-}
-
-void ProgressLine::Draw(const std::string& text, Clock::time_point now) {
-  std::fputs((kEraseLine + text).c_str(), terminal_);
-  std::fflush(terminal_);
-  drawn_ = now;
-  shown_ = true;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_ = true;
+  }
+  ended_.notify_one();
+  drawer_.join();
 }
 
 void ProgressLine::PicturePlaced(int32_t placed, int32_t total) {
-  const Clock::time_point now = Clock::now();
-  if (!DueForRedraw(now)) return;
-  Draw("mozaret-pack: " + std::to_string(placed) + " of " + std::to_string(total) + " pictures placed", now);
+  placed_.store(placed, std::memory_order_relaxed);
+  total_.store(total, std::memory_order_relaxed);
 }
 
-void ProgressLine::Saving() {
-  const Clock::time_point now = Clock::now();
-  if (now - started_ >= kQuietStart) Draw("mozaret-pack: saving", now);
+void ProgressLine::Saving() { saving_.store(true, std::memory_order_relaxed); }
+
+std::string ProgressLine::Text() const {
+  if (saving_.load(std::memory_order_relaxed)) return "mozaret-pack: saving";
+  return "mozaret-pack: " + std::to_string(placed_.load(std::memory_order_relaxed)) + " of " +
+         std::to_string(total_.load(std::memory_order_relaxed)) + " pictures placed";
+}
+
+void ProgressLine::Show() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  std::string shown;
+  std::chrono::milliseconds wait = kQuietStart;
+  while (!ended_.wait_for(lock, wait, [this] { return done_; })) {
+    wait = kRedrawInterval;
+    const std::string text = Text();
+    if (text == shown) continue;
+    std::fputs((kEraseLine + text).c_str(), terminal_);
+    std::fflush(terminal_);
+    shown = text;
+  }
+  if (!shown.empty()) std::fputs(kEraseLine, terminal_);
 }
 
 }  // namespace moz::pack

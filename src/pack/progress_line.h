@@ -1,16 +1,20 @@
 #pragma once
 // The progress line a person at a terminal sees during a long run.
 
-#include <chrono>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "pack/pack_job.h"
 
 namespace moz::pack {
 
-// Draws nothing for a run that ends within half a second; then redraws at most ten times a
-// second, always on the same line, and erases the line when the run ends.
+// Draws nothing for a run that ends within half a second; after that it redraws the line ten
+// times a second and erases it when the run ends. A thread of its own draws it, because the
+// save reports nothing while it runs; the run only stores counts.
 class ProgressLine : public Progress {
  public:
   explicit ProgressLine(std::FILE* terminal);
@@ -22,14 +26,17 @@ class ProgressLine : public Progress {
   void Saving() override;
 
  private:
-  using Clock = std::chrono::steady_clock;
-  bool DueForRedraw(Clock::time_point now) const;
-  void Draw(const std::string& text, Clock::time_point now);
+  void Show();
+  std::string Text() const;
 
   std::FILE* terminal_;
-  Clock::time_point started_;
-  Clock::time_point drawn_{};
-  bool shown_ = false;
+  std::atomic<int32_t> placed_{0};
+  std::atomic<int32_t> total_{0};
+  std::atomic<bool> saving_{false};
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  std::thread drawer_;
 };
 
 }  // namespace moz::pack
