@@ -107,11 +107,11 @@ std::optional<UsageError> ApplyValued(const std::string& name, const std::string
     const auto colour = ParseColour(value);
     if (!colour) return BadValue(name, value, "a colour from 0 to 16777215 or #RRGGBB");
     (name == "--background" ? s.Pic_Back_Color : s.Mask_Back_Color) = *colour;
-  } else if (value.empty()) {
+  } else if (value.empty()) {  // --list and --json name files
     return Refuse(name + " needs a file name");
   } else if (name == "--list") {
     r.lists.push_back(value);
-  } else {
+  } else if (name == "--json") {
     r.json = value;
   }
   return std::nullopt;
