@@ -1,6 +1,7 @@
 // The fields of the settings dialog: checks on leaving, live swatches, the colour dialog, the
 // read-size box and the transparent-colour picker.
 
+#include <QAbstractButton>
 #include <QCheckBox>
 
 #include "settings_dialog_fixture.h"
@@ -76,6 +77,18 @@ TEST_F(SettingsDialogTest, AButtonPressedOffAWrongEntryDoesNotCarryOutItsCommand
     EXPECT_EQ(picks, 0);
     EXPECT_EQ(program.state.settings, KnownSettings());
   }
+}
+
+TEST_F(SettingsDialogTest, AButtonPressedOffAWrongEntryComesUpAgain) {
+  // The release goes to the message box, so the button only ever receives the press.
+  Open([](frmNew& w) {
+    TypeInto(w, "txtPic_Size_W", "0");
+    auto& button = Child<QAbstractButton>(w, "cmdSize1");
+    QTest::mousePress(&button, Qt::LeftButton);
+    ProcessEvents();
+    EXPECT_FALSE(button.isDown());
+  });
+  EXPECT_EQ(services.Messages().size(), 1u);
 }
 
 TEST_F(SettingsDialogTest, TheFocusComingBackDoesNotCheckTheFieldItPassesThrough) {
