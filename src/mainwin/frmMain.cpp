@@ -65,6 +65,9 @@ QWidget* MakeClientArea() {
   return client;
 }
 
+// Information > "選択している画像情報を表示(S)".
+constexpr int kDispSelectedPictures = 0;
+
 Rect RectOf(const ImageRecord& r) { return Rect{r.X, r.Y, r.Width, r.Height}; }
 
 // The new scroll position that brings [start, start + length) into the view
@@ -252,7 +255,7 @@ void frmMain::picMain_MouseDown(int /*Button*/, int Shift, int X, int Y) {
   ProgramState& state = program_.state;
   if (const int32_t k = PictureAt(X, Y); k != 0) {
     switch (Shift) {
-      case 0:
+      case 0:  // no key
         Sel_Map_Erase();
         state.selection.SelectOnly(k);
         state.AnchorNo = 0;
@@ -352,18 +355,7 @@ QPoint frmMain::ArrowTarget(int key_code, int32_t c) const {
 
 void frmMain::picMain_DblClick() { ShowSelectedPicturesInfo(); }
 
-void frmMain::ShowSelectedPicturesInfo() {
-  const ProgramState& state = program_.state;
-  if (state.catalogue.Count() == 0) {
-    services_.MessageBox("画像がないので表示できません！", kMsgExclamation, "表示エラー");
-    return;
-  }
-  if (state.selection.Empty()) {
-    services_.MessageBox("画像を選択して下さい！", kMsgExclamation, "画像選択エラー");
-    return;
-  }
-  // The information window of the selected pictures opens here once it exists.
-}
+void frmMain::ShowSelectedPicturesInfo() { menu_->mnuDisp_Click(kDispSelectedPictures); }
 
 void frmMain::Timer1_Timer() {
   // Each tick repaints the title screen; the window shows its plain background until the

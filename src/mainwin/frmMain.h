@@ -96,7 +96,7 @@ class frmMain : public QMainWindow, public SheetView {
   void MoveSelectionByArrow(int key_code, int shift);
   // Where an arrow key clicks from the current picture c.
   QPoint ArrowTarget(int key_code, int32_t c) const;
-  // Information > selected pictures.
+  // Information > selected pictures, as its menu item runs it.
   void ShowSelectedPicturesInfo();
 
   void ReadWindowSize();
