@@ -18,6 +18,7 @@ namespace moz {
 
 namespace {
 
+// The inside of the window, where the controls are placed.
 constexpr int kWindowWidthTwips = 7395;
 constexpr int kWindowHeightTwips = 5550;
 constexpr int32_t kLargestColour = 16777215;
@@ -107,9 +108,10 @@ std::optional<Colour> ColourOf(const QString& text) {
   return number;
 }
 
-// Whether a checked field's number differs from a whole `value`, fractions included: a text
-// that passed the check is the canonical form of its number, so it equals `value` exactly when
-// it is that value's decimal form.
+// Whether a field's number differs from a whole `value`, fractions included: a text that passes
+// the check is the canonical form of its number, so it equals `value` exactly when it is that
+// value's decimal form. A text that would not pass counts as different, which at most composes
+// the sheet once more.
 bool DiffersFrom(const QString& text, int32_t value) { return text != QString::number(value); }
 
 int32_t RoundedPixels(double pixels) { return static_cast<int32_t>(std::nearbyint(pixels)); }
