@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <iterator>
 #include <set>
+#include <utility>
 #include <variant>
 
-#include "catalogue/composition.h"
-#include "catalogue/file_names.h"
+#include "catalogue/editing.h"
 #include "catalogue/program.h"
 #include "catalogue/sheet_files.h"
 #include "pack/frames_json.h"
@@ -139,27 +139,30 @@ void StartNewSheet(Program& program, const SheetSettings& settings) {
   picMain.SetVisible(true);
 }
 
-// One record per picture, in order, as the add command appends files chosen together.
-void AddPictures(ProgramState& state, const std::vector<Picture>& pictures) {
-  std::vector<ImageRecord>& records = state.catalogue.records();
-  records.reserve(records.size() + pictures.size());
-  for (const Picture& p : pictures) {
-    records.push_back({PictureNameOf(p.full_path), p.full_path, 0, 0, 0, 0, kStateToRead});
+// Headless services whose open dialog chooses the run's pictures, so that the add command
+// itself appends them.
+class ChosenPictures : public HeadlessServices {
+ public:
+  explicit ChosenPictures(const std::vector<Picture>& pictures) {
+    for (const Picture& p : pictures) paths_.push_back(p.full_path);
   }
-  state.selection.SelectOnly(state.catalogue.Count());
-}
+  std::vector<std::string> OpenFiles(const FileDialogRequest&) override { return std::exchange(paths_, {}); }
 
-// Composes the sheet, counting pictures as they are drawn into it, as the window would see them.
-void Compose(Program& program, Progress* progress) {
+ private:
+  std::vector<std::string> paths_;
+};
+
+// Runs the add command, counting pictures as its composition draws them into the sheet, as
+// the window would see them.
+void AddAndCompose(Program& program, int32_t total, Progress* progress) {
   Surface& picMain = program.sheet.picMain;
-  const int32_t total = program.state.catalogue.Count();
   int32_t placed = 0;
   if (progress) {
     picMain.SetListener([&](Surface::Change change) {
       if (change == Surface::Change::Pixels) progress->PicturePlaced(std::min(++placed, total), total);
     });
   }
-  Sheet_Make(program);
+  Edit_Click(program, kEditAdd);
   picMain.SetListener(nullptr);
 }
 
@@ -167,15 +170,10 @@ void Compose(Program& program, Progress* progress) {
 std::vector<std::string> DescribeUnreadable(const std::vector<Picture>& pictures) {
   std::vector<std::string> errors;
   for (const Picture& p : pictures) {
-    std::string reason;
-    const auto bytes = ReadWholeFile(p.full_path, &reason);
-    if (bytes) {
-      const BmpResult decoded = DecodeBmp(*bytes);
-      const auto* error = std::get_if<BmpError>(&decoded);
-      if (!error) continue;
-      reason = "not a readable BMP picture (" + error->reason + ")";
+    const BmpResult read = ReadBmpFile(p.full_path);
+    if (const auto* error = std::get_if<BmpError>(&read)) {
+      errors.push_back("cannot read the picture " + Quoted(p.given) + ": " + error->reason);
     }
-    errors.push_back("cannot read the picture " + Quoted(p.given) + ": " + reason);
   }
   return errors;
 }
@@ -220,11 +218,10 @@ PackResult Pack(const PackRequest& request, std::istream& standard_input, Progre
   CheckOutputsWritable(request, errors);
   if (!errors.empty()) return Failed(std::move(errors));
 
-  HeadlessServices services;
+  ChosenPictures services(pictures);
   Program program(services);
   StartNewSheet(program, request.settings);
-  AddPictures(program.state, pictures);
-  Compose(program, progress);
+  AddAndCompose(program, static_cast<int32_t>(pictures.size()), progress);
   if (program.state.catalogue.Count() != static_cast<int32_t>(pictures.size())) {
     std::vector<std::string> unreadable = DescribeUnreadable(pictures);
     return Failed(unreadable.empty() ? RecordedMessages(services) : std::move(unreadable));

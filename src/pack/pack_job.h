@@ -1,6 +1,6 @@
 #pragma once
-// A packing run: the pictures added to a new sheet and saved, as Mozaret's add-then-save does,
-// with the checks a build pipeline needs. Every picture must be readable and every output
+// A packing run: a new sheet, the pictures added to it by the add command, and the sheet saved,
+// as in Mozaret, with the checks a build pipeline needs. Every picture must be readable and every output
 // writable; otherwise the run writes nothing and earlier outputs of the same name stay.
 
 #include <cstdint>

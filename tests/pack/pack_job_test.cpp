@@ -228,10 +228,11 @@ TEST_F(FailedPackRun, BadInputOrOutputIsNamedAndNothingIsWritten) {
       {"not a picture",
        [this] {
          const std::string path = dir.File("text.bmp");
-         WriteFileAtomically(path, std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'});
+         const std::string text = "a text file, not a picture at all";
+         WriteFileAtomically(path, std::vector<uint8_t>(text.begin(), text.end()));
          return *request.pictures.emplace(request.pictures.begin() + 2, path);
        },
-       "not a readable BMP picture"},
+       "not a BMP file"},
       {"a folder as a picture",
        [this] {
          fs::create_directory(dir.File("pictures"));
