@@ -28,10 +28,14 @@ struct Fixture {
     for (const std::string& f : files) program.state.catalogue.records().push_back({"", f, 0, 0, 0, 0, moz::kStateToRead});
   }
 
+  // As File > New leaves the sheet: no picture, the new width, height 0.
   void ResetToNewSheet() {
     for (moz::ImageRecord& r : program.state.catalogue.records()) r.State = moz::kStateToRead;
     program.state.settings.SheetWidth = kSheetWidth;
-    program.sheet.picMain.Resize(kSheetWidth, 0);
+    for (moz::Surface* s : {&program.sheet.picMain, &program.sheet.picMain_Dump}) {
+      s->Resize(kSheetWidth, 0);
+      s->ClearPicture();
+    }
   }
 };
 

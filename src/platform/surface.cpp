@@ -22,10 +22,13 @@ class SparePixels {
  public:
   static constexpr size_t kWorthKeeping = size_t{1} << 20;  // pixels
 
-  // An empty vector with room for at least `count` pixels.
-  static std::vector<uint32_t> Take(size_t count) {
+  // An empty vector with room for at least `count` pixels. A vector about to grow may take a
+  // spare of any larger size; others take one at most twice their size, so that a small
+  // picture does not hold on to a large sheet's memory.
+  static std::vector<uint32_t> Take(size_t count, bool growing = false) {
     std::vector<uint32_t> v;
-    if (count >= kWorthKeeping && spare().capacity() >= count && spare().capacity() <= 2 * count) {
+    const size_t room = spare().capacity();
+    if (count >= kWorthKeeping && room >= count && (growing || room <= 2 * count)) {
       v.swap(spare());
       v.clear();
     } else {
@@ -76,7 +79,7 @@ std::shared_ptr<Image> CopyOf(const Image& source) {
 void ResizeRows(Image& img, int32_t height, uint32_t fill) {
   const size_t count = static_cast<size_t>(img.width) * static_cast<size_t>(height);
   if (count > img.pixels.capacity()) {
-    std::vector<uint32_t> bigger = SparePixels::Take(std::max(count, 2 * img.pixels.capacity()));
+    std::vector<uint32_t> bigger = SparePixels::Take(std::max(count, 2 * img.pixels.capacity()), true);
     bigger.assign(img.pixels.begin(), img.pixels.end());
     std::swap(bigger, img.pixels);
     SparePixels::Give(std::move(bigger));
