@@ -218,8 +218,7 @@ void Sheet_Make(Program& program) {
 
   if (sheet.picMain.Height() > packing.lowest_bottom) sheet.picMain.SetHeight(packing.lowest_bottom);
   sheet.picMain.Snapshot();
-  sheet.picMain_Dump.Resize(sheet.picMain.Width(), sheet.picMain.Height());
-  sheet.picMain_Dump.HandOver(sheet.picMain);
+  sheet.picMain_Dump.TakeSizeAndPicture(sheet.picMain);
   if (!unreadable.empty()) DropUnreadable(state, unreadable);
 
   if (program.view) {

@@ -1,6 +1,7 @@
 #include "catalogue/sheet_files.h"
 
 #include <cerrno>
+#include <functional>
 #include <variant>
 
 #include "catalogue/catalogue_file.h"
@@ -40,6 +41,8 @@ void ReportSaveFailure(Services& services, const std::string& path, const IoResu
   services.MessageBox("ファイル「" + path + "」に保存できません（" + WriteFailureText(failure.error) + "）！",
                       kMsgExclamation, "保存エラー");
 }
+
+using StageFile = std::function<bool(const std::string& path, const std::vector<uint8_t>& bytes)>;
 
 void ReportOpenFailure(Services& services, const std::string& text) {
   services.MessageBox(text, kMsgExclamation, "ファイル読込エラー");
@@ -122,41 +125,80 @@ void Mask_Make(Program& program, Surface& fill, Surface& sheet) {
   sheet.Snapshot();
 }
 
-bool Cat_Save(Program& program) {
+namespace {
+
+// Cuts picMain and picMain_Dump to the used width. A shown sheet without frames holds the
+// clean sheet itself, so it is cut once for both.
+void CutToUsedWidth(SheetSurfaces& sheet, int32_t width) {
+  const bool shown_is_clean =
+      &sheet.picMain.image() == &sheet.picMain.picture() && &sheet.picMain.picture() == &sheet.picMain_Dump.picture();
+  sheet.picMain_Dump.SetWidth(width);
+  sheet.picMain_Dump.Snapshot();
+  if (shown_is_clean) {
+    sheet.picMain.TakeSizeAndPicture(sheet.picMain_Dump);
+  } else {
+    sheet.picMain.SetWidth(width);
+    sheet.picMain.Snapshot();
+  }
+}
+
+// Stages the mask and display bitmaps as the window program makes them: the mask through
+// Mask_Make on the work surfaces, the display from it by an inverted copy and an OR.
+bool StageMaskThroughWorkSurfaces(Program& program, const StageFile& stage) {
+  SheetSurfaces& sheet = program.sheet;
+  const std::string& base = program.state.CurrentFile;
+  Surface& work = sheet.picMain_Work;
+  Surface& work2 = sheet.picMain_Work2;
+  work.TakeSizeAndPicture(sheet.picMain_Dump);
+  work2.Resize(sheet.picMain_Dump.Width(), sheet.picMain_Dump.Height());
+  Mask_Make(program, work2, work);
+  if (!stage(base + ".Msk", EncodeBmp24(work.picture()))) return false;
+  const Rect whole{0, 0, work.Width(), work.Height()};
+  work2.PaintPicture(work, whole, std::nullopt, NOTSRCCOPY);
+  work2.PaintPicture(sheet.picMain_Dump, whole, std::nullopt, SRCPAINT);
+  work2.Snapshot();
+  return stage(base + ".Dsp", EncodeBmp24(work2.picture()));
+}
+
+// The same two bitmaps, each encoded straight from the clean sheet in one pass.
+bool StageMaskDirectly(Program& program, const StageFile& stage, std::vector<uint8_t>& bytes) {
+  const Image& clean = program.sheet.picMain_Dump.picture();
+  const std::string& base = program.state.CurrentFile;
+  const auto transparent = static_cast<uint32_t>(program.state.settings.Mask_Back_Color & kRgbMask);
+  constexpr uint32_t kWhite = 0xFFFFFF;
+  EncodeBmp24Mapped(clean, [transparent](uint32_t c) { return c == transparent ? 0u : kWhite; }, bytes);
+  if (!stage(base + ".Msk", bytes)) return false;
+  EncodeBmp24Mapped(clean, [transparent](uint32_t c) { return c == transparent ? kWhite : c; }, bytes);
+  return stage(base + ".Dsp", bytes);
+}
+
+}  // namespace
+
+bool Cat_Save(Program& program) { return SaveSheetFiles(program, MaskMaking::kThroughMaskMake); }
+
+bool SaveSheetFiles(Program& program, MaskMaking mask_making) {
   BusyPointer busy(program.services);
   ProgramState& state = program.state;
   SheetSurfaces& sheet = program.sheet;
   state.Dirty = kNo;
   state.settings.SheetWidth = UsedWidth(state.catalogue);
-  sheet.picMain.SetWidth(state.settings.SheetWidth);
-  sheet.picMain.Snapshot();
-  sheet.picMain_Dump.SetWidth(state.settings.SheetWidth);
-  sheet.picMain_Dump.Snapshot();
+  CutToUsedWidth(sheet, state.settings.SheetWidth);
 
   StagedFiles files;
-  auto stage = [&](const std::string& path, const std::vector<uint8_t>& bytes) {
+  const StageFile stage = [&](const std::string& path, const std::vector<uint8_t>& bytes) {
     IoResult written = files.Stage(path, bytes);
     if (!written) ReportSaveFailure(program.services, path, written);
     return written.ok;
   };
   const std::string& base = state.CurrentFile;
-  bool ok = stage(base + ".Bmp", EncodeBmp24(sheet.picMain_Dump.picture()));
+  std::vector<uint8_t> bytes;  // one encoding buffer for all the bitmaps
+  EncodeBmp24Mapped(sheet.picMain_Dump.picture(), [](uint32_t c) { return c; }, bytes);
+  bool ok = stage(base + ".Bmp", bytes);
   if (ok && state.settings.Mask != 0) {
-    Surface& work = sheet.picMain_Work;
-    Surface& work2 = sheet.picMain_Work2;
-    work.Resize(sheet.picMain_Dump.Width(), sheet.picMain_Dump.Height());
-    work2.Resize(sheet.picMain_Dump.Width(), sheet.picMain_Dump.Height());
-    work.HandOver(sheet.picMain_Dump);
-    Mask_Make(program, work2, work);
-    ok = stage(base + ".Msk", EncodeBmp24(work.picture()));
-    if (ok) {
-      const Rect whole{0, 0, work.Width(), work.Height()};
-      work2.PaintPicture(work, whole, std::nullopt, NOTSRCCOPY);
-      work2.PaintPicture(sheet.picMain_Dump, whole, std::nullopt, SRCPAINT);
-      work2.Snapshot();
-      ok = stage(base + ".Dsp", EncodeBmp24(work2.picture()));
-    }
+    ok = mask_making == MaskMaking::kDirect ? StageMaskDirectly(program, stage, bytes)
+                                            : StageMaskThroughWorkSurfaces(program, stage);
   }
+  std::vector<uint8_t>().swap(bytes);
   ok = ok && stage(base + ".Gat", EncodeCatalogue(state.settings, state.catalogue.records()));
   if (ok) {
     std::string failed;
@@ -214,8 +256,7 @@ bool Cat_Load(Program& program, const std::string& base) {
   sheet.picMain.SetAutoSize(false);
   sheet.picMain.Snapshot();
   sheet.picMain.SetAutoRedraw(false);
-  sheet.picMain_Dump.Resize(sheet.picMain.Width(), sheet.picMain.Height());
-  sheet.picMain_Dump.HandOver(sheet.picMain);
+  sheet.picMain_Dump.TakeSizeAndPicture(sheet.picMain);
 
   if (state.catalogue.Count() != 0) {
     state.selection.SelectOnly(1);

@@ -236,10 +236,11 @@ PackResult Pack(const PackRequest& request, std::istream& standard_input, Progre
   }
   if (progress) progress->Saving();
   program.state.CurrentFile = request.output;
-  // The mask passes through "temp.bmp" in the start folder; the output folder is the one
-  // folder this run is known to be allowed to write.
   program.state.StartFolder = FolderOf(request.output);
-  if (!Cat_Save(program)) return Failed(RecordedMessages(services));
+  // This run composes once: the spare buffer kept for recomposing is of no more use, and the
+  // mask and display bitmaps are encoded straight from the sheet (the same bytes).
+  Surface::ReleaseSpareMemory();
+  if (!SaveSheetFiles(program, MaskMaking::kDirect)) return Failed(RecordedMessages(services));
   const IoResult committed = json.Commit();
   if (!committed) return Failed({"cannot write " + Quoted(request.json) + ": " + committed.reason});
   return PackResult{true, {}};

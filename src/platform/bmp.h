@@ -52,4 +52,30 @@ BmpResult ReadBmpFile(const std::string& path);
 std::vector<uint8_t> EncodeBmp24(const Image& image);
 bool IsEmptyBmp(const std::vector<uint8_t>& bytes);
 
+// The 24-bit BMP of `image` with every pixel passed through `map` first, into `out`, whose
+// memory is reused.
+template <typename Map>
+void EncodeBmp24Mapped(const Image& image, Map map, std::vector<uint8_t>& out);
+
+// The row length of a 24-bit BMP, and its 54-byte header at the start of `out` sized for the
+// whole file with the rows zero.
+size_t Bmp24Stride(int32_t width);
+void StartBmp24(int32_t width, int32_t height, std::vector<uint8_t>& out);
+
+template <typename Map>
+void EncodeBmp24Mapped(const Image& image, Map map, std::vector<uint8_t>& out) {
+  StartBmp24(image.width, image.height, out);
+  const size_t stride = Bmp24Stride(image.width);
+  for (int32_t y = 0; y < image.height; ++y) {
+    const uint32_t* src = image.Row(image.height - 1 - y);  // bottom row first
+    uint8_t* row = out.data() + 54 + stride * static_cast<size_t>(y);
+    for (int32_t x = 0; x < image.width; ++x) {
+      const uint32_t c = map(src[x]);  // 0x00BBGGRR; the file stores blue, green, red
+      row[3 * x] = static_cast<uint8_t>(c >> 16);
+      row[3 * x + 1] = static_cast<uint8_t>(c >> 8);
+      row[3 * x + 2] = static_cast<uint8_t>(c);
+    }
+  }
+}
+
 }  // namespace moz

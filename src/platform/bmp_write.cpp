@@ -18,35 +18,29 @@ void Put32(uint8_t* p, uint32_t v) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeBmp24(const Image& image) {
-  const uint32_t w = static_cast<uint32_t>(image.width);
-  const uint32_t h = static_cast<uint32_t>(image.height);
-  const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
-  const size_t pixel_bytes = stride * h;
-  std::vector<uint8_t> out(54 + pixel_bytes, 0);
+size_t Bmp24Stride(int32_t width) { return (static_cast<size_t>(width) * 3 + 3) & ~size_t{3}; }
+
+void StartBmp24(int32_t width, int32_t height, std::vector<uint8_t>& out) {
+  const size_t pixel_bytes = Bmp24Stride(width) * static_cast<size_t>(height);
+  out.assign(54 + pixel_bytes, 0);
   uint8_t* p = out.data();
   p[0] = 'B';
   p[1] = 'M';
   Put32(p + 2, static_cast<uint32_t>(out.size()));
   Put32(p + 10, 54);
   Put32(p + 14, 40);
-  Put32(p + 18, w);
-  Put32(p + 22, h);
+  Put32(p + 18, static_cast<uint32_t>(width));
+  Put32(p + 22, static_cast<uint32_t>(height));
   Put16(p + 26, 1);
   Put16(p + 28, 24);
   Put32(p + 34, static_cast<uint32_t>(pixel_bytes));
   Put32(p + 38, 3780);  // 96 DPI
   Put32(p + 42, 3780);
-  for (uint32_t y = 0; y < h; ++y) {
-    const uint32_t* src = image.Row(static_cast<int32_t>(h - 1 - y));
-    uint8_t* row = p + 54 + stride * y;
-    for (uint32_t x = 0; x < w; ++x) {
-      const uint32_t c = src[x];  // 0x00BBGGRR; the file stores blue, green, red
-      row[3 * x] = static_cast<uint8_t>(c >> 16);
-      row[3 * x + 1] = static_cast<uint8_t>(c >> 8);
-      row[3 * x + 2] = static_cast<uint8_t>(c);
-    }
-  }
+}
+
+std::vector<uint8_t> EncodeBmp24(const Image& image) {
+  std::vector<uint8_t> out;
+  EncodeBmp24Mapped(image, [](uint32_t c) { return c; }, out);
   return out;
 }
 

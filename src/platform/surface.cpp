@@ -36,6 +36,7 @@ class SparePixels {
     }
     return v;
   }
+  static void Release() { std::vector<uint32_t>().swap(spare()); }
   static void Give(std::vector<uint32_t>&& v) {
     if (v.capacity() >= kWorthKeeping && v.capacity() > spare().capacity()) spare() = std::move(v);
   }
@@ -227,32 +228,37 @@ void Surface::SetVisible(bool visible) {
 
 void Surface::Snapshot() { picture_ = image_; }
 
-void Surface::ShowPictureOnBackground() {
+void Surface::ShowPictureOnBackground(int32_t width, int32_t height, Change change) {
   const Image& pic = *picture_;
-  if (pic.width == Width() && pic.height == Height()) {
+  if (pic.width == width && pic.height == height) {
     image_ = std::const_pointer_cast<Image>(picture_);
   } else {
-    auto next = NewImage(Width(), Height(), back_color_);
+    auto next = NewImage(width, height, back_color_);
     BlitUnscaled(*next, pic, Rect{0, 0, pic.width, pic.height}, Rect{0, 0, pic.width, pic.height}, SRCCOPY);
     image_ = std::move(next);
   }
-  ImageChanged(Change::Pixels);
+  ImageChanged(change);
 }
 
 void Surface::HandOver(const Surface& from) {
   picture_ = from.picture_;
-  ShowPictureOnBackground();
+  ShowPictureOnBackground(Width(), Height(), Change::Pixels);
 }
 
+void Surface::TakeSizeAndPicture(const Surface& from) {
+  const bool resized = Width() != from.Width() || Height() != from.Height();
+  picture_ = from.picture_;
+  ShowPictureOnBackground(from.Width(), from.Height(), resized ? Change::Geometry : Change::Pixels);
+}
+
+void Surface::ReleaseSpareMemory() { SparePixels::Release(); }
+
 void Surface::SetPicture(Image picture) {
-  std::shared_ptr<Image> shared = Shared(std::move(picture));
-  picture_ = shared;
-  if (auto_size_ && (shared->width != Width() || shared->height != Height())) {
-    image_ = std::move(shared);
-    ImageChanged(Change::Geometry);
-    return;
-  }
-  ShowPictureOnBackground();
+  picture_ = Shared(std::move(picture));
+  const int32_t width = auto_size_ ? picture_->width : Width();
+  const int32_t height = auto_size_ ? picture_->height : Height();
+  const bool resized = width != Width() || height != Height();
+  ShowPictureOnBackground(width, height, resized ? Change::Geometry : Change::Pixels);
 }
 
 SurfaceResult Surface::Load(const std::string& path) {

@@ -73,6 +73,9 @@ class Surface {
   void Snapshot();
   // Takes another surface's picture, replacing this one's picture and drawing.
   void HandOver(const Surface& from);
+  // Takes another surface's size and picture: a resize followed by a hand-over, without first
+  // filling the resized image that the hand-over replaces.
+  void TakeSizeAndPicture(const Surface& from);
   // Loads a BMP file as the picture; the surface is unchanged when it cannot be read.
   SurfaceResult Load(const std::string& path);
   // Makes a decoded picture the picture, as a load of it would.
@@ -108,10 +111,15 @@ class Surface {
 
   void SetListener(Listener listener) { listener_ = std::move(listener); }
 
+  // Surfaces keep one large pixel buffer for reuse; a program that composes once and ends
+  // gives it back with this.
+  static void ReleaseSpareMemory();
+
  private:
   void Notify(Change change) const;
   void ImageChanged(Change change);
-  void ShowPictureOnBackground();
+  // The picture at the top left of a new image of width by height on the background colour.
+  void ShowPictureOnBackground(int32_t width, int32_t height, Change change);
 
   std::shared_ptr<Image> image_;
   std::shared_ptr<const Image> picture_;

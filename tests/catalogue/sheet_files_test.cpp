@@ -115,6 +115,27 @@ TEST(MaskMake, MaskAndDisplayPerPixel) {
   }
 }
 
+TEST(SaveSheetFiles, MaskMadeDirectlyGivesTheSameBytes) {
+  for (Colour transparent : {kWhite, PictureColour(2), Rgb(1, 2, 3)}) {
+    SCOPED_TRACE(transparent);
+    SheetFixture fx(100, Rgb(1, 2, 3));
+    fx.program.state.StartFolder = fx.dir.path() + "/";
+    fx.program.state.settings.Mask = 1;
+    fx.program.state.settings.Mask_Back_Color = transparent;
+    fx.AddPicture(30, 10);
+    fx.AddPicture(40, 20);
+    fx.program.state.catalogue.records().push_back({"w", fx.WritePicture("w", 50, 7, kWhite), 0, 0, 0, 0, 0});
+    Sheet_Make(fx.program);
+    fx.program.state.CurrentFile = fx.dir.File("through");
+    ASSERT_TRUE(SaveSheetFiles(fx.program, MaskMaking::kThroughMaskMake));
+    fx.program.state.CurrentFile = fx.dir.File("direct");
+    ASSERT_TRUE(SaveSheetFiles(fx.program, MaskMaking::kDirect));
+    for (const char* ext : {".Bmp", ".Msk", ".Dsp", ".Gat"}) {
+      EXPECT_EQ(Read(fx.dir.File(std::string("through") + ext)), Read(fx.dir.File(std::string("direct") + ext))) << ext;
+    }
+  }
+}
+
 TEST_F(SavedSheet, WritesTheSheetCutToItsUsedWidth) {
   fx.program.state.settings.Mask = 1;
   ASSERT_TRUE(Cat_Save(fx.program));
