@@ -15,6 +15,7 @@
 #include "mainwin/settings_keys.h"
 #include "mainwin/whole_number.h"
 #include "platform/qt/qt_text.h"
+#include "settings/frmNew.h"
 
 namespace moz {
 
@@ -115,7 +116,11 @@ frmMain::frmMain(Program& program, WindowServices& services)
   program_.view = this;
 }
 
-frmMain::~frmMain() { program_.view = nullptr; }
+frmMain::~frmMain() {
+  program_.view = nullptr;
+  // The client area's widgets show this window's background surface, which goes first.
+  delete client_;
+}
 
 bool frmMain::Form_Load() {
   ProgramState& state = program_.state;
@@ -381,7 +386,7 @@ bool frmMain::Form_Unload() {
 
 bool frmMain::CatalogueMayClose() { return menu_->Files().MayDiscardChanges(); }
 
-void frmMain::RunSettingsDialog() {}
+void frmMain::RunSettingsDialog() { ShowSettingsDialog(program_, services_, {background_, this}); }
 
 void frmMain::WriteSettings() {
   SettingsStore& store = services_.Settings();
