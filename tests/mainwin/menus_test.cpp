@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -238,6 +239,74 @@ TEST_F(Menus, CommandsCheckTheCatalogueFirst) {
     EXPECT_EQ(program.state.DialogMode, "unchanged");
     EXPECT_EQ(program.state.selection.numbers(), c.selected);
   }
+}
+
+// Presses OK in the settings dialog after typing `width` as the sheet width, when given.
+void AcceptSettings(ScriptedServices& services, const QString& width = {}) {
+  services.OnModal(QStringLiteral("frmNew"), [width](QDialog& w) {
+    if (!width.isEmpty()) test::TypeInto(w, QStringLiteral("txtPic_Size_W"), width);
+    test::Click(w, QStringLiteral("cmdNew(0)"));
+  });
+}
+
+TEST_F(Menus, NewAsksForTheFirstPicturesAtOnce) {
+  AcceptSettings(services, QStringLiteral("120"));
+  services.QueueOpenFiles({saved.dir.File("p1.bmp"), saved.dir.File("p2.bmp")});
+  menu().Files().mnuFile_Click(kFileNew);
+  EXPECT_EQ(Caption(), moz::Caption(QStringLiteral("新規")));
+  EXPECT_EQ(program.state.catalogue.Count(), 2);
+  EXPECT_EQ(program.state.catalogue[2].X, 30);
+  EXPECT_EQ(program.sheet.picMain.Width(), 120);
+  EXPECT_EQ(program.state.Dirty, kYes);
+  EXPECT_EQ(services.OpenRequests().back().title, "追加画像ファイル設定");
+  for (int i = 0; i <= 6; ++i) EXPECT_TRUE(MenuEnabled(i)) << i;
+}
+
+TEST_F(Menus, NewWithTheFirstPicturesCancelledIsAnEmptySheet) {
+  AcceptSettings(services);
+  menu().Files().mnuFile_Click(kFileNew);
+  EXPECT_EQ(Caption(), moz::Caption(QStringLiteral("新規")));
+  EXPECT_TRUE(program.sheet.picMain.Visible());
+  EXPECT_EQ(program.sheet.picMain.Height(), 0);
+  EXPECT_EQ(program.state.Dirty, kNo);
+  EXPECT_TRUE(program.state.CurrentFile.empty());
+  EXPECT_TRUE(menu().Item(QStringLiteral("mnuFile"), kFileSave)->isEnabled());
+  EXPECT_TRUE(MenuEnabled(1));
+}
+
+TEST_F(Menus, NewWithUnsavedChangesAndTheSaveDialogCancelledChangesNothing) {
+  OpenHero();
+  program.state.CurrentFile.clear();
+  program.state.Dirty = kYes;
+  services.QueueAnswer(kAnswerYes);
+  menu().Files().mnuFile_Click(kFileNew);
+  EXPECT_EQ(services.SaveRequests().back().title, "新規ファイルに保存");
+  EXPECT_TRUE(services.ModalWindows().empty()) << "no settings dialog";
+  EXPECT_EQ(program.state.catalogue.Count(), 3);
+  EXPECT_EQ(program.state.Dirty, kYes);
+}
+
+TEST_F(Menus, NewWithTheSettingsCancelledChangesNothing) {
+  OpenHero();
+  menu().Files().mnuFile_Click(kFileNew);
+  ASSERT_EQ(services.ModalWindows().size(), 1u);
+  EXPECT_EQ(program.state.catalogue.Count(), 3);
+  EXPECT_EQ(program.state.CurrentFile, saved.dir.File("hero"));
+}
+
+TEST_F(Menus, SettingsRecomposeOnlyWhenTheSheetWidthOrBackgroundChanged) {
+  OpenHero();
+  const Image before = program.sheet.picMain_Dump.picture();
+  AcceptSettings(services);
+  menu().mnuMain_Click(2);
+  EXPECT_EQ(program.state.Dirty, kYes);
+  EXPECT_EQ(program.sheet.picMain_Dump.picture(), before) << "not recomposed";
+
+  AcceptSettings(services, QStringLiteral("40"));
+  menu().mnuMain_Click(2);
+  EXPECT_EQ(program.sheet.picMain.Width(), 40);
+  EXPECT_EQ((std::array{program.state.catalogue[2].X, program.state.catalogue[2].Y}), (std::array{0, 20}))
+      << "recomposed at the new width";
 }
 
 TEST_F(Menus, HelpOpensTheHelpFileOfTheStartFolder) {
