@@ -1,5 +1,6 @@
 // Selection speed in the main window: one plain click on a large sheet (erase the frames,
-// select, draw the new frame, scroll it into view), with and without the repaint that follows.
+// select, draw the new frame, scroll it into view), with and without the repaint that follows,
+// and after a range over the whole sheet.
 
 #include <benchmark/benchmark.h>
 
@@ -61,10 +62,10 @@ struct SheetWindow {
     QApplication::processEvents();
   }
 
-  // A plain left click in the middle of picture n.
-  void Click(int32_t n) {
+  // A left click in the middle of picture n.
+  void Click(int32_t n, int shift = 0) {
     const moz::ImageRecord& r = program.state.catalogue[n];
-    emit window->picMain->MouseDown(moz::kLeftButton, 0, r.X + r.Width / 2, r.Y + r.Height / 2);
+    emit window->picMain->MouseDown(moz::kLeftButton, shift, r.X + r.Width / 2, r.Y + r.Height / 2);
   }
 };
 
@@ -96,10 +97,23 @@ void BM_PlainClickAndRepaint(benchmark::State& st) {
   }
 }
 
+// The most frames one click erases: every picture of the sheet was selected.
+void BM_PlainClickAfterSelectingAll(benchmark::State& st) {
+  SheetWindow& w = Window();
+  for (auto _ : st) {
+    st.PauseTiming();
+    w.Click(1);
+    w.Click(w.program.state.catalogue.Count(), moz::kShiftMask);
+    st.ResumeTiming();
+    w.Click(2);
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_PlainClick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainClickAndRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainClickAfterSelectingAll)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -30,24 +30,29 @@ class SelectionFrames {
   void EraseAll();
 
  private:
-  // An outline's corners, both included, left and top first.
+  // An outline's corners, both included, top and left first. Ordered top to bottom, so that
+  // the pictures of one row of the sheet come together and are restored together.
   struct Outline {
-    int32_t x1, y1, x2, y2;
+    int32_t y1, x1, y2, x2;
     auto operator<=>(const Outline&) const = default;
   };
+  using Outlines = std::set<Outline>;
 
   // Brings what is known about the sheet's image up to date with it.
   void Sync();
   bool ShowsCleanPicture() const { return &sheet_.image() == &clean_.picture(); }
-  void RestoreOutline(const Outline& outline);
   void RememberImage() { known_version_ = sheet_.ImageVersion(); }
+  void RestoreDrawnOutlines();
+  // Outlines [first, last) all have the same top row.
+  static void RestoreBand(const Image& clean, Image& shown, Outlines::const_iterator first,
+                          Outlines::const_iterator last);
 
   Surface& sheet_;
   const Surface& clean_;
   // While set and equal to the sheet's image version, the image is the clean picture plus
   // at most the outlines in `drawn_`.
   std::optional<uint64_t> known_version_;
-  std::set<Outline> drawn_;
+  Outlines drawn_;
 };
 
 }  // namespace moz
