@@ -48,8 +48,11 @@ int KeyCodeOf(int qt_key) {
     case Qt::Key_Down: return kKeyDown;
     case Qt::Key_Insert: return kKeyInsert;
     case Qt::Key_Delete: return kKeyDelete;
-    default: return qt_key;
+    default: break;
   }
+  const bool letter = qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z;
+  const bool digit = qt_key >= Qt::Key_0 && qt_key <= Qt::Key_9;
+  return letter || digit ? qt_key : kKeyOther;
 }
 
 int ButtonCodeOf(Qt::MouseButton button) {

@@ -107,8 +107,16 @@ TEST_F(SurfaceWidgetTest, KeyPressGivesKeyCodeAndShiftState) {
       {Qt::Key_Up, Qt::ControlModifier, {38, 2}},
       {Qt::Key_Right, Qt::ShiftModifier, {39, 1}},
       {Qt::Key_Down, Qt::AltModifier, {40, 4}},
-      {Qt::Key_A, Qt::NoModifier, {Qt::Key_A, 0}},
-      {Qt::Key_F1, Qt::ShiftModifier | Qt::ControlModifier, {Qt::Key_F1, 3}},
+      {Qt::Key_A, Qt::NoModifier, {'A', 0}},
+      {Qt::Key_7, Qt::NoModifier, {'7', 0}},
+      {Qt::Key_F1, Qt::ShiftModifier | Qt::ControlModifier, {0, 3}},
+      // Punctuation whose Qt values equal the codes above must not pass for those keys.
+      {Qt::Key_Period, Qt::NoModifier, {0, 0}},
+      {Qt::Key_Minus, Qt::NoModifier, {0, 0}},
+      {Qt::Key_Apostrophe, Qt::NoModifier, {0, 0}},
+      {Qt::Key_ParenLeft, Qt::NoModifier, {0, 0}},
+      {Qt::Key_Ampersand, Qt::NoModifier, {0, 0}},
+      {Qt::Key_Percent, Qt::NoModifier, {0, 0}},
   };
   widget->setFocus();
   for (const KeyCase& c : cases) {
