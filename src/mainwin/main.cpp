@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setFont(moz::JapaneseGothicFont());
+  moz::UseJapanese(app);
   moz::QtServices services;
   moz::Program program(services);
   moz::frmMain window(program, services);

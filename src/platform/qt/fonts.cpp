@@ -1,6 +1,8 @@
 #include "platform/qt/fonts.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace moz {
 
@@ -11,6 +13,15 @@ QFont JapaneseGothicFont() {
   // where any such face is installed.
   font.setStyleHint(QFont::SansSerif);
   return font;
+}
+
+void UseJapanese(QApplication& app) {
+  QApplication::setFont(JapaneseGothicFont());
+  auto* translator = new QTranslator(&app);
+  // The program's texts are Japanese whatever the user's locale, so Qt's are too.
+  if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(translator);
+  }
 }
 
 }  // namespace moz
