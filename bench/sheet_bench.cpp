@@ -5,14 +5,12 @@
 
 #include <cstring>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "catalogue/composition.h"
 #include "catalogue/sheet_files.h"
 #include "platform/headless_services.h"
+#include "reference_packer.h"
 #include "sprite_files.h"
 
 namespace {
@@ -98,40 +96,19 @@ void BM_CatSaveWithMask(benchmark::State& st) {
   }
 }
 
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
-  ::close(fd);
-}
-
 // The reference: the same three 24-bit bitmaps made from a packed sheet buffer, mask and
 // display computed per pixel, each written with plain writes.
 void BM_ReferenceWriteThreeBitmaps(benchmark::State& st) {
   const bench::PackedSheet sheet = bench::ReferencePack(bench::SpriteFiles(static_cast<int>(st.range(0))), kSheetWidth);
-  const size_t stride = (static_cast<size_t>(sheet.width) * 3 + 3) & ~size_t{3};
-  const std::string folder = OutputFolder();
+  const std::string base = OutputFolder() + "/ref";
+  std::vector<uint8_t> file;
   for (auto _ : st) {
-    std::vector<uint8_t> header(54, 0);
-    header[0] = 'B';
-    header[1] = 'M';
-    std::vector<uint8_t> bmp(54 + stride * static_cast<size_t>(sheet.height));
-    std::vector<uint8_t> msk(bmp.size());
-    std::vector<uint8_t> dsp(bmp.size());
-    for (int32_t y = 0; y < sheet.height; ++y) {
-      const uint8_t* src = &sheet.bgr[static_cast<size_t>(sheet.height - 1 - y) * sheet.width * 3];
-      const size_t row = 54 + stride * static_cast<size_t>(y);
-      for (int32_t x = 0; x < sheet.width * 3; x += 3) {
-        const bool transparent = src[x] == 0xFF && src[x + 1] == 0xFF && src[x + 2] == 0xFF;
-        for (int c = 0; c < 3; ++c) {
-          bmp[row + x + c] = src[x + c];
-          msk[row + x + c] = transparent ? 0 : 0xFF;
-          dsp[row + x + c] = transparent ? 0xFF : src[x + c];
-        }
-      }
-    }
-    WriteFile(folder + "/ref.Bmp", bmp);
-    WriteFile(folder + "/ref.Msk", msk);
-    WriteFile(folder + "/ref.Dsp", dsp);
+    bench::EncodeLayer(sheet, bench::Layer::Sheet, file);
+    bench::WritePlainFile(base + ".Bmp", file);
+    bench::EncodeLayer(sheet, bench::Layer::Mask, file);
+    bench::WritePlainFile(base + ".Msk", file);
+    bench::EncodeLayer(sheet, bench::Layer::Display, file);
+    bench::WritePlainFile(base + ".Dsp", file);
   }
 }
 

@@ -33,8 +33,6 @@ std::vector<std::string> WriteSprites(int count) {
   return paths;
 }
 
-uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-
 }  // namespace
 
 const std::vector<std::string>& SpriteFiles(int count) {
@@ -42,41 +40,6 @@ const std::vector<std::string>& SpriteFiles(int count) {
   auto it = made.find(count);
   if (it == made.end()) it = made.emplace(count, WriteSprites(count)).first;
   return it->second;
-}
-
-PackedSheet ReferencePack(const std::vector<std::string>& files, int32_t sheet_width) {
-  PackedSheet sheet;
-  sheet.width = sheet_width;
-  int32_t x = 0, y = 0, row_height = 0;
-  std::vector<uint8_t> file;
-  for (const std::string& path : files) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    struct stat st {};
-    ::fstat(fd, &st);
-    file.resize(static_cast<size_t>(st.st_size));
-    if (::read(fd, file.data(), file.size()) != st.st_size) std::abort();
-    ::close(fd);
-    const int32_t w = static_cast<int32_t>(Le32(&file[18]));
-    const int32_t h = static_cast<int32_t>(Le32(&file[22]));
-    const uint8_t* pixels = file.data() + Le32(&file[10]);
-    const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
-    if (x + w > sheet_width && x != 0) {
-      x = 0;
-      y += row_height;
-      row_height = 0;
-    }
-    if (y + h > sheet.height) {
-      sheet.height = y + h;
-      sheet.bgr.resize(static_cast<size_t>(sheet.width) * 3 * static_cast<size_t>(sheet.height));
-    }
-    for (int32_t r = 0; r < h; ++r) {
-      std::memcpy(&sheet.bgr[(static_cast<size_t>(y + r) * sheet.width + x) * 3], pixels + stride * (h - 1 - r),
-                  static_cast<size_t>(w) * 3);
-    }
-    x += w;
-    if (h > row_height) row_height = h;
-  }
-  return sheet;
 }
 
 }  // namespace bench
