@@ -5,6 +5,7 @@
 
 #include <QScrollBar>
 #include <QtTest/QTest>
+#include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -306,7 +307,6 @@ TEST_F(GridSheetTest, ErasingShowsTheCleanSheetWhateverWasDrawnBefore) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    program.sheet.picMain_Dump.HandOver(program.sheet.picMain_Dump);  // keeps the clean picture
     Click(In(1));
     Click(In(8), kShift);
     c.since_the_frames(program);
