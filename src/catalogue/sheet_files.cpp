@@ -6,22 +6,13 @@
 
 #include "catalogue/catalogue_file.h"
 #include "platform/bmp.h"
+#include "platform/little_endian.h"
 
 namespace moz {
 
 namespace {
 
 constexpr Colour kBlack = 0;
-
-void Put16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void Put32(uint8_t* p, uint32_t v) {
-  Put16(p, v);
-  Put16(p + 2, v >> 16);
-}
 
 // Why a file could not be written, in the user's words.
 std::string WriteFailureText(int error) {

@@ -2,8 +2,6 @@
 
 #include <QImage>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/composition.h"
+#include "support/file_size_limit.h"
 #include "support/sprite_fixture.h"
 
 namespace moz {
@@ -363,18 +362,11 @@ TEST_F(FailedSave, AFolderThatCannotBeWritten) {
 }
 
 TEST_F(FailedSave, ADiskThatFillsUpPartWay) {
-  // A file size limit makes writes fail part-way, as a full disk does.
-  struct sigaction ignore {}, previous {};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGXFSZ, &ignore, &previous);
-  rlimit old_limit{};
-  ::getrlimit(RLIMIT_FSIZE, &old_limit);
-  rlimit small = old_limit;
-  small.rlim_cur = 4000;  // the sheet is larger, the catalogue smaller
-  ::setrlimit(RLIMIT_FSIZE, &small);
-  const bool saved = Cat_Save(fx.program);
-  ::setrlimit(RLIMIT_FSIZE, &old_limit);
-  ::sigaction(SIGXFSZ, &previous, nullptr);
+  bool saved = true;
+  {
+    const test::FileSizeLimit limit(4000);  // the sheet is larger, the catalogue smaller
+    saved = Cat_Save(fx.program);
+  }
   EXPECT_FALSE(saved);
   ExpectEarlierSaveIntactAndReported();
 }

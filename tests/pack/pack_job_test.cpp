@@ -21,6 +21,7 @@
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "platform/headless_services.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace moz::pack {
@@ -270,18 +271,12 @@ TEST_F(FailedPackRun, BadInputOrOutputIsNamedAndNothingIsWritten) {
 TEST_F(FailedPackRun, ASaveThatFailsPartWayKeepsTheEarlierSheetAndJson) {
   // A file size limit makes writes fail part-way, as a full disk does: the JSON file is
   // smaller and is staged, the sheet is not.
-  struct sigaction ignore {}, previous {};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGXFSZ, &ignore, &previous);
-  rlimit old_limit{};
-  ::getrlimit(RLIMIT_FSIZE, &old_limit);
-  rlimit small = old_limit;
-  small.rlim_cur = 4000;
   before = Contents(dir.path());
-  ::setrlimit(RLIMIT_FSIZE, &small);
-  const PackResult result = Run(request);
-  ::setrlimit(RLIMIT_FSIZE, &old_limit);
-  ::sigaction(SIGXFSZ, &previous, nullptr);
+  PackResult result;
+  {
+    const test::FileSizeLimit limit(4000);
+    result = Run(request);
+  }
   ExpectNothingChanged(result, dir.File("out.Bmp"), "");
 }
 
