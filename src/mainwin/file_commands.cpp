@@ -120,6 +120,8 @@ void FileCommands::ShowSheet() {
   window_.Timer1->stop();
   program_.sheet.picMain.SetVisible(true);
   window_.Form_Resize();
+  // The keys act on the sheet at once, without a first click.
+  window_.picMain->setFocus();
 }
 
 void FileCommands::SetCaptionFor(const std::string& current_file) { window_.setWindowTitle(Caption(ToQt(current_file))); }
