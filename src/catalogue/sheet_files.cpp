@@ -133,26 +133,10 @@ void CutToUsedWidth(SheetSurfaces& sheet, int32_t width) {
   }
 }
 
-// Stages the mask and display bitmaps as the window program makes them: the mask through
-// Mask_Make on the work surfaces, the display from it by an inverted copy and an OR.
-bool StageMaskThroughWorkSurfaces(Program& program, const StageFile& stage) {
-  SheetSurfaces& sheet = program.sheet;
-  const std::string& base = program.state.CurrentFile;
-  Surface& work = sheet.picMain_Work;
-  Surface& work2 = sheet.picMain_Work2;
-  work.TakeSizeAndPicture(sheet.picMain_Dump);
-  work2.Resize(sheet.picMain_Dump.Width(), sheet.picMain_Dump.Height());
-  Mask_Make(program, work2, work);
-  if (!stage(base + ".Msk", EncodeBmp24(work.picture()))) return false;
-  const Rect whole{0, 0, work.Width(), work.Height()};
-  work2.PaintPicture(work, whole, std::nullopt, NOTSRCCOPY);
-  work2.PaintPicture(sheet.picMain_Dump, whole, std::nullopt, SRCPAINT);
-  work2.Snapshot();
-  return stage(base + ".Dsp", EncodeBmp24(work2.picture()));
-}
-
-// The same two bitmaps, each encoded straight from the clean sheet in one pass.
-bool StageMaskDirectly(Program& program, const StageFile& stage, std::vector<uint8_t>& bytes) {
+// The mask and display bitmaps, each encoded straight from the clean sheet in one pass: the
+// same pixels as Mask_Make's mask and the display made from it by an inverted copy and an OR,
+// without three more sheet-sized surfaces and the 1-bit file in between.
+bool StageMaskAndDisplay(Program& program, const StageFile& stage, std::vector<uint8_t>& bytes) {
   const Image& clean = program.sheet.picMain_Dump.picture();
   const std::string& base = program.state.CurrentFile;
   const auto transparent = static_cast<uint32_t>(program.state.settings.Mask_Back_Color & kRgbMask);
@@ -165,9 +149,7 @@ bool StageMaskDirectly(Program& program, const StageFile& stage, std::vector<uin
 
 }  // namespace
 
-bool Cat_Save(Program& program) { return SaveSheetFiles(program, MaskMaking::kThroughMaskMake); }
-
-bool SaveSheetFiles(Program& program, MaskMaking mask_making) {
+bool Cat_Save(Program& program) {
   BusyPointer busy(program.services);
   ProgramState& state = program.state;
   SheetSurfaces& sheet = program.sheet;
@@ -185,10 +167,7 @@ bool SaveSheetFiles(Program& program, MaskMaking mask_making) {
   std::vector<uint8_t> bytes;  // one encoding buffer for all the bitmaps
   EncodeBmp24Mapped(sheet.picMain_Dump.picture(), [](uint32_t c) { return c; }, bytes);
   bool ok = stage(base + ".Bmp", bytes);
-  if (ok && state.settings.Mask != 0) {
-    ok = mask_making == MaskMaking::kDirect ? StageMaskDirectly(program, stage, bytes)
-                                            : StageMaskThroughWorkSurfaces(program, stage);
-  }
+  if (ok && state.settings.Mask != 0) ok = StageMaskAndDisplay(program, stage, bytes);
   std::vector<uint8_t>().swap(bytes);
   ok = ok && stage(base + ".Gat", EncodeCatalogue(state.settings, state.catalogue.records()));
   if (ok) {

@@ -22,14 +22,10 @@ IoResult Mono_Bmp_Write(const std::string& path, const Surface& surface);
 void Mask_Make(Program& program, Surface& fill, Surface& sheet);
 
 // Writes the sheet's files for CurrentFile, all or none: a failure is reported to the user,
-// every file of an earlier save stays as it was, and Dirty stays 9. True when saved.
+// every file of an earlier save stays as it was, and Dirty stays 9. True when saved. The mask
+// and display bitmaps hold exactly what Mask_Make and the display made from its mask give.
 bool Cat_Save(Program& program);
 
-// How a save makes the mask and display bitmaps. Both give the same bytes: the window program
-// goes through Mask_Make and the work surfaces, as its mask viewer and animation check do; a
-// one-shot packer encodes both straight from the clean sheet, in a third of the memory.
-enum class MaskMaking { kThroughMaskMake, kDirect };
-bool SaveSheetFiles(Program& program, MaskMaking mask_making);
 
 // Opens the catalogue `base` + ".gat" and its sheet bitmap `base` + ".bmp" (extensions in any
 // letter case). On success CurrentFile becomes `base`. A file that cannot be read, or whose

@@ -237,10 +237,9 @@ PackResult Pack(const PackRequest& request, std::istream& standard_input, Progre
   if (progress) progress->Saving();
   program.state.CurrentFile = request.output;
   program.state.StartFolder = FolderOf(request.output);
-  // This run composes once: the spare buffer kept for recomposing is of no more use, and the
-  // mask and display bitmaps are encoded straight from the sheet (the same bytes).
+  // This run composes once: the spare buffer kept for recomposing is of no more use.
   Surface::ReleaseSpareMemory();
-  if (!SaveSheetFiles(program, MaskMaking::kDirect)) return Failed(RecordedMessages(services));
+  if (!Cat_Save(program)) return Failed(RecordedMessages(services));
   const IoResult committed = json.Commit();
   if (!committed) return Failed({"cannot write " + Quoted(request.json) + ": " + committed.reason});
   return PackResult{true, {}};

@@ -54,6 +54,15 @@ class SavedSheet : public ::testing::Test {
   }
   std::string Path(const char* ext) const { return fx.program.state.CurrentFile + ext; }
 
+  // Mask_Make over the clean sheet, on the work surfaces as the viewers call it.
+  Image MaskOfSheet() {
+    SheetSurfaces& sheet = fx.program.sheet;
+    sheet.picMain_Work.TakeSizeAndPicture(sheet.picMain_Dump);
+    sheet.picMain_Work2.Resize(sheet.picMain_Dump.Width(), sheet.picMain_Dump.Height());
+    Mask_Make(fx.program, sheet.picMain_Work2, sheet.picMain_Work);
+    return sheet.picMain_Work.picture();
+  }
+
   SheetFixture fx{100, Rgb(1, 2, 3)};
 };
 
@@ -114,24 +123,35 @@ TEST(MaskMake, MaskAndDisplayPerPixel) {
   }
 }
 
-TEST(SaveSheetFiles, MaskMadeDirectlyGivesTheSameBytes) {
+// The saved mask and display against Mask_Make on the work surfaces, and the display made
+// from its mask by an inverted copy and an OR, as the mask viewer and the sample make them.
+TEST(CatSave, MaskAndDisplayAreWhatMaskMakeGives) {
   for (Colour transparent : {kWhite, PictureColour(2), Rgb(1, 2, 3)}) {
     SCOPED_TRACE(transparent);
     SheetFixture fx(100, Rgb(1, 2, 3));
     fx.program.state.StartFolder = fx.dir.path() + "/";
+    fx.program.state.CurrentFile = fx.dir.File("saved");
     fx.program.state.settings.Mask = 1;
     fx.program.state.settings.Mask_Back_Color = transparent;
     fx.AddPicture(30, 10);
     fx.AddPicture(40, 20);
     fx.program.state.catalogue.records().push_back({"w", fx.WritePicture("w", 50, 7, kWhite), 0, 0, 0, 0, 0});
     Sheet_Make(fx.program);
-    fx.program.state.CurrentFile = fx.dir.File("through");
-    ASSERT_TRUE(SaveSheetFiles(fx.program, MaskMaking::kThroughMaskMake));
-    fx.program.state.CurrentFile = fx.dir.File("direct");
-    ASSERT_TRUE(SaveSheetFiles(fx.program, MaskMaking::kDirect));
-    for (const char* ext : {".Bmp", ".Msk", ".Dsp", ".Gat"}) {
-      EXPECT_EQ(Read(fx.dir.File(std::string("through") + ext)), Read(fx.dir.File(std::string("direct") + ext))) << ext;
-    }
+    ASSERT_TRUE(Cat_Save(fx.program));
+
+    SheetSurfaces& sheet = fx.program.sheet;
+    Surface& work = sheet.picMain_Work;
+    Surface& work2 = sheet.picMain_Work2;
+    work.TakeSizeAndPicture(sheet.picMain_Dump);
+    work2.Resize(work.Width(), work.Height());
+    Mask_Make(fx.program, work2, work);
+    EXPECT_EQ(Read(fx.dir.File("saved.Msk")), EncodeBmp24(work.picture()));
+    const Rect whole{0, 0, work.Width(), work.Height()};
+    work2.PaintPicture(work, whole, std::nullopt, NOTSRCCOPY);
+    work2.PaintPicture(sheet.picMain_Dump, whole, std::nullopt, SRCPAINT);
+    work2.Snapshot();
+    EXPECT_EQ(Read(fx.dir.File("saved.Dsp")), EncodeBmp24(work2.picture()));
+    EXPECT_FALSE(FileExists(fx.dir.File("temp.bmp")));
   }
 }
 
@@ -167,24 +187,29 @@ TEST_F(SavedSheet, WithoutTheMaskOptionOldMaskFilesAreRemoved) {
   EXPECT_TRUE(FileExists(Path(".Bmp")));
 }
 
-TEST_F(SavedSheet, AUsersOwnTempFileIsNeitherOverwrittenNorDeleted) {
+TEST_F(SavedSheet, MaskMakeGoesThroughATempFileThatItRemoves) {
+  fx.program.state.settings.Mask_Back_Color = PictureColour(2);
+  const Image mask = MaskOfSheet();
+  EXPECT_EQ(mask.At(35, 15), kBlack);
+  EXPECT_EQ(mask.At(5, 5), kWhite);
+  EXPECT_EQ(fx.program.sheet.picMain_Work2.picture(), Image(100, 25, PictureColour(2))) << "the fill surface";
+  EXPECT_FALSE(FileExists(fx.dir.File("temp.bmp")));
+}
+
+TEST_F(SavedSheet, MaskMakeNeitherOverwritesNorDeletesAUsersOwnTempFile) {
   const std::vector<uint8_t> mine = {'m', 'i', 'n', 'e'};
   ASSERT_TRUE(WriteFileAtomically(fx.dir.File("temp.bmp"), mine));
-  fx.program.state.settings.Mask = 1;
   fx.program.state.settings.Mask_Back_Color = PictureColour(2);
-  ASSERT_TRUE(Cat_Save(fx.program));
+  const Image mask = MaskOfSheet();
   EXPECT_EQ(Read(fx.dir.File("temp.bmp")), mine);
-  const Image mask = ReadWithQt(Path(".Msk"));
   EXPECT_EQ(mask.At(35, 15), kBlack);
   EXPECT_EQ(mask.At(5, 5), kWhite);
 }
 
-TEST_F(SavedSheet, AStartFolderThatCannotHoldTheTempFileStillGivesTheMask) {
+TEST_F(SavedSheet, MaskMakeWithAStartFolderThatCannotHoldTheTempFileStillGivesTheMask) {
   fx.program.state.StartFolder = fx.dir.File("no/such/folder/");
-  fx.program.state.settings.Mask = 1;
   fx.program.state.settings.Mask_Back_Color = PictureColour(1);
-  ASSERT_TRUE(Cat_Save(fx.program));
-  EXPECT_EQ(ReadWithQt(Path(".Msk")).At(0, 0), kBlack);
+  EXPECT_EQ(MaskOfSheet().At(0, 0), kBlack);
 }
 
 TEST_F(SavedSheet, OpeningReadsWhatWasSaved) {
