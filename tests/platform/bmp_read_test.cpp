@@ -138,8 +138,8 @@ std::vector<uint32_t> Palette(size_t count) {
   return colours;
 }
 
-Colour PaletteColour(const BmpSpec& spec, size_t index) {
-  const uint32_t c = spec.palette[index];
+Colour PaletteColour(const BmpSpec& layout, size_t index) {
+  const uint32_t c = layout.palette[index];
   return Rgb(static_cast<int>(c >> 16), static_cast<int>(c >> 8), static_cast<int>(c));
 }
 
@@ -349,24 +349,24 @@ INSTANTIATE_TEST_SUITE_P(BmpBuilt, BmpReadVariant, ::testing::ValuesIn(Variants(
 // Pixels that an RLE stream skips show palette colour 0; Qt's own picture would hold whatever
 // its memory held.
 TEST(BmpRead, RleSkippedPixelsTakePaletteColourZero) {
-  const BmpSpec spec = Rle8({0, 2, 2, 1, 1, 5, 0, 1});  // jump to (2, 1), one 5
-  const BmpResult result = DecodeBmp(Build(spec));
+  const BmpSpec layout = Rle8({0, 2, 2, 1, 1, 5, 0, 1});  // jump to (2, 1), one 5
+  const BmpResult result = DecodeBmp(Build(layout));
   ASSERT_TRUE(Decoded(result)) << Reason(result);
   const Image& image = *Decoded(result);
-  EXPECT_EQ(image.At(2, 2), PaletteColour(spec, 5));
-  EXPECT_EQ(image.At(0, 3), PaletteColour(spec, 0));
-  EXPECT_EQ(image.At(5, 0), PaletteColour(spec, 0));
+  EXPECT_EQ(image.At(2, 2), PaletteColour(layout, 5));
+  EXPECT_EQ(image.At(0, 3), PaletteColour(layout, 0));
+  EXPECT_EQ(image.At(5, 0), PaletteColour(layout, 0));
 }
 
 // A last row without its padding bytes still holds all its pixels.
 TEST(BmpRead, AcceptsLastRowWithoutPadding) {
-  BmpSpec spec = TrueColour(5, 3, 24);  // 15 bytes a row, padded to 16
-  spec.pixels.pop_back();
-  spec.image_size = 0;
-  const BmpResult result = DecodeBmp(Build(spec));
+  BmpSpec layout = TrueColour(5, 3, 24);  // 15 bytes a row, padded to 16
+  layout.pixels.pop_back();
+  layout.image_size = 0;
+  const BmpResult result = DecodeBmp(Build(layout));
   ASSERT_TRUE(Decoded(result)) << Reason(result);
-  spec.pixels.push_back(0);
-  EXPECT_TRUE(SamePicture(*Decoded(result), *QtRead(Build(spec))));
+  layout.pixels.push_back(0);
+  EXPECT_TRUE(SamePicture(*Decoded(result), *QtRead(Build(layout))));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -394,16 +394,16 @@ BmpSpec Small8() { return Paletted(4, 3, 8, 4, 4); }
 BmpSpec Small24() { return TrueColour(3, 2, 24); }
 
 template <typename Change>
-Bytes Changed(BmpSpec spec, Change change) {
-  change(spec);
-  return Build(spec);
+Bytes Changed(BmpSpec layout, Change change) {
+  change(layout);
+  return Build(layout);
 }
 
 // Without the size fields, so that a cut file is refused by the later checks.
-BmpSpec Unsized(BmpSpec spec) {
-  spec.file_size = 0;
-  spec.image_size = 0;
-  return spec;
+BmpSpec Unsized(BmpSpec layout) {
+  layout.file_size = 0;
+  layout.image_size = 0;
+  return layout;
 }
 
 std::vector<BadFile> BadFiles() {
@@ -513,8 +513,8 @@ TEST(BmpRead, EveryCutIsRefusedOrDecoded) {
       Rle4(kRle4Stream),
       Rle8(kRle8DeltaStream),
   };
-  for (const BmpSpec& spec : files) {
-    const Bytes file = Build(Unsized(spec));
+  for (const BmpSpec& layout : files) {
+    const Bytes file = Build(Unsized(layout));
     ASSERT_TRUE(Decoded(DecodeBmp(file))) << Reason(DecodeBmp(file));
     for (size_t size = 0; size < file.size(); ++size) {
       const BmpResult result = DecodeBmp(file.data(), size);
