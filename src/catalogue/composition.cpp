@@ -185,6 +185,7 @@ void Sheet_Make(Program& program) {
   Packing packing;
   std::vector<int32_t> unreadable;
   std::vector<std::string> unreadable_files;
+  std::vector<Surface::Copy> from_clean_sheet;
   for (int32_t i = 1; i <= state.catalogue.Count(); ++i) {
     ImageRecord& record = state.catalogue[i];
     int32_t w = record.Width;
@@ -204,8 +205,12 @@ void Sheet_Make(Program& program) {
     const auto [x, y] = Place(program, packing, w, h);
     if (in_sheet) {
       // The same pixels the work surface would carry from the clean sheet, without the
-      // intermediate copy.
-      sheet.picMain.PaintPicture(sheet.picMain_Dump, Rect{x, y, w, h}, Rect{record.X, record.Y, w, h});
+      // intermediate copy; gathered row by row of the sheet and copied scanline by scanline.
+      if (!from_clean_sheet.empty() && from_clean_sheet.back().to.y != y) {
+        sheet.picMain.PaintPictures(sheet.picMain_Dump, from_clean_sheet);
+        from_clean_sheet.clear();
+      }
+      from_clean_sheet.push_back({Rect{x, y, w, h}, Rect{record.X, record.Y, w, h}});
     } else {
       sheet.picMain.PaintPicture(sheet.picMain_Work, Rect{x, y, w, h}, Rect{0, 0, w, h});
     }
@@ -216,6 +221,7 @@ void Sheet_Make(Program& program) {
     Advance(packing, record);
   }
 
+  sheet.picMain.PaintPictures(sheet.picMain_Dump, from_clean_sheet);
   if (sheet.picMain.Height() > packing.lowest_bottom) sheet.picMain.SetHeight(packing.lowest_bottom);
   sheet.picMain.Snapshot();
   sheet.picMain_Dump.TakeSizeAndPicture(sheet.picMain);

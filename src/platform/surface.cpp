@@ -1,6 +1,7 @@
 #include "platform/surface.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -285,6 +286,41 @@ void Surface::PaintPicture(const Surface& source, Rect to, std::optional<Rect> f
     BlitUnscaled(dst, *src, to, f, rop);
   } else {
     BlitScaled(dst, *src, to, f, rop);
+  }
+  ImageChanged(Change::Pixels);
+}
+
+void Surface::PaintPictures(const Surface& source, const std::vector<Copy>& copies) {
+  if (copies.empty()) return;
+  const std::shared_ptr<const Image> src = source.picture_;
+  Image& dst = MutableImage();
+  // Each copy clipped to both pictures: its first destination row and column, its source
+  // offset, its width and its row count.
+  struct Span {
+    int32_t x, y, dx, dy, w, h;
+  };
+  std::vector<Span> spans;
+  spans.reserve(copies.size());
+  int32_t top = INT32_MAX;
+  int32_t bottom = INT32_MIN;
+  for (const Copy& c : copies) {
+    const int32_t shift_x = c.from.x - c.to.x;
+    const int32_t shift_y = c.from.y - c.to.y;
+    const int32_t x0 = std::max({c.to.x, 0, -shift_x});
+    const int32_t x1 = std::min({c.to.x + std::min(c.to.w, c.from.w), dst.width, src->width - shift_x});
+    const int32_t y0 = std::max({c.to.y, 0, -shift_y});
+    const int32_t y1 = std::min({c.to.y + std::min(c.to.h, c.from.h), dst.height, src->height - shift_y});
+    if (x0 >= x1 || y0 >= y1) continue;
+    spans.push_back({x0, y0, shift_x, shift_y, x1 - x0, y1 - y0});
+    top = std::min(top, y0);
+    bottom = std::max(bottom, y1);
+  }
+  for (int32_t y = top; y < bottom; ++y) {
+    uint32_t* row = dst.Row(y);
+    for (const Span& s : spans) {
+      if (y < s.y || y >= s.y + s.h) continue;
+      std::memmove(row + s.x, src->Row(y + s.dy) + s.x + s.dx, sizeof(uint32_t) * static_cast<size_t>(s.w));
+    }
   }
   ImageChanged(Change::Pixels);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/image.h"
 
@@ -87,6 +88,14 @@ class Surface {
   // differ, nearest neighbour) onto this image, combining by `rop`. Only the part of `from`
   // inside the source picture and the part of `to` inside this surface are drawn.
   void PaintPicture(const Surface& source, Rect to, std::optional<Rect> from = std::nullopt, uint32_t rop = SRCCOPY);
+  // Plain copies of rectangles of `source`'s picture to rectangles of the same size here,
+  // clipped as PaintPicture clips them. They are made scanline by scanline across all of them,
+  // the order in which memory holds a row of pictures; the destinations must not overlap.
+  struct Copy {
+    Rect to;
+    Rect from;
+  };
+  void PaintPictures(const Surface& source, const std::vector<Copy>& copies);
   // Outline or filled box with both corners (x1, y1) and (x2, y2) included.
   void Box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour, bool filled);
   void FillAll(Colour colour) { Box(0, 0, Width(), Height(), colour, true); }

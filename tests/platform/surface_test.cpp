@@ -188,6 +188,22 @@ TEST(SurfaceCopy, SourceRectanglesAndClipping) {
   }
 }
 
+TEST(SurfaceCopy, ManyCopiesScanlineByScanlineEqualOneByOne) {
+  const Surface src = Gradient(10, 10);
+  const std::vector<Surface::Copy> copies = {
+      {{0, 0, 3, 2}, {1, 1, 3, 2}},     // plain
+      {{4, 0, 3, 5}, {7, 6, 3, 5}},     // source reaching beyond the picture
+      {{8, 1, 4, 2}, {0, 0, 4, 2}},     // destination beyond the surface
+      {{-2, 6, 4, 3}, {0, 0, 4, 3}},    // destination left of the surface
+      {{3, 7, 2, 2}, {-1, -1, 2, 2}},   // source starting outside the picture
+  };
+  Surface one_by_one = Filled(10, 10, kBlue);
+  for (const Surface::Copy& c : copies) one_by_one.PaintPicture(src, c.to, c.from);
+  Surface together = Filled(10, 10, kBlue);
+  together.PaintPictures(src, copies);
+  EXPECT_EQ(together.image(), one_by_one.image());
+}
+
 TEST(SurfaceCopy, OntoItselfReadsThePictureNotTheDrawing) {
   Surface s = Gradient(4, 1);
   s.Box(0, 0, 0, 0, kRed, true);
