@@ -200,11 +200,13 @@ void Surface::Resize(int32_t width, int32_t height) {
   height = std::max(height, 0);
   if (width == Width() && height == Height()) return;
   const uint32_t fill = static_cast<uint32_t>(back_color_);
-  if (width == Width()) {
+  if (width == Width() && image_.use_count() == 1) {
     // Rows keep their place, so growing or cutting the height is a vector resize, amortised
     // over repeated growth.
-    ResizeRows(MutableImage(), height, fill);
+    ResizeRows(*image_, height, fill);
   } else {
+    // A new image holding only the rows and columns kept: a shared image is not copied whole
+    // first just to be cut.
     auto next = NewImage(width, height, back_color_);
     const int32_t w = std::min(width, Width());
     const int32_t h = std::min(height, Height());
