@@ -9,6 +9,10 @@
 
 #include "platform/bmp.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace moz {
 
 namespace {
@@ -87,6 +91,32 @@ uint32_t UnpackIndexed(const uint8_t* src, uint32_t* dst, int32_t width, const u
 template <int kBytes>
 void UnpackBgr(const uint8_t* src, uint32_t* dst, int32_t width) {
   for (int32_t x = 0; x < width; ++x, src += kBytes) dst[x] = FromBgr(src);
+}
+
+#if defined(__x86_64__)
+// 24-bit rows four pixels at a time with one byte shuffle: the common case of every sprite
+// read, where the scalar loop was a fifth of composing a sheet from files.
+__attribute__((target("ssse3"))) void UnpackBgr24Shuffled(const uint8_t* src, uint32_t* dst, int32_t width) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+  int32_t x = 0;
+  // Each step reads 16 bytes for 12, so it stops while 16 bytes remain in the row.
+  for (; x + 6 <= width; x += 4) {
+    const __m128i bgr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_shuffle_epi8(bgr, order));
+  }
+  UnpackBgr<3>(src + 3 * x, dst + x, width - x);
+}
+#endif
+
+void UnpackBgr24(const uint8_t* src, uint32_t* dst, int32_t width) {
+#if defined(__x86_64__)
+  static const bool shuffle = __builtin_cpu_supports("ssse3");
+  if (shuffle) {
+    UnpackBgr24Shuffled(src, dst, width);
+    return;
+  }
+#endif
+  UnpackBgr<3>(src, dst, width);
 }
 
 template <int kBytes>
@@ -304,7 +334,7 @@ class BmpReader {
         case 4: NoteIndex(UnpackIndexed<4>(src, dst, width_, palette_.data())); break;
         case 8: NoteIndex(UnpackIndexed<8>(src, dst, width_, palette_.data())); break;
         case 16: UnpackMasked<2>(src, dst, width_, red_, green_, blue_); break;
-        case 24: UnpackBgr<3>(src, dst, width_); break;
+        case 24: UnpackBgr24(src, dst, width_); break;
         default:
           if (HasMasks()) {
             UnpackMasked<4>(src, dst, width_, red_, green_, blue_);

@@ -719,3 +719,32 @@ TEST(BmpWrite, QtReadsTheSamePixels) {
 
 }  // namespace
 }  // namespace moz
+
+namespace moz {
+namespace {
+
+// 24-bit rows are unpacked several pixels at a time; every width around those steps, with the
+// last row's padding present or cut off, must give back every pixel.
+TEST(BmpRead, TwentyFourBitRowsOfEveryWidthRoundTrip) {
+  for (int32_t width = 1; width <= 21; ++width) {
+    Image img(width, 3);
+    for (int32_t y = 0; y < 3; ++y)
+      for (int32_t x = 0; x < width; ++x) img.Row(y)[x] = static_cast<uint32_t>(Rgb(x * 11 + 1, y * 70 + 2, x * y + 3));
+    std::vector<uint8_t> bytes = EncodeBmp24(img);
+    const BmpResult padded = DecodeBmp(bytes);
+    ASSERT_TRUE(std::holds_alternative<Image>(padded)) << width;
+    EXPECT_EQ(std::get<Image>(padded), img) << width;
+    bytes.resize(bytes.size() - (Bmp24Stride(width) - static_cast<size_t>(width) * 3));
+    const auto size = static_cast<uint32_t>(bytes.size());
+    for (int i = 0; i < 4; ++i) {
+      bytes[2 + static_cast<size_t>(i)] = static_cast<uint8_t>(size >> (8 * i));  // file size
+      bytes[34 + static_cast<size_t>(i)] = static_cast<uint8_t>((size - 54) >> (8 * i));  // pixel bytes
+    }
+    const BmpResult cut = DecodeBmp(bytes);
+    ASSERT_TRUE(std::holds_alternative<Image>(cut)) << width << ": " << std::get<BmpError>(cut).reason;
+    EXPECT_EQ(std::get<Image>(cut), img) << width << " without the last row's padding";
+  }
+}
+
+}  // namespace
+}  // namespace moz
