@@ -65,16 +65,7 @@ std::vector<uint8_t> MonoBmpBytes(const Surface& surface) {
   const size_t rows = static_cast<size_t>(s) * static_cast<size_t>(h);
   std::vector<uint8_t> out(62 + rows, 0);
   uint8_t* p = out.data();
-  p[0] = 'B';
-  p[1] = 'M';
-  Put32(p + 2, static_cast<uint32_t>(62 + rows));
-  Put32(p + 10, 62);
-  Put32(p + 14, 40);
-  Put32(p + 18, static_cast<uint32_t>(w));
-  Put32(p + 22, static_cast<uint32_t>(h));
-  Put16(p + 26, 1);
-  Put16(p + 28, 1);
-  Put32(p + 34, static_cast<uint32_t>(rows));
+  PutBmpHeaders(p, {w, h, 1, 8, static_cast<uint32_t>(rows), 0});
   Put32(p + 54, 0x00FFFFFF);  // entry 0 white, entry 1 black (already zero)
   for (int32_t y = h - 1; y >= 0; --y) {
     uint8_t* row = p + 62 + static_cast<size_t>(s) * static_cast<size_t>(h - 1 - y);

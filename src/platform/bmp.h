@@ -57,6 +57,18 @@ bool IsEmptyBmp(const std::vector<uint8_t>& bytes);
 template <typename Map>
 void EncodeBmp24Mapped(const Image& image, Map map, std::vector<uint8_t>& out);
 
+// The 14-byte file header and 40-byte information header of an uncompressed BMP, bottom-up,
+// with `palette_bytes` of colour table following them.
+struct BmpHeaders {
+  int32_t width;
+  int32_t height;
+  uint16_t bits;
+  uint32_t palette_bytes;
+  uint32_t pixel_bytes;
+  uint32_t pixels_per_metre;
+};
+void PutBmpHeaders(uint8_t* p, const BmpHeaders& headers);
+
 // The row length of a 24-bit BMP, and its 54-byte header at the start of `out` sized for the
 // whole file with the rows zero.
 size_t Bmp24Stride(int32_t width);
