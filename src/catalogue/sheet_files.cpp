@@ -114,13 +114,15 @@ namespace {
 void CutToUsedWidth(SheetSurfaces& sheet, int32_t width) {
   const bool shown_is_clean =
       &sheet.picMain.image() == &sheet.picMain.picture() && &sheet.picMain.picture() == &sheet.picMain_Dump.picture();
-  sheet.picMain_Dump.SetWidth(width);
-  sheet.picMain_Dump.Snapshot();
   if (shown_is_clean) {
+    // The shown sheet lets go of the clean one, which is then cut where it lies.
+    sheet.picMain.Resize(0, 0);
+    sheet.picMain.ClearPicture();
+    sheet.picMain_Dump.SetWidthAndSnapshot(width);
     sheet.picMain.TakeSizeAndPicture(sheet.picMain_Dump);
   } else {
-    sheet.picMain.SetWidth(width);
-    sheet.picMain.Snapshot();
+    sheet.picMain.SetWidthAndSnapshot(width);
+    sheet.picMain_Dump.SetWidthAndSnapshot(width);
   }
 }
 

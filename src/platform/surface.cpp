@@ -200,10 +200,21 @@ void Surface::Resize(int32_t width, int32_t height) {
   height = std::max(height, 0);
   if (width == Width() && height == Height()) return;
   const uint32_t fill = static_cast<uint32_t>(back_color_);
-  if (width == Width() && image_.use_count() == 1) {
+  const bool own = image_.use_count() == 1;
+  if (width == Width() && own) {
     // Rows keep their place, so growing or cutting the height is a vector resize, amortised
     // over repeated growth.
     ResizeRows(*image_, height, fill);
+  } else if (width < Width() && height <= Height() && own) {
+    // Narrower: each kept row moves left within the buffer, so a cut needs no second sheet.
+    Image& img = *image_;
+    for (int32_t y = 1; y < height; ++y) {
+      std::memmove(img.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width), img.Row(y),
+                   sizeof(uint32_t) * static_cast<size_t>(width));
+    }
+    img.width = width;
+    img.height = height;
+    img.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
   } else {
     // A new image holding only the rows and columns kept: a shared image is not copied whole
     // first just to be cut.
@@ -230,6 +241,14 @@ void Surface::SetVisible(bool visible) {
 }
 
 void Surface::Snapshot() { picture_ = image_; }
+
+void Surface::SetWidthAndSnapshot(int32_t width) {
+  // The picture is about to become the image; when it is the image itself it lets go first,
+  // so that a narrower image is cut where it lies.
+  if (picture_ == image_) picture_ = NewImage(0, 0, 0);
+  SetWidth(width);
+  Snapshot();
+}
 
 void Surface::ShowPictureOnBackground(int32_t width, int32_t height, Change change) {
   const Image& pic = *picture_;

@@ -72,6 +72,8 @@ class Surface {
 
   // Picture plus drawing become the picture.
   void Snapshot();
+  // SetWidth, then Snapshot; cutting an image that only its own picture shares needs no copy.
+  void SetWidthAndSnapshot(int32_t width);
   // Takes another surface's picture, replacing this one's picture and drawing.
   void HandOver(const Surface& from);
   // Takes another surface's size and picture: a resize followed by a hand-over, without first

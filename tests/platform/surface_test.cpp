@@ -60,6 +60,49 @@ TEST(SurfaceSize, GrowingKeepsDrawingAndShowsBackgroundShrinkingCuts) {
   EXPECT_EQ(s.Width(), 0);
 }
 
+TEST(SurfaceSize, CuttingTheWidthKeepsWhatIsLeftAndLeavesSharersAlone) {
+  const Surface original = Gradient(6, 4);
+  struct Case {
+    const char* name;
+    int32_t width, height;
+  };
+  for (const Case& c : {Case{"narrower", 4, 4}, Case{"narrower and lower", 3, 2}, Case{"wider", 8, 4}}) {
+    SCOPED_TRACE(c.name);
+    Surface shared;  // shares its picture with another surface
+    shared.Resize(6, 4);
+    shared.HandOver(original);
+    Surface alone = Gradient(6, 4);
+    alone.MutableImage();  // now holds its image alone, apart from its picture
+    alone.Resize(c.width, c.height);
+    shared.Resize(c.width, c.height);
+    EXPECT_EQ(alone.image(), shared.image());
+    for (int32_t y = 0; y < std::min(c.height, 4); ++y)
+      for (int32_t x = 0; x < std::min(c.width, 6); ++x) EXPECT_EQ(alone.Point(x, y), GradientAt(x, y));
+    EXPECT_EQ(original.image(), Gradient(6, 4).image()) << "the sharer is untouched";
+  }
+}
+
+TEST(SurfaceSize, SetWidthAndSnapshotIsSetWidthThenSnapshot) {
+  Surface a = Gradient(6, 3);
+  Surface b = Gradient(6, 3);
+  Surface sharer;
+  sharer.Resize(6, 3);
+  sharer.HandOver(b);
+  b.Box(0, 0, 0, 0, kRed, true);
+  b.Snapshot();
+  a.Box(0, 0, 0, 0, kRed, true);
+  a.SetWidth(4);
+  a.Snapshot();
+  b.SetWidthAndSnapshot(4);
+  EXPECT_EQ(b.picture(), a.picture());
+  EXPECT_EQ(b.image(), a.image());
+  Surface c = Gradient(6, 3);  // its picture is its image, shared with nobody else
+  c.SetWidthAndSnapshot(2);
+  EXPECT_EQ(c.Width(), 2);
+  EXPECT_EQ(c.picture(), c.image());
+  EXPECT_EQ(c.Point(1, 2), GradientAt(1, 2));
+}
+
 TEST(SurfaceSize, GrowingRowByRowIsAmortised) {
   Surface s;
   s.Resize(2048, 0);
