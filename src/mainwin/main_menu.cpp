@@ -6,6 +6,7 @@
 
 #include "catalogue/composition.h"
 #include "catalogue/editing.h"
+#include "info/frmSearch.h"
 #include "mainwin/frmMain.h"
 
 namespace moz {
@@ -171,7 +172,18 @@ void MainMenu::mnuSearch_Click(int index) {
   state.DialogResult = 0;
   state.SearchText.clear();
   state.DialogMode = index == 0 ? "NM" : "NO";
-  // The search window opens here, again after every hit, once it exists.
+  // Every hit is selected and scrolled into view, and the window opens again for the next
+  // search, until it is closed without a hit.
+  do {
+    ShowSearchWindow(program_, services_, &window_);
+    if (state.DialogResult == 1) SelectAlone(state.TargetNo);
+  } while (state.DialogResult != 0);
+}
+
+void MainMenu::SelectAlone(int32_t number) {
+  window_.Sel_Map_Erase();
+  program_.state.selection.SelectOnly(number);
+  window_.Sel_Map_Disp(number);
 }
 
 void MainMenu::mnuHelp_Click(int index) {

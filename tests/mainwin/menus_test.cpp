@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -307,6 +308,49 @@ TEST_F(Menus, SettingsRecomposeOnlyWhenTheSheetWidthOrBackgroundChanged) {
   EXPECT_EQ(program.sheet.picMain.Width(), 40);
   EXPECT_EQ((std::array{program.state.catalogue[2].X, program.state.catalogue[2].Y}), (std::array{0, 20}))
       << "recomposed at the new width";
+}
+
+TEST_F(Menus, SearchSelectsEachHitAndOpensAgainUntilClosedWithoutOne) {
+  OpenHero();
+  const char* names[] = {"Walk01", "walk02", "Run01"};
+  for (int32_t n = 1; n <= 3; ++n) program.state.catalogue[n].Name = names[n - 1];
+  program.state.SearchText = "left from an earlier search";
+  std::vector<std::vector<int32_t>> selected_at_opening;
+  std::vector<QString> text_at_opening;
+  services.OnModal(QStringLiteral("frmSearch"), [&](QDialog& w) {
+    selected_at_opening.push_back(program.state.selection.numbers());
+    text_at_opening.push_back(test::Child<QLineEdit>(w, QStringLiteral("txtSearch")).text());
+    switch (selected_at_opening.size()) {
+      case 1:
+        test::TypeInto(w, QStringLiteral("txtSearch"), QStringLiteral("01"));
+        test::Click(w, QStringLiteral("cmdSearch(2)"));
+        break;
+      case 2: test::Click(w, QStringLiteral("cmdSearch(1)")); break;
+      default: test::Click(w, QStringLiteral("cmdSearch(1)")); break;  // no match; then the close box
+    }
+  });
+  menu().mnuSearch_Click(0);
+  EXPECT_EQ(selected_at_opening, (std::vector<std::vector<int32_t>>{{1}, {1}, {3}}));
+  EXPECT_EQ(text_at_opening, (std::vector<QString>{QString(), QStringLiteral("01"), QStringLiteral("01")}));
+  EXPECT_EQ(services.Messages().back().text, "該当検索データはありません！");
+  EXPECT_EQ(program.state.selection.numbers(), std::vector<int32_t>{3});
+  EXPECT_EQ(program.sheet.picMain.Point(0, 20), program.state.settings.Pic_Sel_Color) << "picture 3 framed";
+  EXPECT_NE(program.sheet.picMain.Point(0, 0), program.state.settings.Pic_Sel_Color) << "picture 1 no longer framed";
+}
+
+TEST_F(Menus, SearchByNumberSelectsTheHitAndEndsWithCancel) {
+  OpenHero();
+  int openings = 0;
+  services.OnModal(QStringLiteral("frmSearch"), [&](QDialog& w) {
+    if (++openings > 1) return test::Click(w, QStringLiteral("cmdSearch(0)"));
+    test::TypeInto(w, QStringLiteral("txtSearch"), QStringLiteral("2.5"));
+    test::Click(w, QStringLiteral("cmdSearch(2)"));
+  });
+  menu().mnuSearch_Click(1);
+  EXPECT_EQ(openings, 2);
+  EXPECT_EQ(program.state.DialogMode, "NO");
+  EXPECT_EQ(program.state.selection.numbers(), std::vector<int32_t>{2});
+  EXPECT_EQ(program.state.DialogResult, 0);
 }
 
 TEST_F(Menus, HelpOpensTheHelpFileOfTheStartFolder) {
