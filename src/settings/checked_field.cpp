@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QPointer>
+#include <QShortcutEvent>
 #include <QTimer>
 
 namespace moz {
@@ -28,7 +29,48 @@ void LetUpAfterItsPress(QAbstractButton* button) {
   QTimer::singleShot(0, button, [button] { button->setDown(false); });
 }
 
+// Whether a click on the button gives it the focus, and so leaves the field being edited.
+bool LeavesFieldOnClick(const QAbstractButton& button) { return (button.focusPolicy() & Qt::ClickFocus) != 0; }
+
+bool HoldsFocus(const QAbstractButton& button) { return button.window()->focusWidget() == &button; }
+
+// Qt clicks a button reached by its access key without giving it the focus. This makes the
+// access key do what a mouse click on the button does: take the focus first, which runs the
+// check of the field being left, and click only when that check let the focus go.
+class AccessKeyAsClick : public QObject {
+ public:
+  explicit AccessKeyAsClick(QAbstractButton& button) : QObject(&button) { button.installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // A key shared by several controls only moves the focus among them, as Qt does by itself.
+    if (event->type() != QEvent::Shortcut || static_cast<QShortcutEvent*>(event)->isAmbiguous()) return false;
+    auto& button = static_cast<QAbstractButton&>(*watched);
+    if (LeavesFieldOnClick(button)) {
+      button.setFocus(Qt::ShortcutFocusReason);
+      if (!HoldsFocus(button)) return true;
+    }
+    button.click();
+    return true;
+  }
+};
+
 }  // namespace
+
+void OnCommand(QAbstractButton* button, std::function<void()> command) {
+  new AccessKeyAsClick(*button);
+  // The click arrives after the press has taken the focus; a field that refused has it back.
+  QObject::connect(button, &QAbstractButton::clicked, button, [button, command = std::move(command)] {
+    if (HoldsFocus(*button)) command();
+  });
+}
+
+void OnCommandWithoutLeaving(QAbstractButton* button, std::function<void()> command) {
+  // The Tab key still reaches the button; a click leaves the focus where it is.
+  button->setFocusPolicy(Qt::TabFocus);
+  new AccessKeyAsClick(*button);
+  QObject::connect(button, &QAbstractButton::clicked, button, [command = std::move(command)] { command(); });
+}
 
 void CheckedField::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);

@@ -12,6 +12,7 @@
 
 #include "catalogue/composition.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/window_place.h"
 #include "settings/num_check_window.h"
 
 namespace moz {
@@ -155,12 +156,6 @@ QRect frmNew::Twips(int left, int top, int width, int height) const {
   return QRect(RoundedPixels(left / x), RoundedPixels(top / y), RoundedPixels(width / x), RoundedPixels(height / y));
 }
 
-void frmNew::OnCommand(QPushButton* button, std::function<void()> handler) {
-  connect(button, &QPushButton::clicked, this, [this, button, handler = std::move(handler)] {
-    if (focusWidget() == button) handler();
-  });
-}
-
 void frmNew::BuildSheetSizeGroup() {
   FraPic_Size = MakeGroup(this, "FraPic_Size", QStringLiteral("作成する絵の大きさ"), Twips(120, 100, 7100, 800));
   MakeLabel(FraPic_Size, Indexed("Label2", 0), QStringLiteral("横幅"), Twips(480, 320, 405, 180));
@@ -254,23 +249,13 @@ void frmNew::BuildButtons() {
   cmdNew[0] = MakeButton(this, Indexed("cmdNew", 0), QStringLiteral("OK（&O)"), Twips(120, 5040, 1695, 375));
   OnCommand(cmdNew[0], [this] { cmdNew_Click(0); });
   cmdNew[1] = MakeButton(this, Indexed("cmdNew", 1), QStringLiteral("ｷｬﾝｾﾙ(&C)"), Twips(5520, 5040, 1695, 375));
-  // A click on Cancel leaves the focus where it is, so no field is checked on the way out.
-  cmdNew[1]->setFocusPolicy(Qt::TabFocus);
-  connect(cmdNew[1], &QPushButton::clicked, this, [this] { cmdNew_Click(1); });
-}
-
-void frmNew::CentreOnScreen() {
-  const ScreenMetrics screen = services_.Screen();
-  const QSize outer = frameGeometry().size();
-  const double left = (screen.width_twips - static_cast<double>(outer.width()) * program_.state.PixelTwipsX) / 2;
-  const double top = (screen.height_twips - static_cast<double>(outer.height()) * program_.state.PixelTwipsY) / 2;
-  const QRect place = Twips(static_cast<int>(left), static_cast<int>(top), 0, 0);
-  move(place.topLeft());
+  // Cancel checks no field on the way out.
+  OnCommandWithoutLeaving(cmdNew[1], [this] { cmdNew_Click(1); });
 }
 
 void frmNew::Form_Load() {
   const SheetSettings& s = program_.state.settings;
-  CentreOnScreen();
+  CentreOnScreen(*this, services_.Screen());
   setWindowTitle(Caption(QStringLiteral("設定")));
 
   txtPic_Size_W->setText(QString::number(s.SheetWidth));

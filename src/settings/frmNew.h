@@ -69,7 +69,6 @@ class frmNew : public QDialog {
   void BuildMaskBoxes();
   void BuildReadSizeGroup();
   void BuildButtons();
-  void CentreOnScreen();
   void Form_Load();
 
   bool CheckSize(CheckedField& field, const QString& title, int32_t upper, int16_t mode);
@@ -90,9 +89,6 @@ class frmNew : public QDialog {
   void cmdNew_Click(int index);
   void AcceptSettings();
 
-  // Runs `handler` on a click only when the button kept the focus the click gave it: when the
-  // field being left refused, the field has the focus back and the command is not carried out.
-  void OnCommand(QPushButton* button, std::function<void()> handler);
   QRect Twips(int left, int top, int width, int height) const;
 
   Program& program_;

@@ -113,9 +113,13 @@ TEST_F(SettingsDialogTest, WindowAndControlsTakeTheirPlacesInPixels) {
   });
 }
 
-TEST_F(SettingsDialogTest, OpensCentredOnTheScreen) {
-  // 493 x 370 pixels on a screen of 1024 x 768.
-  Open([](frmNew& w) { EXPECT_EQ(w.pos(), QPoint(265, 199)); });
+TEST_F(SettingsDialogTest, OpensCentredOnTheScreenByItsFrame) {
+  // 493 x 370 pixels inside, and the offscreen platform's frame of 2 pixels about a shown window,
+  // on a screen of 1024 x 768.
+  Open([](frmNew& w) {
+    ASSERT_EQ(w.frameGeometry().size(), QSize(497, 374));
+    EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(264, 197));
+  });
 }
 
 TEST_F(SettingsDialogTest, ControlsCarryTheirCaptions) {

@@ -41,6 +41,8 @@ void Click(QWidget& window, const QString& button) {
   QTest::mouseClick(&Child<QAbstractButton>(window, button), Qt::LeftButton);
 }
 
+void PressAccessKey(Qt::Key letter) { QTest::keyClick(QApplication::focusWidget(), letter, Qt::AltModifier); }
+
 void WhenModalOpens(std::function<void(QWidget&)> act, QWidget* current) {
   auto shared = std::make_shared<std::function<void(QWidget&)>>(std::move(act));
   QTimer::singleShot(0, [shared, guard = QPointer<QWidget>(current), had_current = current != nullptr] {

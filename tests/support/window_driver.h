@@ -23,6 +23,10 @@ void TypeInto(QWidget& window, const QString& field, const QString& text);
 // Clicks the button with the left mouse button, moving the focus to it as a click does.
 void Click(QWidget& window, const QString& button);
 
+// Presses Alt and `letter`, the access key of a caption such as "OK（&O)", from wherever the
+// focus is, so it goes through the window's shortcuts as a user's key does.
+void PressAccessKey(Qt::Key letter);
+
 // Runs `act` on the next modal widget that opens (other than `current`, the one open now), from
 // within its event loop. Gives up when `current` is gone, or after about five seconds.
 void WhenModalOpens(std::function<void(QWidget&)> act, QWidget* current = nullptr);

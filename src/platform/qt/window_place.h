@@ -1,0 +1,27 @@
+#pragma once
+// Centring windows on the screen by their outer size, frame included. A secondary window calls
+// this once, in its constructor or its Load step, before it is shown:
+//
+//   CentreOnScreen(*this, services.Screen());
+//
+// Under an X11 window manager a window gets its frame only once it is shown, and until then its
+// outer size is its inner size. So the window is centred now by what is known, and again once the
+// window system tells its frame; a move by the user afterwards is left alone.
+
+#include <QPoint>
+#include <QSize>
+
+#include "platform/services.h"
+
+class QWidget;
+
+namespace moz {
+
+// Where the frame's top-left corner goes, in pixels, for a window `outer` pixels large (frame
+// included) centred on `screen`: (screen - window) / 2 in twips. A window larger than the screen
+// keeps its top-left corner, and with it the title bar, on the screen.
+QPoint CentredTopLeft(const ScreenMetrics& screen, QSize outer);
+
+void CentreOnScreen(QWidget& window, const ScreenMetrics& screen);
+
+}  // namespace moz
