@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -11,6 +10,7 @@
 #include <cmath>
 
 #include "catalogue/editing.h"
+#include "decor/gradient.h"
 #include "mainwin/main_menu.h"
 #include "mainwin/settings_keys.h"
 #include "mainwin/whole_number.h"
@@ -38,13 +38,6 @@ QScrollBar* MakeScrollBar(Qt::Orientation orientation, const char* name, QWidget
   // The sheet follows the bar once its box is released, not during the drag.
   bar->setTracking(false);
   return bar;
-}
-
-QLabel* MakeMeasuringLabel(QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setObjectName("lblWork");
-  label->hide();
-  return label;
 }
 
 QTimer* MakeTitleTimer(QObject* parent) {
@@ -91,7 +84,6 @@ frmMain::frmMain(Program& program, WindowServices& services)
       services_(services),
       client_(MakeClientArea()),
       picMain(MakeSheetWidget(program.sheet.picMain, client_)),
-      lblWork(MakeMeasuringLabel(client_)),
       hscMain(MakeScrollBar(Qt::Horizontal, "hscMain", client_)),
       vscMain(MakeScrollBar(Qt::Vertical, "vscMain", client_)),
       Timer1(MakeTitleTimer(this)) {
@@ -363,8 +355,8 @@ void frmMain::picMain_DblClick() { ShowSelectedPicturesInfo(); }
 void frmMain::ShowSelectedPicturesInfo() { menu_->mnuDisp_Click(kDispSelectedPictures); }
 
 void frmMain::Timer1_Timer() {
-  // Each tick repaints the title screen; the window shows its plain background until the
-  // title painting is added.
+  title_scheme_ = RandomScheme(services_);
+  Grad_Back_Disp(background_, title_scheme_, kModeTitle);
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
@@ -457,6 +449,10 @@ void frmMain::LayOutClientNow() {
   SizeBackgroundToClient();
 }
 
-void frmMain::SizeBackgroundToClient() { background_.Resize(client_->width(), client_->height()); }
+void frmMain::SizeBackgroundToClient() {
+  background_.Resize(client_->width(), client_->height());
+  // The title screen fills the window at once, in the colours it has until the next tick.
+  if (Timer1->isActive()) Grad_Back_Disp(background_, title_scheme_, kModeTitle);
+}
 
 }  // namespace moz

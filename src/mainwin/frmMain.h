@@ -12,7 +12,6 @@
 #include "platform/qt/surface_widget.h"
 #include "platform/qt/window_services.h"
 
-class QLabel;
 class QScrollBar;
 class QTimer;
 
@@ -58,7 +57,6 @@ class frmMain : public QMainWindow, public SheetView {
   QSize OuterSize() const { return frameGeometry().size(); }
 
   SurfaceWidget* const picMain;
-  QLabel* const lblWork;  // measures text for the title screen; never shown
   QScrollBar* const hscMain;
   QScrollBar* const vscMain;
   QTimer* const Timer1;
@@ -119,6 +117,7 @@ class frmMain : public QMainWindow, public SheetView {
   std::optional<QSize> requested_outer_;
   SelectionFrames frames_{program_.sheet.picMain, program_.sheet.picMain_Dump};
   MainMenu* menu_ = nullptr;  // owned by the menu bar
+  int16_t title_scheme_ = 1;  // the title screen's colour scheme since the last tick
 };
 
 }  // namespace moz

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QLabel>
 #include <QScrollBar>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -125,7 +124,6 @@ TEST_F(MainWindowTest, StartsOnTheTitleScreen) {
   EXPECT_EQ(window->picMain->geometry(), QRect(0, 0, state.settings.SheetWidth, 0));
   EXPECT_TRUE(window->Timer1->isActive());
   EXPECT_EQ(window->Timer1->interval(), 1000);
-  EXPECT_FALSE(window->lblWork->isVisible());
   for (QScrollBar* bar : {window->hscMain, window->vscMain}) {
     EXPECT_FALSE(bar->isEnabled()) << bar->objectName().toStdString();
     EXPECT_EQ(bar->pageStep(), 100);
@@ -141,8 +139,11 @@ TEST_F(MainWindowTest, StartsOnTheTitleScreen) {
   EXPECT_EQ(window->objectName(), "frmMain");
   EXPECT_EQ(program.view, window.get());
 
-  // The client area shows the window's own background colour.
-  EXPECT_EQ(ColourAt(window->grab().toImage(), window->centralWidget()->geometry().center()), Rgb(192, 192, 192));
+  // The client area shows the title screen painted on the window's background.
+  const QPoint centre(client.width() / 2, client.height() / 2);
+  const Colour shown = ColourAt(window->centralWidget()->grab().toImage(), centre);
+  EXPECT_EQ(shown, window->Background().Point(centre.x(), centre.y()));
+  EXPECT_NE(shown, Rgb(192, 192, 192));
 }
 
 TEST_F(MainWindowTest, FirstShutdownWritesAllTwelveKeysInOrderAndEnds) {
