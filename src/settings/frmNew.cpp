@@ -22,6 +22,7 @@ namespace {
 // The inside of the window, where the controls are placed.
 constexpr int kWindowWidthTwips = 7395;
 constexpr int kWindowHeightTwips = 5550;
+constexpr int kBoxesLeft = 120;
 constexpr int32_t kLargestColour = 16777215;
 constexpr Colour kColourGroupBack = Rgb(224, 224, 224);
 constexpr Colour kUnitLabelText = Rgb(128, 128, 128);
@@ -33,11 +34,14 @@ void SetColour(QWidget* widget, QPalette::ColorRole role, Colour colour) {
   widget->setPalette(palette);
 }
 
-// Places a control with a caption, as high as its text needs and centred on its place: the
-// Japanese Gothic face is taller than the places allow for.
+// Places a control with a caption at its place's left, centred on its place's middle line, and
+// as wide and as high as its text needs: the Japanese Gothic face is larger than the places
+// allow for, and a caption must not be cut off.
 void PlaceCaptioned(QWidget* control, QRect place) {
-  const int height = std::max(place.height(), control->sizeHint().height());
-  control->setGeometry(place.left(), place.center().y() - (height - 1) / 2, place.width(), height);
+  const QSize needed = control->sizeHint();
+  const int height = std::max(place.height(), needed.height());
+  control->setGeometry(place.left(), place.center().y() - (height - 1) / 2, std::max(place.width(), needed.width()),
+                       height);
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption, QRect place) {
@@ -215,11 +219,12 @@ void frmNew::BuildColourGroup(ColourField& field, const char* group, const char*
 }
 
 void frmNew::BuildMaskBoxes() {
-  // Both boxes start at the groups' left edge, so that the mask box's caption fits beside fraMask.
+  // Both boxes start at the groups' left edge, 120 twips left of their design place: in the
+  // Gothic face the mask box's caption is wider than its 3735 twips and would run into fraMask.
   chkMask = MakeBox<QCheckBox>(this, "chkMask", QStringLiteral("マスクファイル・表示用ファイルを作成する"),
-                               Twips(120, 2040, 3900, 180));
-  chkRead_Syu =
-      MakeBox<QCheckBox>(this, "chkRead_Syu", QStringLiteral("読み込む絵の大きさを指定する"), Twips(120, 2640, 2895, 180));
+                               Twips(kBoxesLeft, 2040, 3735, 180));
+  chkRead_Syu = MakeBox<QCheckBox>(this, "chkRead_Syu", QStringLiteral("読み込む絵の大きさを指定する"),
+                                   Twips(kBoxesLeft, 2640, 2775, 180));
   connect(chkRead_Syu, &QCheckBox::toggled, this, [this] { chkRead_Syu_Click(); });
 }
 

@@ -73,28 +73,56 @@ TEST_F(SettingsDialogTest, WindowAndControlsTakeTheirPlacesInPixels) {
   // Different twips per pixel across and down show that each direction uses its own.
   program.state.PixelTwipsX = 12;
   program.state.PixelTwipsY = 10;
+  program.state.settings.Read_Syu = 1;
+  AddPictures(1);
   struct Place {
     const char* name;
     const char* inside;
     QRect twips;
+    // A control with a caption stands at its place's left, on its place's middle line, and is
+    // as large as its caption needs: the Japanese face is larger than the places.
+    bool captioned = false;
   };
   const Place places[] = {
       {"FraPic_Size", "frmNew", {120, 100, 7100, 800}},
+      {"Label2(0)", "FraPic_Size", {480, 320, 405, 180}, true},
       {"txtPic_Size_W", "FraPic_Size", {950, 270, 800, 270}},
+      {"Label2(1)", "FraPic_Size", {1800, 320, 465, 180}, true},
       {"cmdSize1", "FraPic_Size", {4560, 240, 2300, 375}},
       {"fraWin_Back_Color", "frmNew", {120, 1080, 1800, 615}},
       {"fraPic_Back_Color", "frmNew", {2100, 1080, 1800, 615}},
       {"fraPic_Sel_Color", "frmNew", {4080, 1080, 1800, 615}},
       {"fraMask", "frmNew", {4080, 1800, 3135, 615}},
+      {"txtWin_Back_Color", "fraWin_Back_Color", {120, 225, 1035, 270}},
+      {"cmdWin_Back_Color", "fraWin_Back_Color", {1160, 240, 250, 255}},
+      {"picWin_Back_Color", "fraWin_Back_Color", {1440, 240, 255, 255}},
+      {"txtPic_Back_Color", "fraPic_Back_Color", {120, 225, 1035, 270}},
+      {"cmdPic_Back_Color", "fraPic_Back_Color", {1160, 240, 250, 255}},
+      {"picPic_Back_Color", "fraPic_Back_Color", {1440, 240, 255, 255}},
       {"txtPic_Sel_Color", "fraPic_Sel_Color", {120, 225, 1035, 270}},
       {"cmdPic_Sel_Color", "fraPic_Sel_Color", {1160, 240, 250, 255}},
       {"picPic_Sel_Color", "fraPic_Sel_Color", {1440, 240, 255, 255}},
+      {"txtMask_Back_Color", "fraMask", {120, 225, 1035, 270}},
+      {"cmdMask_Back_Color", "fraMask", {1160, 240, 250, 255}},
+      {"picMask_Back_Color", "fraMask", {1440, 240, 255, 255}},
       {"cmdMask_Back_Color2", "fraMask", {1800, 220, 1215, 300}},
+      // Both boxes stand at the groups' left edge, 120 twips left of their design place, so that
+      // the mask box's caption does not run into fraMask.
+      {"chkMask", "frmNew", {120, 2040, 3735, 180}, true},
+      {"chkRead_Syu", "frmNew", {120, 2640, 2775, 180}, true},
       {"FraRead_Size", "frmNew", {120, 3060, 7095, 1875}},
+      {"Label3", "FraRead_Size", {480, 320, 405, 180}, true},
       {"txtSize_W", "FraRead_Size", {950, 270, 800, 270}},
+      {"Label2(2)", "FraRead_Size", {1800, 320, 465, 180}, true},
+      {"Label4", "FraRead_Size", {2600, 320, 405, 180}, true},
       {"txtSize_H", "FraRead_Size", {3000, 270, 800, 270}},
+      {"Label2(4)", "FraRead_Size", {3850, 320, 465, 180}, true},
       {"cmdSize3", "FraRead_Size", {4560, 240, 2300, 375}},
       {"Frame2", "FraRead_Size", {500, 700, 6375, 615}},
+      {"optSize(0)", "Frame2", {200, 240, 1530, 255}, true},
+      {"optSize(1)", "Frame2", {1800, 240, 1575, 255}, true},
+      {"optSize(2)", "Frame2", {3480, 240, 2775, 255}, true},
+      {"chkCenter", "FraRead_Size", {480, 1470, 1695, 180}, true},
       {"cmdNew(0)", "frmNew", {120, 5040, 1695, 375}},
       {"cmdNew(1)", "frmNew", {5520, 5040, 1695, 375}},
   };
@@ -106,9 +134,19 @@ TEST_F(SettingsDialogTest, WindowAndControlsTakeTheirPlacesInPixels) {
   Open([&](frmNew& w) {
     EXPECT_EQ(w.size(), QSize(616, 555));  // 7395 x 5550 twips inside the frame
     for (const Place& p : places) {
+      SCOPED_TRACE(p.name);
       QWidget& control = Child(w, p.name);
-      EXPECT_EQ(control.parentWidget()->objectName(), p.inside) << p.name;
-      EXPECT_EQ(control.geometry(), pixels(p.twips)) << p.name;
+      EXPECT_EQ(control.parentWidget()->objectName(), p.inside);
+      const QRect place = pixels(p.twips);
+      const QRect at = control.geometry();
+      if (!p.captioned) {
+        EXPECT_EQ(at, place);
+        continue;
+      }
+      EXPECT_EQ(at.left(), place.left());
+      EXPECT_LE(std::abs(at.center().y() - place.center().y()), 1);
+      EXPECT_GE(at.width(), std::max(place.width(), control.sizeHint().width()));
+      EXPECT_GE(at.height(), std::max(place.height(), control.sizeHint().height()));
     }
   });
 }
