@@ -2,21 +2,47 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStyle>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <algorithm>
+#include <cmath>
 #include <QVBoxLayout>
 
 #include "platform/qt/qt_text.h"
 
 namespace moz {
 
-HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window), browser_(new QTextBrowser(this)) {
+namespace {
+
+constexpr int kLineCharacters = 40;
+constexpr double kLargestScreenShare = 0.8;
+
+}  // namespace
+
+HelpViewer::HelpViewer(QWidget* owner) : QWidget(owner, Qt::Window), browser_(new QTextBrowser(this)) {
   setObjectName(QStringLiteral("HelpViewer"));
   setWindowTitle(Caption(QStringLiteral("ヘルプ")));
   browser_->setOpenExternalLinks(true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(browser_);
-  resize(640, 480);
+}
+
+void HelpViewer::SizeToText(QSize screen) {
+  const int largest_width = static_cast<int>(screen.width() * kLargestScreenShare);
+  const int largest_height = static_cast<int>(screen.height() * kLargestScreenShare);
+  // What the browser takes beside the text: its frame, the document's margins and a scroll bar.
+  const int margins = 2 * (browser_->frameWidth() + static_cast<int>(browser_->document()->documentMargin()));
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int line = kLineCharacters * browser_->fontMetrics().horizontalAdvance(QChar(0x3042));
+  const int width = std::min(largest_width, line + margins + bar);
+
+  QTextDocument* document = browser_->document()->clone(this);
+  document->setTextWidth(width - margins - bar);
+  const int text_height = static_cast<int>(std::ceil(document->size().height()));
+  delete document;
+  resize(width, std::min(largest_height, text_height + margins));
 }
 
 void HelpViewer::ShowFile(const QString& path) {

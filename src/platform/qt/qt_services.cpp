@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "platform/qt/help_viewer.h"
+#include "platform/qt/window_place.h"
 #include "platform/qt/qt_text.h"
 
 namespace moz {
@@ -118,7 +119,10 @@ QtServices::QtServices(Places places)
     : settings_(places.config_folder.isEmpty() ? QtSettingsStore() : QtSettingsStore(places.config_folder)),
       lock_path_(LockFolder(places.lock_folder) + "/Mozaret.lock") {}
 
-QtServices::~QtServices() = default;
+QtServices::~QtServices() {
+  // A viewer opened while no window of the program was active has no owner to close it.
+  if (help_ && !help_->parent()) delete help_;
+}
 
 int QtServices::MessageBox(const std::string& text, int style, const std::string& title) {
   const MessageBoxLayout layout = LayoutForStyle(style);
@@ -193,8 +197,15 @@ double QtServices::Random() {
 }
 
 void QtServices::ShowHelp(const std::string& path) {
-  if (!help_) help_ = std::make_unique<HelpViewer>();
-  help_->ShowFile(ToQt(path));
+  if (!help_) {
+    // Owned by the window the help is asked from, the main window: it closes that window's help.
+    help_ = new HelpViewer(DialogParent());
+    help_->ShowFile(ToQt(path));
+    help_->SizeToText(QGuiApplication::primaryScreen()->availableSize());
+    CentreOnScreen(*help_, Screen());
+  } else {
+    help_->ShowFile(ToQt(path));
+  }
   help_->show();
   help_->raise();
   help_->activateWindow();

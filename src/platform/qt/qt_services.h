@@ -3,6 +3,7 @@
 // single-instance lock, screen metrics, the busy pointer, random numbers, help and modal windows.
 
 #include <QLockFile>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <cstdint>
@@ -64,7 +65,7 @@ class QtServices : public WindowServices {
   std::optional<bool> previous_instance_;
   int busy_depth_ = 0;
   std::mt19937_64 random_;
-  std::unique_ptr<HelpViewer> help_;
+  QPointer<HelpViewer> help_;  // belongs to the window it was opened from
 };
 
 }  // namespace moz

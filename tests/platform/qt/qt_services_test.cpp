@@ -10,10 +10,12 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <fstream>
 #include <memory>
 
 #include "platform/qt/help_viewer.h"
+#include "platform/qt/window_place.h"
 #include "support/temp_dir.h"
 #include "support/window_driver.h"
 
@@ -266,6 +268,27 @@ TEST_F(QtServicesTest, HelpViewerShowsTheFileOrSaysItIsMissing) {
   EXPECT_TRUE(viewer->Text().contains("目次"));
   EXPECT_TRUE(viewer->Text().contains("使い方"));
   EXPECT_FALSE(viewer->Text().contains("<h1>"));
+}
+
+TEST_F(QtServicesTest, HelpViewerBelongsToItsWindowAndStandsCentredOnTheScreen) {
+  WriteFile(dir.File("Mozaret.hlp"), "<html><body><h1>目次</h1><p>使い方</p></body></html>");
+  QWidget owner;
+  owner.show();
+  QApplication::setActiveWindow(&owner);
+  services.ShowHelp(dir.File("Mozaret.hlp"));
+  test::ProcessEvents();
+  HelpViewer* viewer = owner.findChild<HelpViewer*>();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_TRUE(viewer->isWindow());
+  EXPECT_TRUE(viewer->isVisible());
+
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect frame = viewer->frameGeometry();
+  EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+  EXPECT_EQ(frame.topLeft(), CentredTopLeft(services.Screen(), frame.size()));
+  // A short text takes a short window, as wide as lines of some 40 characters.
+  EXPECT_LT(viewer->height(), screen.height() / 2);
+  EXPECT_GT(viewer->width(), 40 * viewer->fontMetrics().horizontalAdvance(QChar(0x3042)));
 }
 
 }  // namespace
