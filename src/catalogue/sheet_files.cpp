@@ -7,6 +7,7 @@
 #include "catalogue/catalogue_file.h"
 #include "platform/bmp.h"
 #include "platform/little_endian.h"
+#include "platform/save_set.h"
 
 namespace moz {
 
@@ -34,6 +35,14 @@ void ReportSaveFailure(Services& services, const std::string& path, const IoResu
 }
 
 using StageFile = std::function<bool(const std::string& path, const std::vector<uint8_t>& bytes)>;
+
+// Every spelling of `base` + `extension` but `keep`, for removal with the save.
+void RemoveOtherSpellings(SaveSet& files, const std::string& base, const std::string& extension,
+                          const std::string& keep) {
+  for (const std::string& path : ExtensionSpellings(base, extension)) {
+    if (path != keep) files.Remove(path);
+  }
+}
 
 void ReportOpenFailure(Services& services, const std::string& text) {
   services.MessageBox(text, kMsgExclamation, "ファイル読込エラー");
@@ -142,7 +151,7 @@ bool StageMaskAndDisplay(Program& program, const StageFile& stage, std::vector<u
 
 }  // namespace
 
-bool Cat_Save(Program& program) {
+bool Cat_Save(Program& program, const StageMoreFiles& stage_more) {
   BusyPointer busy(program.services);
   ProgramState& state = program.state;
   SheetSurfaces& sheet = program.sheet;
@@ -150,41 +159,48 @@ bool Cat_Save(Program& program) {
   state.settings.SheetWidth = UsedWidth(state.catalogue);
   CutToUsedWidth(sheet, state.settings.SheetWidth);
 
-  StagedFiles files;
+  const std::string& base = state.CurrentFile;
+  SaveSet files(base);
   const StageFile stage = [&](const std::string& path, const std::vector<uint8_t>& bytes) {
     IoResult written = files.Stage(path, bytes);
     if (!written) ReportSaveFailure(program.services, path, written);
     return written.ok;
   };
-  const std::string& base = state.CurrentFile;
   std::vector<uint8_t> bytes;  // one encoding buffer for all the bitmaps
   EncodeBmp24Mapped(sheet.picMain_Dump.picture(), [](uint32_t c) { return c; }, bytes);
   bool ok = stage(base + ".Bmp", bytes);
   if (ok && state.settings.Mask != 0) ok = StageMaskAndDisplay(program, stage, bytes);
   std::vector<uint8_t>().swap(bytes);
   ok = ok && stage(base + ".Gat", EncodeCatalogue(state.settings, state.catalogue.records()));
+  if (ok && stage_more) {
+    std::string failed;
+    IoResult staged = stage_more(files, &failed);
+    if (!staged) ReportSaveFailure(program.services, failed, staged);
+    ok = staged.ok;
+  }
   if (ok) {
+    // No mask or display bitmap of an older save, in whatever spelling, stays beside the new
+    // sheet for a player to pick up.
+    const bool masked = state.settings.Mask != 0;
+    RemoveOtherSpellings(files, base, ".Msk", masked ? base + ".Msk" : "");
+    RemoveOtherSpellings(files, base, ".Dsp", masked ? base + ".Dsp" : "");
     std::string failed;
     IoResult committed = files.Commit(&failed);
     if (!committed) ReportSaveFailure(program.services, failed, committed);
     ok = committed.ok;
   }
-  if (!ok) {
-    state.Dirty = kYes;
-    return false;
-  }
-  if (state.settings.Mask == 0) {
-    // No mask or display bitmap of an older save stays beside the new sheet.
-    for (const char* ext : {".Msk", ".Dsp"}) {
-      if (FileExists(base + ext)) RemoveFile(base + ext);
-    }
-  }
-  return true;
+  if (!ok) state.Dirty = kYes;
+  return ok;
 }
 
 bool Cat_Load(Program& program, const std::string& base) {
   BusyPointer busy(program.services);
   Services& services = program.services;
+  // A save of this name cut short is finished (or undone) first, so the files read are one set.
+  if (const IoResult recovered = FinishInterruptedSave(base); !recovered) {
+    ReportOpenFailure(services, "「" + base + "」の中断された保存を完了できないため、読み込めません（" + recovered.reason + "）！");
+    return false;
+  }
   const std::string gat_path = ResolveExtensionCase(base, ".gat");
   const std::string bmp_path = ResolveExtensionCase(base, ".bmp");
 

@@ -3,11 +3,13 @@
 // (".Msk") and display (".Dsp") bitmaps, and the catalogue file (".Gat").
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "catalogue/program.h"
 #include "platform/file_io.h"
+#include "platform/save_set.h"
 
 namespace moz {
 
@@ -21,10 +23,17 @@ IoResult Mono_Bmp_Write(const std::string& path, const Surface& surface);
 // or cannot be written there, it passes through memory instead and the file is not touched.
 void Mask_Make(Program& program, Surface& fill, Surface& sheet);
 
-// Writes the sheet's files for CurrentFile, all or none: a failure is reported to the user,
-// every file of an earlier save stays as it was, and Dirty stays 9. True when saved. The mask
-// and display bitmaps hold exactly what Mask_Make and the display made from its mask give.
-bool Cat_Save(Program& program);
+// Stages further files to be replaced in the same step as the sheet's; on failure names the
+// file concerned in *failed_path.
+using StageMoreFiles = std::function<IoResult(SaveSet& files, std::string* failed_path)>;
+
+// Writes the sheet's files for CurrentFile as one step (SaveSet): the sheet bitmap, the mask
+// and display bitmaps with the mask option (without it any ".Msk" and ".Dsp" of that name, in
+// any spelling, are removed), the catalogue and whatever `stage_more` adds. A failure is
+// reported to the user, every file of an earlier save stays as it was, and Dirty stays 9.
+// True when saved. The mask and display bitmaps hold exactly what Mask_Make and the display
+// made from its mask give.
+bool Cat_Save(Program& program, const StageMoreFiles& stage_more = {});
 
 
 // Opens the catalogue `base` + ".gat" and its sheet bitmap `base` + ".bmp" (extensions in any

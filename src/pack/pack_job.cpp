@@ -227,21 +227,20 @@ PackResult Pack(const PackRequest& request, std::istream& standard_input, Progre
     return Failed(unreadable.empty() ? RecordedMessages(services) : std::move(unreadable));
   }
 
-  // Staged before the save and renamed into place after it, so that a failure of either
-  // leaves the earlier JSON file beside the earlier sheet.
-  StagedFiles json;
-  if (!request.json.empty()) {
-    const IoResult staged = json.Stage(request.json, FramesFile(program, request));
-    if (!staged) return Failed({"cannot write " + Quoted(request.json) + ": " + staged.reason});
-  }
   if (progress) progress->Saving();
   program.state.CurrentFile = request.output;
   program.state.StartFolder = FolderOf(request.output);
   // This run composes once: the spare buffer kept for recomposing is of no more use.
   Surface::ReleaseSpareMemory();
-  if (!Cat_Save(program)) return Failed(RecordedMessages(services));
-  const IoResult committed = json.Commit();
-  if (!committed) return Failed({"cannot write " + Quoted(request.json) + ": " + committed.reason});
+  // The JSON file changes in the same step as the sheet's files.
+  StageMoreFiles stage_json;
+  if (!request.json.empty()) {
+    stage_json = [&](SaveSet& files, std::string* failed_path) {
+      *failed_path = request.json;
+      return files.Stage(request.json, FramesFile(program, request));
+    };
+  }
+  if (!Cat_Save(program, stage_json)) return Failed(RecordedMessages(services));
   return PackResult{true, {}};
 }
 

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -72,7 +73,10 @@ IoResult WriteBeside(const std::string& path, const void* data, size_t size, std
   const int fd = ::mkstemp(temp->data());
   if (fd < 0) return Failure();
   IoResult result;
-  if (!WriteAll(fd, static_cast<const uint8_t*>(data), size) || ::fchmod(fd, CreationMode()) != 0) result = Failure();
+  if (!WriteAll(fd, static_cast<const uint8_t*>(data), size) || ::fsync(fd) != 0 ||
+      ::fchmod(fd, CreationMode()) != 0) {
+    result = Failure();
+  }
   if (::close(fd) != 0 && result.ok) result = Failure();
   if (!result.ok) ::unlink(temp->c_str());
   return result;
@@ -103,49 +107,30 @@ IoResult WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes
   return result;
 }
 
-StagedFiles::~StagedFiles() {
-  for (const auto& [temp, target] : staged_) ::unlink(temp.c_str());
-}
-
-IoResult StagedFiles::Stage(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::string temp;
-  IoResult written = WriteBeside(path, bytes.data(), bytes.size(), &temp);
-  if (written.ok) staged_.emplace_back(temp, path);
-  return written;
-}
-
-IoResult StagedFiles::Commit(std::string* failed_path) {
-  for (size_t i = 0; i < staged_.size(); ++i) {
-    if (::rename(staged_[i].first.c_str(), staged_[i].second.c_str()) != 0) {
-      IoResult failure = Failure();
-      if (failed_path) *failed_path = staged_[i].second;
-      staged_.erase(staged_.begin(), staged_.begin() + static_cast<std::ptrdiff_t>(i));
-      return failure;
+std::vector<std::string> ExtensionSpellings(const std::string& base, const std::string& extension) {
+  const size_t slash = base.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : base.substr(0, slash + 1);
+  const std::string stem = base.substr(folder.size());
+  std::vector<std::string> found;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return found;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() == stem.size() + extension.size() && name.compare(0, stem.size(), stem) == 0 &&
+        ::strcasecmp(name.c_str() + stem.size(), extension.c_str()) == 0) {
+      found.push_back(folder + name);
     }
   }
-  staged_.clear();
-  return {};
+  ::closedir(dir);
+  std::sort(found.begin(), found.end());  // the same choice whatever order the folder lists
+  return found;
 }
 
 std::string ResolveExtensionCase(const std::string& base, const std::string& extension) {
   const std::string exact = base + extension;
   if (FileExists(exact)) return exact;
-  const size_t slash = base.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : base.substr(0, slash + 1);
-  const std::string stem = slash == std::string::npos ? base : base.substr(slash + 1);
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return exact;
-  std::string found = exact;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.size() == stem.size() + extension.size() && name.compare(0, stem.size(), stem) == 0 &&
-        ::strcasecmp(name.c_str() + stem.size(), extension.c_str()) == 0) {
-      found = (slash == std::string::npos ? "" : folder) + name;
-      break;
-    }
-  }
-  ::closedir(dir);
-  return found;
+  const std::vector<std::string> spellings = ExtensionSpellings(base, extension);
+  return spellings.empty() ? exact : spellings.front();
 }
 
 bool FileExists(const std::string& path) {

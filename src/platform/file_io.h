@@ -19,7 +19,8 @@ struct IoResult {
 // Reads the whole file in one read; nullopt (with the reason in *reason) when it cannot.
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string* reason = nullptr);
 
-// Writes beside `path` and renames into place.
+// Writes beside `path`, syncs, and renames into place. For a set of files that must change
+// together, see SaveSet (platform/save_set.h).
 IoResult WriteFileAtomically(const std::string& path, const void* data, size_t size);
 inline IoResult WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
   return WriteFileAtomically(path, bytes.data(), bytes.size());
@@ -28,26 +29,12 @@ inline IoResult WriteFileAtomically(const std::string& path, const std::vector<u
 // Writes a file that must not exist yet; fails, touching nothing, when it does.
 IoResult WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
-// Writes beside the targets first and renames them all into place only when every one was
-// written, so a failure leaves all earlier files as they were.
-class StagedFiles {
- public:
-  StagedFiles() = default;
-  StagedFiles(const StagedFiles&) = delete;
-  StagedFiles& operator=(const StagedFiles&) = delete;
-  ~StagedFiles();  // removes what was staged and not committed
-
-  IoResult Stage(const std::string& path, const std::vector<uint8_t>& bytes);
-  // Renames every staged file into place; on failure `failed_path` names the one refused.
-  IoResult Commit(std::string* failed_path = nullptr);
-
- private:
-  std::vector<std::pair<std::string, std::string>> staged_;  // temporary, target
-};
-
 // `base` + `extension` as it exists on disk, the extension's letter case ignored (so "a.gat"
 // finds "a.Gat"); `base` + `extension` itself when no such file exists.
 std::string ResolveExtensionCase(const std::string& base, const std::string& extension);
+
+// Every file named `base` + `extension` with the extension in any letter case.
+std::vector<std::string> ExtensionSpellings(const std::string& base, const std::string& extension);
 
 bool FileExists(const std::string& path);
 bool RemoveFile(const std::string& path);

@@ -7,6 +7,7 @@
 #include "catalogue/program.h"
 #include "catalogue/sheet_files.h"
 #include "platform/file_io.h"
+#include "platform/save_set.h"
 
 namespace moz {
 
@@ -94,6 +95,8 @@ std::string DataFolder() {
 }
 
 int Gat_Read(Services& services, const std::string& base, PictureSet& set) {
+  // A save of this name cut short is finished first, so the files read are one set.
+  if (!FinishInterruptedSave(base)) return kCatalogueDamaged;
   const std::string path = ResolveExtensionCase(base, ".gat");
   if (!FileExists(path)) return kNoCatalogue;
   BusyPointer busy(services);

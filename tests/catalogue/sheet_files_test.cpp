@@ -10,6 +10,7 @@
 #include "catalogue/catalogue_file.h"
 #include "catalogue/composition.h"
 #include "support/file_size_limit.h"
+#include "platform/save_set.h"
 #include "support/sprite_fixture.h"
 
 namespace moz {
@@ -394,6 +395,69 @@ TEST_F(FailedSave, ADiskThatFillsUpPartWay) {
   }
   EXPECT_FALSE(saved);
   ExpectEarlierSaveIntactAndReported();
+}
+
+// A shared folder with the sticky bit, where the earlier files belong to someone else: the
+// new files can be written beside them, but not put in their place.
+TEST_F(FailedSave, EarlierFilesOfAnotherUserInASharedFolder) {
+  ::chmod(fx.dir.path().c_str(), 01777);
+  AsOrdinaryUser([&] { EXPECT_FALSE(Cat_Save(fx.program)); });
+  ::chmod(fx.dir.path().c_str(), 0755);
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a second user";
+  ExpectEarlierSaveIntactAndReported();
+}
+
+class HookGuard {
+ public:
+  explicit HookGuard(CommitStepHook hook) { SetCommitStepHookForTesting(std::move(hook)); }
+  ~HookGuard() { SetCommitStepHookForTesting(nullptr); }
+};
+
+TEST_F(FailedSave, ARefusalAtAnyStepOfTheSwitch) {
+  for (size_t k = 0;; ++k) {
+    size_t at = 0;
+    bool refused = false;
+    bool saved = false;
+    {
+      HookGuard guard([&](CommitStep step, const std::string&) {
+        if (at++ != k) return StepOutcome::kProceed;
+        refused = step != CommitStep::kCleanUp;  // once the set is new there is nothing to refuse
+        return refused ? StepOutcome::kFail : StepOutcome::kProceed;
+      });
+      saved = Cat_Save(fx.program);
+    }
+    if (!refused) {
+      EXPECT_TRUE(saved);
+      EXPECT_GT(k, 8u) << "the record, four backups and four replacements come first";
+      break;
+    }
+    EXPECT_FALSE(saved) << "step " << k;
+    for (const auto& [ext, bytes] : earlier) EXPECT_EQ(Read(Path(ext.c_str())), bytes) << ext << ", step " << k;
+    EXPECT_EQ(FilesIn(fx.dir.path()).size(), 4u + 4u) << "step " << k;
+    EXPECT_EQ(fx.services.Messages().size(), k + 1);
+  }
+}
+
+TEST_F(FailedSave, AKillAtAnyStepOpensAsTheOldOrTheNewSheet) {
+  for (size_t k = 0;; ++k) {
+    size_t at = 0;
+    bool stopped = false;
+    {
+      HookGuard guard([&](CommitStep, const std::string&) {
+        if (at++ != k) return StepOutcome::kProceed;
+        stopped = true;
+        return StepOutcome::kStop;
+      });
+      Cat_Save(fx.program);
+    }
+    if (!stopped) break;
+    test::ScriptedServices services;
+    Program reopened(services);
+    ASSERT_TRUE(Cat_Load(reopened, fx.program.state.CurrentFile)) << "killed before step " << k;
+    EXPECT_EQ(reopened.state.catalogue.Count(), k == 0 ? 3 : 4) << "killed before step " << k;
+    EXPECT_EQ(FilesIn(fx.dir.path()).size(), 4u + 4u) << "killed before step " << k;
+    for (const auto& [ext, bytes] : earlier) ASSERT_TRUE(WriteFileAtomically(Path(ext.c_str()), bytes));
+  }
 }
 
 }  // namespace
