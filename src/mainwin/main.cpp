@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "catalogue/program.h"
+#include "decor/program_icon.h"
 #include "mainwin/frmMain.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/qt_services.h"
@@ -10,6 +11,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   moz::UseJapanese(app);
+  QApplication::setWindowIcon(moz::ProgramIcon());
   moz::QtServices services;
   moz::Program program(services);
   moz::frmMain window(program, services);

@@ -6,6 +6,7 @@
 
 #include "catalogue/composition.h"
 #include "catalogue/editing.h"
+#include "decor/frmAbout.h"
 #include "info/frmSearch.h"
 #include "mainwin/frmMain.h"
 
@@ -188,7 +189,7 @@ void MainMenu::SelectAlone(int32_t number) {
 
 void MainMenu::mnuHelp_Click(int index) {
   if (index == 0) services_.ShowHelp(program_.state.StartFolder + "Mozaret.hlp");
-  // The About box opens here for index 2 once it exists.
+  if (index == 2) ShowAboutBox(program_, services_, &window_);
 }
 
 }  // namespace moz

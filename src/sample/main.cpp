@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "decor/program_icon.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/qt_services.h"
 #include "sample/frmSample.h"
@@ -10,6 +11,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   moz::UseJapanese(app);
+  QApplication::setWindowIcon(moz::ProgramIcon());
   moz::QtServices services;
   moz::frmSample window(services);
   if (!window.Form_Load()) return 0;

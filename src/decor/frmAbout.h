@@ -1,0 +1,47 @@
+#pragma once
+// The About box: the product title, what the tool is for, its version and date on a white panel
+// over a gradient. Its OK button is the only way to close it.
+
+#include <QDialog>
+#include <map>
+
+#include "catalogue/program.h"
+#include "platform/qt/twips.h"
+#include "platform/qt/window_services.h"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace moz {
+
+// Builds the box afresh above `owner`, shows it modally and returns once OK has closed it.
+void ShowAboutBox(Program& program, WindowServices& services, QWidget* owner);
+
+class frmAbout : public QDialog {
+  Q_OBJECT
+
+ public:
+  frmAbout(Program& program, WindowServices& services, QWidget* owner);
+
+  QFrame* Picture1 = nullptr;
+  QLabel* Image1 = nullptr;
+  QLabel* Label1 = nullptr;
+  std::map<int, QLabel*> Label2;  // by index: 0, 1, 2 and 6
+  QFrame* Line1 = nullptr;
+  QPushButton* Command1 = nullptr;
+
+ public slots:
+  // Escape and the window system's close request end here; only OK closes the box.
+  void reject() override {}
+
+ private:
+  void BuildControls();
+  void Form_Load();
+  void Command1_Click();
+
+  WindowServices& services_;
+  const TwipsScale twips_;
+};
+
+}  // namespace moz
