@@ -7,6 +7,7 @@
 #include "catalogue/composition.h"
 #include "catalogue/editing.h"
 #include "decor/frmAbout.h"
+#include "info/frmDisp.h"
 #include "info/frmSearch.h"
 #include "mainwin/frmMain.h"
 
@@ -130,11 +131,13 @@ void MainMenu::mnuDisp_Click(int index) {
   if (index == 0) {
     if (Refuse(state.selection.Empty(), "画像を選択して下さい！", "画像選択エラー")) return;
     state.DialogMode = "S";
-  } else {
-    state.DialogMode = "A";
-    state.DialogResult = 0;
+    ShowInformationWindow(program_, services_, &window_);
+    return;
   }
-  // The information grid opens here once it exists.
+  state.DialogMode = "A";
+  state.DialogResult = 0;
+  ShowInformationWindow(program_, services_, &window_);
+  if (state.DialogResult == kPictureChosen) SelectAlone(state.TargetNo);
 }
 
 void MainMenu::mnuTool_Click(int index) {

@@ -310,6 +310,39 @@ TEST_F(Menus, SettingsRecomposeOnlyWhenTheSheetWidthOrBackgroundChanged) {
       << "recomposed at the new width";
 }
 
+TEST_F(Menus, InformationOfAllPicturesSelectsThePictureChosenAlone) {
+  struct Case {
+    const char* button;
+    std::vector<int32_t> selected;
+  };
+  const Case cases[] = {{"cmdDisp(0)", {1, 2}}, {"cmdDisp(1)", {3}}};
+  OpenHero();
+  program.state.selection.Append(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    services.OnModal(QStringLiteral("frmDisp"), [&](QDialog& w) {
+      EXPECT_EQ(program.state.DialogMode, "A");
+      QTest::keyClick(&test::Child<QWidget>(w, QStringLiteral("grdDisp")), Qt::Key_End, Qt::ControlModifier);
+      test::Click(w, QString::fromLatin1(c.button));
+    });
+    menu().mnuDisp_Click(1);
+    EXPECT_EQ(program.state.selection.numbers(), c.selected);
+    EXPECT_EQ(program.sheet.picMain.Point(0, 20) == program.state.settings.Pic_Sel_Color, c.selected == std::vector<int32_t>{3});
+  }
+}
+
+TEST_F(Menus, InformationOfTheSelectedPicturesTakesNothingBack) {
+  OpenHero();
+  program.state.selection.Append(3);
+  services.OnModal(QStringLiteral("frmDisp"), [&](QDialog& w) {
+    EXPECT_FALSE(test::Child<QWidget>(w, QStringLiteral("cmdDisp(1)")).isVisible());
+  });
+  menu().mnuDisp_Click(0);
+  EXPECT_EQ(services.ModalWindows(), std::vector<QString>{QStringLiteral("frmDisp")});
+  EXPECT_EQ(program.state.DialogMode, "S");
+  EXPECT_EQ(program.state.selection.numbers(), (std::vector<int32_t>{1, 3}));
+}
+
 TEST_F(Menus, SearchSelectsEachHitAndOpensAgainUntilClosedWithoutOne) {
   OpenHero();
   const char* names[] = {"Walk01", "walk02", "Run01"};

@@ -452,22 +452,28 @@ TEST_F(SheetViewTest, SpaceAndDoubleClickShowTheSelectedPicturesInformation) {
     std::vector<QRect> pictures;
     bool space;  // else a double click at (5, 5)
     std::vector<std::string> asked;
+    bool shown;  // the information grid of the selected pictures opened
   };
   const std::vector<QRect> two_pictures = {{0, 0, 4, 4}, {10, 0, 4, 4}};
   const Case cases[] = {
-      {"space without pictures", {}, true, {"画像がないので表示できません！ / 表示エラー"}},
-      {"double click without pictures", {}, false, {"画像がないので表示できません！ / 表示エラー"}},
-      {"space with nothing selected", two_pictures, true, {"画像を選択して下さい！ / 画像選択エラー"}},
-      {"double click on a gap with nothing selected", two_pictures, false, {"画像を選択して下さい！ / 画像選択エラー"}},
+      {"space without pictures", {}, true, {"画像がないので表示できません！ / 表示エラー"}, false},
+      {"double click without pictures", {}, false, {"画像がないので表示できません！ / 表示エラー"}, false},
+      {"space with nothing selected", two_pictures, true, {"画像を選択して下さい！ / 画像選択エラー"}, false},
+      {"double click on a gap with nothing selected", two_pictures, false, {"画像を選択して下さい！ / 画像選択エラー"},
+       false},
       // The first click of a double click has selected the picture.
-      {"double click on a picture", {{0, 0, 8, 8}}, false, {}},
+      {"double click on a picture", {{0, 0, 8, 8}}, false, {}, true},
+      {"space with a picture selected", two_pictures, true, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     program.state.catalogue.Clear();
     program.state.selection.Clear();
     ShowSheet({100, 20}, c.pictures);
+    if (c.space && c.shown) Click({11, 1});
     const AskedSoFar before = Asked(services);
+    const size_t windows = services.ModalWindows().size();
+    program.state.DialogMode.clear();
     if (c.space) {
       Press(Qt::Key_Space);
     } else {
@@ -476,6 +482,11 @@ TEST_F(SheetViewTest, SpaceAndDoubleClickShowTheSelectedPicturesInformation) {
       QTest::mouseDClick(window->picMain, Qt::LeftButton, {}, {5, 5});
     }
     EXPECT_EQ(AskedSince(services, before), c.asked);
+    ASSERT_EQ(services.ModalWindows().size(), windows + (c.shown ? 1 : 0));
+    if (c.shown) {
+      EXPECT_EQ(services.ModalWindows().back(), "frmDisp");
+      EXPECT_EQ(program.state.DialogMode, "S");
+    }
   }
 }
 
