@@ -9,7 +9,7 @@
 
 #include "catalogue/composition.h"
 #include "mainwin/frmMain.h"
-#include "platform/headless_services.h"
+#include "quiet_services.h"
 #include "sprite_files.h"
 
 namespace {
@@ -17,30 +17,9 @@ namespace {
 constexpr int32_t kSheetWidth = 2048;
 constexpr int kSprites = 5000;  // about 13,000 pixels high at that width
 
-// The services seam with nothing modal: the window never opens a dialog while clicked.
-class QuietServices : public moz::WindowServices {
- public:
-  int MessageBox(const std::string&, int, const std::string&) override { return moz::kAnswerOk; }
-  std::vector<std::string> OpenFiles(const moz::FileDialogRequest&) override { return {}; }
-  std::string SaveFile(const moz::FileDialogRequest&) override { return {}; }
-  moz::Colour ChooseColour(moz::Colour initial) override { return initial; }
-  moz::SettingsStore& Settings() override { return settings_; }
-  bool PreviousInstance() override { return false; }
-  moz::ScreenMetrics Screen() override { return {1024 * 15, 768 * 15, 15, 15}; }
-  void SetBusy(bool) override {}
-  void SeedRandom() override {}
-  double Random() override { return 0; }
-  void ShowHelp(const std::string&) override {}
-  int RunModal(QDialog&) override { return 0; }
-  void EndProgram() override {}
-
- private:
-  moz::MemorySettings settings_;
-};
-
 // The main window showing the sheet composed from the generated sprites, picture 1 selected.
 struct SheetWindow {
-  QuietServices services;
+  bench::QuietServices services;
   moz::Program program{services};
   std::unique_ptr<moz::frmMain> window;
 

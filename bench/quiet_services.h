@@ -1,0 +1,30 @@
+#pragma once
+// The services seam with nothing modal, for benchmarks of windows: no dialog ever opens, and
+// a modal window returns at once.
+
+#include "platform/headless_services.h"
+#include "platform/qt/window_services.h"
+
+namespace bench {
+
+class QuietServices : public moz::WindowServices {
+ public:
+  int MessageBox(const std::string&, int, const std::string&) override { return moz::kAnswerOk; }
+  std::vector<std::string> OpenFiles(const moz::FileDialogRequest&) override { return {}; }
+  std::string SaveFile(const moz::FileDialogRequest&) override { return {}; }
+  moz::Colour ChooseColour(moz::Colour initial) override { return initial; }
+  moz::SettingsStore& Settings() override { return settings_; }
+  bool PreviousInstance() override { return false; }
+  moz::ScreenMetrics Screen() override { return {1024 * 15, 768 * 15, 15, 15}; }
+  void SetBusy(bool) override {}
+  void SeedRandom() override {}
+  double Random() override { return 0; }
+  void ShowHelp(const std::string&) override {}
+  int RunModal(QDialog&) override { return 0; }
+  void EndProgram() override {}
+
+ private:
+  moz::MemorySettings settings_;
+};
+
+}  // namespace bench
