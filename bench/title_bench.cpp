@@ -1,10 +1,13 @@
 // One tick of the title screen on a 1920 x 1080 window: the gradient with the tiled title
-// painted into the window's background surface, then also shown on the screen.
+// painted into the window's background surface, then also shown on the screen. The reference,
+// run beside it, is one plain fill of the same pixels: the least any repaint of them costs.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QWidget>
+#include <algorithm>
+#include <vector>
 
 #include "decor/gradient.h"
 #include "platform/qt/fonts.h"
@@ -26,6 +29,16 @@ void BM_TitleTick(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TitleTick)->Unit(benchmark::kMillisecond);
+
+void BM_ReferenceFill(benchmark::State& state) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+  uint32_t colour = 0;
+  for (auto _ : state) {
+    std::fill(pixels.begin(), pixels.end(), ++colour);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+BENCHMARK(BM_ReferenceFill)->Unit(benchmark::kMillisecond);
 
 void BM_GradientOnly(benchmark::State& state) {
   moz::Surface background;
