@@ -129,7 +129,8 @@ void Tile_Text_Disp(Surface& target, double size, bool bold, const QString& text
                     int offset) {
   const TextFont font{size, bold};
   const QSize extent = TextExtent(text, font);
-  if (extent.width() <= 0 || extent.height() <= 0) return;
+  const bool empty = target.Width() <= 0 || target.Height() <= 0;
+  if (empty || extent.width() <= 0 || extent.height() <= 0) return;
   const int half_height = static_cast<int>(RoundHalfEven(extent.height() / 2.0));
   SurfacePrinter printer(target, font);
   if (shadow) {

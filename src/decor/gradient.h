@@ -11,7 +11,7 @@
 // made on the first call that fills the window behind all of its controls and follows its size.
 // Calling it again (the animation check after each new layout) repaints with a new scheme.
 // Labels show the gradient through them as long as they keep Qt's default transparent
-// background.
+// background. The window's library links against `decor`.
 //
 // The main window paints its title screen with Grad_Back_Disp(surface, scheme, kModeTitle) on
 // its own background surface.

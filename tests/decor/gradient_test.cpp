@@ -89,6 +89,20 @@ TEST(GradientTest, NothingIsDrawnOnASurfaceWithoutHeight) {
   EXPECT_FALSE(surface.AutoRedraw());
 }
 
+std::vector<std::string> qt_messages;
+
+// A window shrunk to no width has nothing to print the title on, and no painter is started.
+TEST(GradientTest, ASurfaceWithoutWidthTakesTheTitleQuietly) {
+  Surface surface = SurfaceOf(0, 30, kGrey);
+  qt_messages.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& text) { qt_messages.push_back(text.toStdString()); });
+  Grad_Back_Disp(surface, 1, kModeTitle);
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(qt_messages, std::vector<std::string>{});
+  EXPECT_EQ(surface.Height(), 30);
+}
+
 TEST(GradientTest, PersistentDrawingIsAsBefore) {
   for (const bool before : {false, true}) {
     Surface surface = SurfaceOf(20, 20, kGrey);
