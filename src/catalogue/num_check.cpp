@@ -1,9 +1,8 @@
 #include "catalogue/num_check.h"
 
-#include <cctype>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace moz {
 
@@ -12,12 +11,14 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The number at the start of `text` as a leading-number parser takes it: blanks skipped, then
-// sign, digits, fraction and exponent as far as they go; 0 when no number starts there.
+// sign, digits, fraction and exponent as far as they go; 0 when no number starts there. The
+// decimal point is "." whatever the locale.
 double LeadingNumber(const std::string& text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  const size_t start = i;
+  const bool negative = i < text.size() && text[i] == '-';
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  const size_t unsigned_start = i;
   size_t digits = 0;
   while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
   if (i < text.size() && text[i] == '.') {
@@ -33,16 +34,20 @@ double LeadingNumber(const std::string& text) {
       i = j;
     }
   }
-  return std::strtod(text.substr(start, i - start).c_str(), nullptr);
+  double value = 0;
+  std::from_chars(text.data() + unsigned_start, text.data() + i, value, std::chars_format::general);
+  return negative ? -value : value;
 }
 
 // General number format: up to 15 significant digits, no "+", no leading zeros but the one
-// before a point, a point only for a fraction, no trailing zeros.
+// before a point, a point only for a fraction, no trailing zeros; "." whatever the locale.
 std::string GeneralFormat(double value) {
   if (value == 0) value = 0;  // no "-0"
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.15G", value);
-  return buffer;
+  const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  std::string text(buffer, end.ptr);
+  std::replace(text.begin(), text.end(), 'e', 'E');
+  return text;
 }
 
 }  // namespace

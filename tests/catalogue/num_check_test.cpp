@@ -2,16 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <string>
+
+#include "support/temp_dir.h"
+
 namespace moz {
 namespace {
 
-TEST(NumCheck, CodesForTextsAndBounds) {
-  struct Case {
-    const char* text;
-    int32_t lower, upper;
-    NumCheckCode code;
-  };
-  const std::vector<Case> cases = {
+struct CodeCase {
+  const char* text;
+  int32_t lower, upper;
+  NumCheckCode code;
+};
+
+std::vector<CodeCase> CodeCases() {
+  return {
       {"", 1, 50, kNumEmpty},
       {"012", 1, 50, kNumNotANumber},
       {"+5", 1, 50, kNumNotANumber},
@@ -38,11 +45,20 @@ TEST(NumCheck, CodesForTextsAndBounds) {
       {"1", 1, 0, kNumOutOfRange},  // a lower bound above the upper refuses every number
       {"0", 1, 0, kNumOutOfRange},
       {"99999999999", 0, 16777215, kNumOutOfRange},
+      {"1E+16", 0, 16777215, kNumOutOfRange},
   };
-  for (const Case& c : cases) {
+}
+
+void ExpectCodes() {
+  for (const CodeCase& c : CodeCases()) {
     EXPECT_EQ(NumCheckText(c.text, c.lower, c.upper), c.code) << "\"" << c.text << "\" in " << c.lower << ".." << c.upper;
   }
 }
+
+const std::vector<std::pair<const char*, int32_t>> kAppliedValues = {
+    {"2.5", 2}, {"3.5", 4}, {"-2.5", -2}, {"7", 7}, {"2.6", 3}};
+
+TEST(NumCheck, CodesForTextsAndBounds) { ExpectCodes(); }
 
 TEST(NumCheck, Messages) {
   EXPECT_EQ(NumCheckMessage(kNumEmpty, "絵の横幅", 1, 2048), "絵の横幅を指定して下さい！");
@@ -52,8 +68,34 @@ TEST(NumCheck, Messages) {
 }
 
 TEST(NumCheck, AppliedValuesRoundHalvesToEven) {
-  const std::vector<std::pair<const char*, int32_t>> cases = {{"2.5", 2}, {"3.5", 4}, {"-2.5", -2}, {"7", 7}, {"2.6", 3}};
-  for (const auto& [text, value] : cases) EXPECT_EQ(NumValue(text), value) << text;
+  for (const auto& [text, value] : kAppliedValues) EXPECT_EQ(NumValue(text), value) << text;
+}
+
+// The decimal point is "." whatever the user's locale says: the program runs under the user's
+// numeric locale (Qt sets it at start-up), and German writes "2,5".
+class NumCheckUnderADecimalCommaLocale : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Made here, so the test needs only the locale sources (Debian's "locales"), not a locale
+    // generated on the machine.
+    const std::string made = "localedef -i de_DE -f UTF-8 " + folder_.File("de_DE.UTF-8") + " 2>/dev/null";
+    ASSERT_EQ(std::system(made.c_str()), 0) << "cannot make the de_DE.UTF-8 locale";
+    setenv("LOCPATH", folder_.path().c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  }
+  void TearDown() override {
+    std::setlocale(LC_NUMERIC, "C");
+    unsetenv("LOCPATH");
+  }
+
+  test::TempDir folder_;
+};
+
+TEST_F(NumCheckUnderADecimalCommaLocale, CodesAndValuesAreThoseOfThePoint) {
+  ExpectCodes();
+  for (const auto& [text, value] : kAppliedValues) EXPECT_EQ(NumValue(text), value) << text;
+  EXPECT_EQ(NumCheckText("2,5", 1, 50), kNumNotANumber);
 }
 
 }  // namespace
