@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 #include <functional>
 #include <memory>
@@ -596,6 +598,75 @@ TEST_F(SheetViewTest, SheetsLargerThan32767PixelsScrollOverTheirWholeRange) {
     EXPECT_EQ(ScrollPosition(), c.to);
     EXPECT_EQ(window->picMain->pos(), -c.to);
   }
+}
+
+// Presses `key` where the keyboard focus is, as a user's key goes.
+void PressWhereTheFocusIs(Qt::Key key) {
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  QTest::keyClick(focus, key);
+}
+
+TEST_F(SheetViewTest, AnEmptySheetTakesTheKeysAsAnyOtherDoes) {
+  // New with the picture dialog cancelled leaves a sheet 0 pixels high, which is given the focus.
+  ShowEmptySheet(200);
+  window->picMain->setFocus();
+  AskedSoFar before = Asked(services);
+  PressWhereTheFocusIs(Qt::Key_Insert);
+  EXPECT_EQ(AskedSince(services, before), (std::vector<std::string>{"open 追加画像ファイル設定"}));
+
+  // A click beside the sheet, once the focus has gone, gives it back to the sheet.
+  QApplication::focusWidget()->clearFocus();
+  QTest::mouseClick(window->centralWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 100));
+  before = Asked(services);
+  PressWhereTheFocusIs(Qt::Key_Insert);
+  EXPECT_EQ(AskedSince(services, before), (std::vector<std::string>{"open 追加画像ファイル設定"}));
+}
+
+TEST_F(SheetViewTest, TheTitleScreenTakesNoKeys) {
+  QTest::mouseClick(window->centralWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 100));
+  if (QWidget* focus = QApplication::focusWidget()) QTest::keyClick(focus, Qt::Key_Insert);
+  EXPECT_TRUE(services.OpenRequests().empty());
+}
+
+void Wheel(QWidget* widget, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  const QPointF at(10, 10);
+  QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(widget, &event);
+}
+
+TEST_F(SheetViewTest, TheWheelScrollsTheSheetThroughTheScrollBars) {
+  // A view of 500 x 300 over a sheet of 2000 x 1500: the bars step by a tenth of the view, and a
+  // notch of the wheel is three steps.
+  ShowSheet({2000, 1500}, {{0, 0, 10, 10}});
+  const int across = 3 * window->hscMain->singleStep();
+  const int down = 3 * window->vscMain->singleStep();
+  ASSERT_EQ(down, 90);
+  struct Case {
+    const char* what;
+    QPoint angle;
+    Qt::KeyboardModifiers modifiers;
+    QPoint position;  // of the scroll bars afterwards
+  };
+  const Case cases[] = {
+      {"up at the top stays", {0, 120}, Qt::NoModifier, {0, 0}},
+      {"down one notch", {0, -120}, Qt::NoModifier, {0, down}},
+      {"down two notches at once", {0, -240}, Qt::NoModifier, {0, 3 * down}},
+      {"up one notch", {0, 120}, Qt::NoModifier, {0, 2 * down}},
+      {"shift scrolls across", {0, -120}, Qt::ShiftModifier, {across, 2 * down}},
+      {"a sideways wheel scrolls across", {-120, 0}, Qt::NoModifier, {2 * across, 2 * down}},
+      {"half a notch waits for the other half", {0, -60}, Qt::NoModifier, {2 * across, 2 * down}},
+      {"the other half", {0, -60}, Qt::NoModifier, {2 * across, 3 * down}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Wheel(window->picMain, c.angle, c.modifiers);
+    EXPECT_EQ(ScrollPosition(), c.position);
+    EXPECT_EQ(QPoint(program.sheet.picMain.Left(), program.sheet.picMain.Top()), -c.position);
+  }
+  // Over the window's background beside the sheet as over the sheet.
+  Wheel(window->centralWidget(), {0, -120});
+  EXPECT_EQ(ScrollPosition(), QPoint(2 * across, 4 * down));
 }
 
 }  // namespace
