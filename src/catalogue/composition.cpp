@@ -1,6 +1,8 @@
 #include "catalogue/composition.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,21 +102,28 @@ bool ReadNewPicture(Program& program, ImageRecord& record) {
 }
 
 // Places the picture of size w by h at the packing position, wrapping, widening and growing
-// the sheet as needed; returns its top-left corner.
-std::pair<int32_t, int32_t> Place(Program& program, Packing& p, int32_t w, int32_t h) {
+// the sheet as needed; returns its top-left corner, or nothing when the sheet would have to
+// pass the size limit (then the sheet has not grown).
+std::optional<std::pair<int32_t, int32_t>> Place(Program& program, Packing& p, int32_t w, int32_t h,
+                                                 std::pair<int64_t, int64_t>* refused) {
   Surface& picMain = program.sheet.picMain;
-  if (p.x + w > picMain.Width() && p.x != 0) {  // wrap
-    p.x = 0;
-    p.y += p.row_height;
-    if (p.y + h > picMain.Height()) picMain.SetHeight(p.y + h);
-    p.row_height = 0;
+  Packing next = p;
+  int64_t width = picMain.Width();
+  if (next.x + int64_t{w} > width && next.x != 0) {  // wrap
+    next.x = 0;
+    next.y += next.row_height;
+    next.row_height = 0;
   }
-  if (p.x + w > picMain.Width() && p.x == 0) {  // widen
-    program.state.settings.SheetWidth = w;
-    picMain.SetWidth(w);
+  if (next.x + int64_t{w} > width && next.x == 0) width = w;  // widen
+  const int64_t height = std::max<int64_t>(picMain.Height(), int64_t{next.y} + h);  // grow
+  if (!SheetSizeAllowed(width, height)) {
+    *refused = {width, height};
+    return std::nullopt;
   }
-  if (p.y + h > picMain.Height()) picMain.SetHeight(p.y + h);  // grow
-  return {p.x, p.y};
+  p = next;
+  if (width != picMain.Width()) program.state.settings.SheetWidth = static_cast<int32_t>(width);
+  picMain.Resize(static_cast<int32_t>(width), static_cast<int32_t>(height));
+  return std::pair{p.x, p.y};
 }
 
 void Advance(Packing& p, const ImageRecord& record) {
@@ -152,6 +161,18 @@ void DropUnreadable(ProgramState& state, const std::vector<int32_t>& dropped) {
   state.selection = renumbered;
 }
 
+// A refused composition: the records and the sheet as they were on entry, frames and all.
+void PutBack(Program& program, const std::vector<ImageRecord>& records) {
+  SheetSurfaces& sheet = program.sheet;
+  program.state.catalogue.records() = records;
+  sheet.picMain.TakeSizeAndPicture(sheet.picMain_Dump);
+  program.state.settings.SheetWidth = sheet.picMain.Width();
+  if (program.view) {
+    program.view->Scroll_Bar_Rep();
+    if (!program.state.selection.Empty()) program.view->Sel_Map_Disp(program.state.selection.Last());
+  }
+}
+
 }  // namespace
 
 void ReportUnreadablePictures(Services& services, const std::vector<std::string>& files, const std::string& outcome) {
@@ -163,6 +184,13 @@ void ReportUnreadablePictures(Services& services, const std::vector<std::string>
   services.MessageBox(text, kMsgExclamation, "読込エラー");
 }
 
+void ReportSheetTooLarge(Services& services, int64_t width, int64_t height, const std::string& outcome) {
+  services.MessageBox("シートの大きさが " + std::to_string(width) + " x " + std::to_string(height) +
+                          " ピクセルになり、上限（幅・高さとも " + std::to_string(kSheetMaxSide) + "、合計 " +
+                          std::to_string(kSheetMaxPixels) + " ピクセル）を超えるため、" + outcome + "！",
+                      kMsgExclamation, "シートサイズエラー");
+}
+
 void Sheet_Clear(Surface& picMain) {
   picMain.SetAutoRedraw(true);
   picMain.Box(0, 0, picMain.Width(), picMain.Height(), picMain.BackColor(), true);
@@ -170,11 +198,19 @@ void Sheet_Clear(Surface& picMain) {
   picMain.Snapshot();
 }
 
-void Sheet_Make(Program& program) {
+bool Sheet_Make(Program& program) {
   SheetSurfaces& sheet = program.sheet;
   ProgramState& state = program.state;
-  if (!sheet.picMain.Visible()) return;
+  if (!sheet.picMain.Visible()) return true;
   BusyPointer busy(program.services);
+  const SheetSettings& s = state.settings;
+  const bool reads_cells = s.Read_Syu != 0 && std::any_of(state.catalogue.records().begin(), state.catalogue.records().end(),
+                                                          [](const ImageRecord& r) { return r.State == kStateToRead; });
+  if (reads_cells && !SheetSizeAllowed(s.Size_W, s.Size_H)) {
+    ReportSheetTooLarge(program.services, s.Size_W, s.Size_H, "画像を読み込めません");
+    return false;
+  }
+  const std::vector<ImageRecord> records_on_entry = state.catalogue.records();
 
   // Sheet_Clear without its snapshot: nothing reads picMain's picture before the final
   // snapshot, and keeping the blank one would make the first drawing copy the whole sheet.
@@ -202,7 +238,14 @@ void Sheet_Make(Program& program) {
     }
     w = std::max(w, 0);
     h = std::max(h, 0);
-    const auto [x, y] = Place(program, packing, w, h);
+    std::pair<int64_t, int64_t> refused;
+    const auto place = Place(program, packing, w, h, &refused);
+    if (!place) {
+      PutBack(program, records_on_entry);
+      ReportSheetTooLarge(program.services, refused.first, refused.second, "この変更はできません");
+      return false;
+    }
+    const auto [x, y] = *place;
     if (in_sheet) {
       // The same pixels the work surface would carry from the clean sheet, without the
       // intermediate copy; gathered row by row of the sheet and copied scanline by scanline.
@@ -235,6 +278,7 @@ void Sheet_Make(Program& program) {
   if (!unreadable_files.empty()) {
     ReportUnreadablePictures(program.services, unreadable_files, "シートに入れませんでした");
   }
+  return true;
 }
 
 }  // namespace moz

@@ -9,6 +9,20 @@
 
 namespace moz {
 
+// The largest sheet: every sheet composed, opened or saved (and so every mask and display
+// bitmap) stays within it. It lies inside what the BMP reader accepts, so everything written
+// can be opened again by Mozaret and by sample, and it keeps composing and saving the largest
+// sheet (4 bytes a pixel in memory, the buffer grown by doubling, plus the encoded file) well
+// under 1.5 GB: 2^26 pixels is 256 MiB of sheet, 8192 x 8192 or 2048 x 32768.
+constexpr int32_t kSheetMaxSide = 65535;
+constexpr int64_t kSheetMaxPixels = int64_t{1} << 26;
+constexpr bool SheetSizeAllowed(int64_t width, int64_t height) {
+  return width >= 0 && height >= 0 && width <= kSheetMaxSide && height <= kSheetMaxSide &&
+         width * height <= kSheetMaxPixels;
+}
+// Tells the user that a sheet of that size cannot be made, and what became of the request.
+void ReportSheetTooLarge(Services& services, int64_t width, int64_t height, const std::string& outcome);
+
 // Fills all of picMain with its background colour and makes that its picture.
 void Sheet_Clear(Surface& picMain);
 
@@ -16,7 +30,11 @@ void Sheet_Clear(Surface& picMain);
 // picMain_Dump; only records in kStateToRead are read from their files. Does nothing while
 // picMain is hidden. A file that cannot be read as a picture is reported after the run, and
 // its record leaves the catalogue, so the catalogue, the selection and both surfaces agree.
-void Sheet_Make(Program& program);
+// A sheet (or a cell) that would pass the size limit is refused as soon as the packing meets
+// it, before the surface grows: the user is told, the catalogue, the selection and the sheet
+// are put back as they were on entry (SheetWidth becomes the sheet's width), and the result
+// is false, so that the caller can undo its own change.
+bool Sheet_Make(Program& program);
 
 // Tells the user that `files` could not be read as pictures, and what became of them.
 void ReportUnreadablePictures(Services& services, const std::vector<std::string>& files, const std::string& outcome);

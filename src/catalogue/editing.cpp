@@ -60,6 +60,21 @@ void Edit_Click(Program& program, int index) {
   }
 }
 
+namespace {
+
+// Rebuilds the sheet; when the rebuild refuses (a sheet past the size limit), the catalogue
+// and the selection go back to what they were before the command.
+void ComposeOrUndo(Program& program, std::vector<ImageRecord> records, Selection selection) {
+  if (Sheet_Make(program)) return;
+  ProgramState& state = program.state;
+  if (program.view) program.view->Sel_Map_Erase();
+  state.catalogue.records() = std::move(records);
+  state.selection = std::move(selection);
+  if (program.view && !state.selection.Empty()) program.view->Sel_Map_Disp(state.selection.Last());
+}
+
+}  // namespace
+
 void Map_Add(Program& program) {
   ProgramState& state = program.state;
   const bool insert = state.DialogMode == "I";
@@ -71,6 +86,8 @@ void Map_Add(Program& program) {
   if (files.empty()) return;
 
   std::vector<ImageRecord>& records = state.catalogue.records();
+  std::vector<ImageRecord> records_before = records;
+  const Selection selection_before = state.selection;
   // The new records go before picture k when inserting, after the last one when adding.
   const int32_t k = insert ? state.selection.First() : state.catalogue.Count() + 1;
   std::vector<ImageRecord> added;
@@ -79,7 +96,7 @@ void Map_Add(Program& program) {
   records.insert(records.begin() + (k - 1), added.begin(), added.end());
   // Element 1 names the last new record, which the rebuild scrolls into view.
   state.selection.SetFirst(k - 1 + static_cast<int32_t>(files.size()));
-  Sheet_Make(program);
+  ComposeOrUndo(program, std::move(records_before), selection_before);
 }
 
 void Map_Change(Program& program) {
@@ -96,8 +113,9 @@ void Map_Change(Program& program) {
     return;
   }
   ProgramState& state = program.state;
+  std::vector<ImageRecord> records_before = state.catalogue.records();
   state.catalogue[state.selection.First()] = NewRecord(path);
-  Sheet_Make(program);
+  ComposeOrUndo(program, std::move(records_before), state.selection);
 }
 
 void Map_Delete(Program& program) {
@@ -106,13 +124,15 @@ void Map_Delete(Program& program) {
                                   "画像削除確認") != kAnswerYes) {
     return;
   }
+  std::vector<ImageRecord> records_before = state.catalogue.records();
+  const Selection selection_before = state.selection;
   for (int32_t n : state.selection.numbers()) {
     if (state.catalogue.Names(n)) state.catalogue[n].State = kStateToRead;
   }
   std::vector<ImageRecord>& records = state.catalogue.records();
   std::erase_if(records, [](const ImageRecord& r) { return r.State != kStateInSheet; });
   state.selection.SelectOnly(std::min(state.selection.Last(), state.catalogue.Count()));
-  Sheet_Make(program);
+  ComposeOrUndo(program, std::move(records_before), selection_before);
 }
 
 }  // namespace moz

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "catalogue/catalogue_file.h"
+#include "catalogue/composition.h"
 #include "platform/bmp.h"
 #include "platform/little_endian.h"
 #include "platform/save_set.h"
@@ -155,8 +156,13 @@ bool Cat_Save(Program& program, const StageMoreFiles& stage_more) {
   BusyPointer busy(program.services);
   ProgramState& state = program.state;
   SheetSurfaces& sheet = program.sheet;
+  const int32_t used_width = UsedWidth(state.catalogue);
+  if (!SheetSizeAllowed(used_width, sheet.picMain_Dump.Height())) {
+    ReportSheetTooLarge(program.services, used_width, sheet.picMain_Dump.Height(), "保存できません");
+    return false;
+  }
   state.Dirty = kNo;
-  state.settings.SheetWidth = UsedWidth(state.catalogue);
+  state.settings.SheetWidth = used_width;
   CutToUsedWidth(sheet, state.settings.SheetWidth);
 
   const std::string& base = state.CurrentFile;
@@ -216,6 +222,10 @@ bool Cat_Load(Program& program, const std::string& base) {
   Image* sheet_image = std::get_if<Image>(&bitmap);
   if (!sheet_image) {
     ReportOpenFailure(services, "ＢＭＰ画像ファイル「" + bmp_path + "」を読み込めません！");
+    return false;
+  }
+  if (!SheetSizeAllowed(sheet_image->width, sheet_image->height)) {
+    ReportSheetTooLarge(services, sheet_image->width, sheet_image->height, "読み込めません");
     return false;
   }
   if (!RectanglesFit(parsed.contents.records, sheet_image->width, sheet_image->height)) {

@@ -223,6 +223,8 @@ PackResult Pack(const PackRequest& request, std::istream& standard_input, Progre
   StartNewSheet(program, request.settings);
   AddAndCompose(program, static_cast<int32_t>(pictures.size()), progress);
   if (program.state.catalogue.Count() != static_cast<int32_t>(pictures.size())) {
+    // A sheet past the size limit is refused whole; it names no picture.
+    if (program.state.catalogue.Count() == 0 && !services.messages().empty()) return Failed(RecordedMessages(services));
     std::vector<std::string> unreadable = DescribeUnreadable(pictures);
     return Failed(unreadable.empty() ? RecordedMessages(services) : std::move(unreadable));
   }

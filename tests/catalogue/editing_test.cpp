@@ -118,6 +118,50 @@ TEST(EditingDelete, RemovesTheSelectedPicturesAfterConfirmation) {
   }
 }
 
+// Everything saved must open again: an addition that would make the sheet pass the size limit
+// is refused before the sheet grows, and the catalogue, the selection and the sheet stay.
+TEST_F(Editing, AnAdditionPastTheSheetSizeLimitIsRefusedAndChangesNothing) {
+  struct Case {
+    const char* name;
+    int32_t sheet_width;
+    int16_t read_syu;
+    int32_t size_w;
+    int32_t size_h;
+    int copies;  // of one 10 by 10 picture
+  };
+  const std::vector<Case> cases = {
+      {"a cell of 65535 x 65535", 100, 1, 65535, 65535, 1},
+      {"a cell wider than any sheet", 100, 1, 70000, 1, 1},
+      {"a narrow sheet 70,000 pixels high", 10, 1, 10, 100, 700},
+      {"past the pixel count, each side allowed", 8192, 1, 8192, 1024, 9},
+      {"pictures at their own size, row after row", 10, 0, 0, 0, 6600},
+  };
+  const std::string picture = NewFile("small");
+  for (const Case& c : cases) {
+    fx.program.state.settings.Read_Syu = c.read_syu;
+    fx.program.state.settings.Size_W = c.size_w;
+    fx.program.state.settings.Size_H = c.size_h;
+    if (c.sheet_width != 100) {
+      fx.program.sheet.picMain.SetWidth(c.sheet_width);
+      ASSERT_TRUE(Sheet_Make(fx.program)) << c.name;
+    }
+    const std::vector<ImageRecord> before = fx.program.state.catalogue.records();
+    const Image sheet_before = fx.program.sheet.picMain_Dump.picture();
+    const size_t messages = fx.services.Messages().size();
+    Select({2});
+    fx.services.QueueOpenFiles(std::vector<std::string>(static_cast<size_t>(c.copies), picture));
+    Edit_Click(fx.program, kEditAdd);
+    EXPECT_EQ(fx.program.state.catalogue.records(), before) << c.name;
+    EXPECT_EQ(Selected(), (std::vector<int32_t>{2})) << c.name;
+    EXPECT_EQ(fx.program.sheet.picMain_Dump.picture(), sheet_before) << c.name;
+    EXPECT_EQ(fx.program.sheet.picMain.Width(), c.sheet_width) << c.name;
+    EXPECT_EQ(fx.program.state.settings.SheetWidth, c.sheet_width) << c.name;
+    ASSERT_EQ(fx.services.Messages().size(), messages + 1) << c.name;
+    EXPECT_EQ(fx.services.Messages().back().title, "シートサイズエラー") << c.name;
+    EXPECT_TRUE(fx.services.Messages().back().text.ends_with("！")) << c.name;
+  }
+}
+
 TEST_F(Editing, DeleteAnsweredNoChangesNothing) {
   Select({2});
   fx.services.QueueAnswer(kAnswerNo);

@@ -72,6 +72,13 @@ void ExpectHolds(const std::string& text, const std::string& part, const std::st
   }
 }
 
+// 700 cells of 10 x 100 on a sheet 10 wide: a sheet no reader would open again.
+std::vector<std::string> NarrowSheetOfManyCells() {
+  std::vector<std::string> args = {"--width", "10", "--cell", "10x100", "big"};
+  args.insert(args.end(), 700, "a.bmp");
+  return args;
+}
+
 TEST_F(PackProcess, ExitCodesAndStreams) {
   struct Case {
     std::vector<std::string> args;
@@ -90,6 +97,8 @@ TEST_F(PackProcess, ExitCodesAndStreams) {
       {{"gone/out", "a.bmp"}, 1, "", "mozaret-pack: cannot write 'gone/out.Bmp'"},
       {{"--info", "gone.Gat"}, 1, "", "cannot read the catalogue 'gone.Gat'"},
       {{"--info", "a.bmp"}, 1, "", "'a.bmp' is not a catalogue file"},
+      {{"--cell", "65535x65535", "big", "a.bmp"}, 1, "", "上限"},
+      {NarrowSheetOfManyCells(), 1, "", "10 x 65600 ピクセルになり、上限"},
   };
   for (const Case& c : cases) {
     const Finished run = Run(c.args);
@@ -98,6 +107,7 @@ TEST_F(PackProcess, ExitCodesAndStreams) {
     ExpectHolds(run.out, c.out, line);
     ExpectHolds(run.err, c.err, line);
   }
+  EXPECT_FALSE(FileExists(dir.File("big.Bmp"))) << "a sheet past the size limit is never written";
 }
 
 TEST_F(PackProcess, RelativePathsAreKeptAsFullPathsAndInfoPrintsThem) {
