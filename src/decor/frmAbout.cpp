@@ -57,8 +57,6 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QPo
   return label;
 }
 
-QString Indexed(const char* array, int index) { return QStringLiteral("%1(%2)").arg(array).arg(index); }
-
 }  // namespace
 
 void ShowAboutBox(Program& program, WindowServices& services, QWidget* owner) {

@@ -101,8 +101,6 @@ Box* MakeBox(QWidget* parent, const QString& name, const QString& caption, QRect
   return box;
 }
 
-QString Indexed(const char* array, int index) { return QStringLiteral("%1(%2)").arg(array).arg(index); }
-
 int16_t CheckValue(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 
 // A field's number as OK and the colour dialog apply it, rounded, or nothing when it is no

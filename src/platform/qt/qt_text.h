@@ -24,4 +24,7 @@ inline QString Caption(const QString& subtitle) {
   return ProductTitle() + QStringLiteral("    【") + subtitle + QStringLiteral("】");
 }
 
+// The object name of element `index` of a control array, such as "Label2(0)".
+inline QString Indexed(const char* array, int index) { return QStringLiteral("%1(%2)").arg(array).arg(index); }
+
 }  // namespace moz
