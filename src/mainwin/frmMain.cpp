@@ -17,6 +17,7 @@
 #include "mainwin/settings_keys.h"
 #include "mainwin/whole_number.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/window_place.h"
 #include "settings/frmNew.h"
 
 namespace moz {
@@ -167,12 +168,10 @@ void frmMain::ReadWindowSize() {
 }
 
 void frmMain::CentreOnScreen() {
-  const ScreenMetrics screen = services_.Screen();
-  const QSize outer = OuterSize();
-  const double left = (screen.width_twips - static_cast<double>(outer.width()) * program_.state.PixelTwipsX) / 2;
-  const double top = (screen.height_twips - static_cast<double>(outer.height()) * program_.state.PixelTwipsY) / 2;
   // A top-level window's position is that of its frame.
-  move(PixelsX(left), PixelsY(top));
+  move(CentredTopLeft(services_.Screen(), OuterSize()));
+  // The size asked for is applied with the frame once the window system tells it.
+  WhenFramed(*this, [this] { ApplyRequestedOuterSize(); });
 }
 
 void frmMain::SetViewSize() {
@@ -423,31 +422,14 @@ void frmMain::Wheel_Scroll(const QWheelEvent& event) {
   bar->setValue(bar->value() - notches * QApplication::wheelScrollLines() * bar->singleStep());
 }
 
-void frmMain::moveEvent(QMoveEvent* event) {
-  QMainWindow::moveEvent(event);
-  ApplyRequestedOuterSize();
-}
-
-void frmMain::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  ApplyRequestedOuterSize();
-}
-
 QSize frmMain::ClientSize() const { return client_->size(); }
 
 int frmMain::PixelsX(double twips) const { return static_cast<int>(std::lround(twips / program_.state.PixelTwipsX)); }
 
 int frmMain::PixelsY(double twips) const { return static_cast<int>(std::lround(twips / program_.state.PixelTwipsY)); }
 
-QMargins frmMain::FrameMargins() const {
-  const QRect frame = frameGeometry();
-  const QRect inner = geometry();
-  return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                  frame.bottom() - inner.bottom());
-}
-
 void frmMain::SetOuterSize(QSize pixels) {
-  const QMargins frame = FrameMargins();
+  const QMargins frame = FrameMargins(*this);
   resize(pixels.width() - frame.left() - frame.right(), pixels.height() - frame.top() - frame.bottom());
   if (frame.isNull()) {
     requested_outer_ = pixels;
@@ -457,13 +439,16 @@ void frmMain::SetOuterSize(QSize pixels) {
 }
 
 void frmMain::ApplyRequestedOuterSize() {
-  if (!requested_outer_ || FrameMargins().isNull()) return;
-  SetOuterSize(*requested_outer_);
+  if (!requested_outer_ || FrameMargins(*this).isNull()) return;
+  const QSize outer = *requested_outer_;
+  SetOuterSize(outer);
   ApplyMinimumHeight();
+  // Centred again by the size it now has with its frame.
+  move(CentredTopLeft(services_.Screen(), outer));
 }
 
 void frmMain::ApplyMinimumHeight() {
-  const QMargins frame = FrameMargins();
+  const QMargins frame = FrameMargins(*this);
   const int outer = static_cast<int>(std::ceil(kMinimumOuterHeightTwips / program_.state.PixelTwipsY));
   setMinimumHeight(std::max(0, outer - frame.top() - frame.bottom()));
 }

@@ -66,8 +66,6 @@ class frmMain : public QMainWindow, public SheetView {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // Shutdown; false keeps the window open.
@@ -107,7 +105,6 @@ class frmMain : public QMainWindow, public SheetView {
 
   int PixelsX(double twips) const;
   int PixelsY(double twips) const;
-  QMargins FrameMargins() const;
   void SetOuterSize(QSize pixels);
   void ApplyRequestedOuterSize();
   void ApplyMinimumHeight();
@@ -115,8 +112,9 @@ class frmMain : public QMainWindow, public SheetView {
   void SizeBackgroundToClient();
 
   // An outer size asked for before the window system told the frame's size (an X11 window
-  // manager tells it only once the window is shown); applied as soon as the frame is known, so
-  // the stored size does not grow by the frame at each run.
+  // manager tells it only once the window is shown, Qt perhaps only at its first activation);
+  // applied as soon as the frame is known, so the stored size does not grow by the frame at
+  // each run.
   std::optional<QSize> requested_outer_;
   QPoint wheel_pending_;  // wheel turns across and down that have not made a whole notch yet
   SelectionFrames frames_{program_.sheet.picMain, program_.sheet.picMain_Dump};

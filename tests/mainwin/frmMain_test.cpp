@@ -212,6 +212,14 @@ TEST_F(MainWindowTest, WindowSizesConvertBetweenTwipsAndPixels) {
   }
 }
 
+TEST_F(MainWindowTest, AStoredSizeLargerThanTheScreenKeepsTheTitleBarOnIt) {
+  services.Memory().Preset("Win_Size_W", "20000");
+  services.Memory().Preset("Win_Size_H", "15000");
+  Start();
+  EXPECT_EQ(window->OuterSize(), QSize(2000, 1500));
+  EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(0, 0));
+}
+
 TEST_F(MainWindowTest, WindowCannotBeMadeLowerThan512Twips) {
   for (const int twips_per_pixel : {15, 12, 10}) {
     SCOPED_TRACE(testing::Message() << twips_per_pixel << " twips per pixel");

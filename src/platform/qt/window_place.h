@@ -8,8 +8,10 @@
 // outer size is its inner size. So the window is centred now by what is known, and again once the
 // window system tells its frame; a move by the user afterwards is left alone.
 
+#include <QMargins>
 #include <QPoint>
 #include <QSize>
+#include <functional>
 
 #include "platform/services.h"
 
@@ -23,5 +25,13 @@ namespace moz {
 QPoint CentredTopLeft(const ScreenMetrics& screen, QSize outer);
 
 void CentreOnScreen(QWidget& window, const ScreenMetrics& screen);
+
+// The frame about a top-level window as the window system reports it; none until it is known.
+QMargins FrameMargins(const QWidget& window);
+
+// Runs `act` each time the window system reports a new frame for `window`, until it reports one.
+// An X11 window manager gives the frame after the window is shown, and Qt may learn it only when
+// the window is first activated or painted, without any move or resize of the window.
+void WhenFramed(QWidget& window, std::function<void()> act);
 
 }  // namespace moz
