@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -191,6 +192,18 @@ void ReportSheetTooLarge(Services& services, int64_t width, int64_t height, cons
                       kMsgExclamation, "シートサイズエラー");
 }
 
+bool BringReadSizeIntoRange(SheetSettings& settings) {
+  if (settings.Size_W >= 1 && settings.Size_H >= 1 && SheetSizeAllowed(settings.Size_W, settings.Size_H)) return false;
+  const SheetSettings defaults;
+  settings.Size_W = defaults.Size_W;
+  settings.Size_H = defaults.Size_H;
+  return true;
+}
+
+void ReportOutOfMemory(Services& services) {
+  services.MessageBox("メモリが足りないため、この操作はできません。何も変更していません！", kMsgExclamation, "メモリ不足エラー");
+}
+
 void Sheet_Clear(Surface& picMain) {
   picMain.SetAutoRedraw(true);
   picMain.Box(0, 0, picMain.Width(), picMain.Height(), picMain.BackColor(), true);
@@ -198,10 +211,11 @@ void Sheet_Clear(Surface& picMain) {
   picMain.Snapshot();
 }
 
-bool Sheet_Make(Program& program) {
+namespace {
+
+bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_entry) {
   SheetSurfaces& sheet = program.sheet;
   ProgramState& state = program.state;
-  if (!sheet.picMain.Visible()) return true;
   BusyPointer busy(program.services);
   const SheetSettings& s = state.settings;
   const bool reads_cells = s.Read_Syu != 0 && std::any_of(state.catalogue.records().begin(), state.catalogue.records().end(),
@@ -210,7 +224,6 @@ bool Sheet_Make(Program& program) {
     ReportSheetTooLarge(program.services, s.Size_W, s.Size_H, "画像を読み込めません");
     return false;
   }
-  const std::vector<ImageRecord> records_on_entry = state.catalogue.records();
 
   // Sheet_Clear without its snapshot: nothing reads picMain's picture before the final
   // snapshot, and keeping the blank one would make the first drawing copy the whole sheet.
@@ -279,6 +292,20 @@ bool Sheet_Make(Program& program) {
     ReportUnreadablePictures(program.services, unreadable_files, "シートに入れませんでした");
   }
   return true;
+}
+
+}  // namespace
+
+bool Sheet_Make(Program& program) {
+  if (!program.sheet.picMain.Visible()) return true;
+  std::vector<ImageRecord> records_on_entry = program.state.catalogue.records();
+  try {
+    return ComposeSheet(program, records_on_entry);
+  } catch (const std::bad_alloc&) {
+    PutBack(program, records_on_entry);
+    ReportOutOfMemory(program.services);
+    return false;
+  }
 }
 
 }  // namespace moz

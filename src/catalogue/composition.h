@@ -23,6 +23,14 @@ constexpr bool SheetSizeAllowed(int64_t width, int64_t height) {
 // Tells the user that a sheet of that size cannot be made, and what became of the request.
 void ReportSheetTooLarge(Services& services, int64_t width, int64_t height, const std::string& outcome);
 
+// A read size from a catalogue file or the settings store that no cell can have (under 1 x 1,
+// or a cell past the sheet size limit) becomes the default 80 x 80, so that 0 x 0 cells and
+// cells that cannot be allocated never happen. True when it changed anything.
+bool BringReadSizeIntoRange(SheetSettings& settings);
+
+// Tells the user that memory ran out and nothing was changed.
+void ReportOutOfMemory(Services& services);
+
 // Fills all of picMain with its background colour and makes that its picture.
 void Sheet_Clear(Surface& picMain);
 
@@ -33,7 +41,8 @@ void Sheet_Clear(Surface& picMain);
 // A sheet (or a cell) that would pass the size limit is refused as soon as the packing meets
 // it, before the surface grows: the user is told, the catalogue, the selection and the sheet
 // are put back as they were on entry (SheetWidth becomes the sheet's width), and the result
-// is false, so that the caller can undo its own change.
+// is false, so that the caller can undo its own change. Memory running out is handled the same
+// way, with its own message.
 bool Sheet_Make(Program& program);
 
 // Tells the user that `files` could not be read as pictures, and what became of them.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <new>
 #include <variant>
 
 #include "catalogue/catalogue_file.h"
@@ -152,7 +153,9 @@ bool StageMaskAndDisplay(Program& program, const StageFile& stage, std::vector<u
 
 }  // namespace
 
-bool Cat_Save(Program& program, const StageMoreFiles& stage_more) {
+namespace {
+
+bool SaveSheet(Program& program, const StageMoreFiles& stage_more) {
   BusyPointer busy(program.services);
   ProgramState& state = program.state;
   SheetSurfaces& sheet = program.sheet;
@@ -199,7 +202,8 @@ bool Cat_Save(Program& program, const StageMoreFiles& stage_more) {
   return ok;
 }
 
-bool Cat_Load(Program& program, const std::string& base) {
+// Reads the catalogue and its sheet; the program state changes only once both are good.
+bool LoadSheet(Program& program, const std::string& base) {
   BusyPointer busy(program.services);
   Services& services = program.services;
   // A save of this name cut short is finished (or undone) first, so the files read are one set.
@@ -236,6 +240,7 @@ bool Cat_Load(Program& program, const std::string& base) {
   ProgramState& state = program.state;
   SheetSurfaces& sheet = program.sheet;
   state.settings = parsed.contents.settings;
+  BringReadSizeIntoRange(state.settings);
   state.catalogue.records() = std::move(parsed.contents.records);
   sheet.picMain.SetBackColor(state.settings.Pic_Back_Color);
   sheet.picMain.Resize(state.settings.SheetWidth, 0);
@@ -259,6 +264,28 @@ bool Cat_Load(Program& program, const std::string& base) {
     program.view->Sel_Map_Disp(1);
   }
   return true;
+}
+
+}  // namespace
+
+bool Cat_Save(Program& program, const StageMoreFiles& stage_more) {
+  try {
+    return SaveSheet(program, stage_more);
+  } catch (const std::bad_alloc&) {
+    // Nothing is committed before the last step, which allocates nothing more.
+    program.state.Dirty = kYes;
+    ReportOutOfMemory(program.services);
+    return false;
+  }
+}
+
+bool Cat_Load(Program& program, const std::string& base) {
+  try {
+    return LoadSheet(program, base);
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory(program.services);
+    return false;
+  }
 }
 
 }  // namespace moz

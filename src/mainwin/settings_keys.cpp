@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "catalogue/composition.h"
 #include "mainwin/whole_number.h"
 
 namespace moz {
@@ -73,6 +74,7 @@ void ReadSheetSettings(SettingsStore& store, SheetSettings& settings) {
   ForEachSheetKey([&](const char* key, auto member) {
     settings.*member = ReadWhole(store, key, first_run.*member);
   });
+  BringReadSizeIntoRange(settings);
 }
 
 void WriteSheetSettings(SettingsStore& store, const SheetSettings& settings) {

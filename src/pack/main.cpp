@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <variant>
 #include <vector>
@@ -33,7 +34,12 @@ int ReportErrors(const std::vector<std::string>& errors) {
 int RunPack(const PackRequest& request) {
   std::unique_ptr<Progress> progress;
   if (!request.quiet && ::isatty(STDERR_FILENO)) progress = std::make_unique<ProgressLine>(stderr);
-  const PackResult result = Pack(request, std::cin, progress.get());
+  PackResult result;
+  try {
+    result = Pack(request, std::cin, progress.get());
+  } catch (const std::bad_alloc&) {
+    result = PackResult{false, {"out of memory: nothing was written"}};
+  }
   progress.reset();  // erases the line before any message
   return result.ok ? kExitWritten : ReportErrors(result.errors);
 }

@@ -327,7 +327,8 @@ SaveSet::SaveSet(std::string base) : base_(std::move(base)), folder_fd_(LockFold
 }
 
 SaveSet::~SaveSet() {
-  if (!abandoned_) {
+  // Left mid-switch (memory ran out), the record decides: the next open or save finishes it.
+  if (!abandoned_ && !switching_) {
     for (const Entry& e : entries_) {
       if (!e.staged.empty()) ::unlink(e.staged.c_str());
     }
@@ -369,7 +370,9 @@ void SaveSet::Remove(const std::string& target) { entries_.push_back({target, ""
 
 IoResult SaveSet::Commit(std::string* failed_path) {
   IoResult committed = Switch(failed_path);
-  if (!committed && !abandoned_) {
+  if (!abandoned_) switching_ = false;  // the switch is done or undone
+  // A record still in place (a backup that could not be put back) needs its staged files.
+  if (!committed && !abandoned_ && !Exists(base_ + kRecordExtension)) {
     for (const Entry& e : entries_) {
       if (!e.staged.empty()) ::unlink(e.staged.c_str());
     }
@@ -416,6 +419,7 @@ IoResult SaveSet::Switch(std::string* failed_path) {
       ::unlink(staged.c_str());
       return fail(record, error);
     }
+    switching_ = true;
     if (!SyncFoldersOf(entries_) || !SyncFolder(FolderToOpen(record))) {
       const int error = errno;
       RollBack(entries_, record);

@@ -87,7 +87,8 @@ class SaveSet {
   int folder_fd_ = -1;  // holds the lock
   IoResult recovered_;
   std::vector<Entry> entries_;
-  bool abandoned_ = false;  // stopped by the test seam as a kill would stop it
+  bool abandoned_ = false;
+  bool switching_ = false;  // the record is in place and the switch not yet done or undone  // stopped by the test seam as a kill would stop it
 };
 
 // Finishes or discards a save of `base` cut short, as SaveSet does on creation. Opening a

@@ -238,6 +238,26 @@ TEST_F(SavedSheet, OpeningReadsWhatWasSaved) {
   EXPECT_EQ(Read(other.dir.File("again.Gat")), gat) << "reading and writing again gives the same bytes";
 }
 
+// Read sizes no cell can have, from a catalogue written elsewhere: the file opens with the
+// default cell, and the next picture read goes into that cell.
+TEST_F(SavedSheet, ReadSizesNoCellCanHaveOpenAsTheDefaultCell) {
+  for (const auto& [w, h] : {std::pair{60000, 60000}, std::pair{0, 0}, std::pair{-3, 10}}) {
+    fx.program.state.settings.Read_Syu = 1;
+    fx.program.state.settings.Size_W = w;
+    fx.program.state.settings.Size_H = h;
+    fx.program.state.Dirty = kYes;
+    ASSERT_TRUE(Cat_Save(fx.program));
+    SheetFixture other;
+    ASSERT_TRUE(Cat_Load(other.program, fx.program.state.CurrentFile));
+    EXPECT_EQ(other.program.state.settings.Size_W, 80) << w << " x " << h;
+    EXPECT_EQ(other.program.state.settings.Size_H, 80) << w << " x " << h;
+    other.program.state.catalogue.records().push_back(
+        {"new", other.WritePicture("new", 5, 5, kWhite), 0, 0, 0, 0, kStateToRead});
+    ASSERT_TRUE(Sheet_Make(other.program));
+    EXPECT_EQ(other.program.state.catalogue[4].Width, 80);
+  }
+}
+
 TEST_F(SavedSheet, ExtensionsAreFoundInAnyLetterCase) {
   ASSERT_TRUE(Cat_Save(fx.program));
   std::filesystem::rename(Path(".Gat"), Path(".GAT"));

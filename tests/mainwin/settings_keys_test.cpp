@@ -52,6 +52,10 @@ TEST(SheetSettingsKeys, StoredTextsAndWhatTheyGive) {
       {"Read_Syu", "32768", [](SheetSettings&) {}},
       {"Win_Back_Color", "2147483648", [](SheetSettings&) {}},
       {"Pic_Sel_Color", "1e300", [](SheetSettings&) {}},
+      // A read size no cell can have: the default cell.
+      {"Size_W", "0", [](SheetSettings&) {}},
+      {"Size_H", "-5", [](SheetSettings&) {}},
+      {"Size_W", "65536", [](SheetSettings&) {}},
   };
   for (const Case& c : cases) {
     MemorySettingsStore store;
