@@ -16,6 +16,29 @@ std::array<std::string, kNumberColumns> Numbers(size_t no, const ImageRecord& r)
           std::to_string(r.Height)};
 }
 
+// A name or path as a terminal may show it: control characters (C0, DEL and, encoded in
+// UTF-8, C1) as \xNN or \uNNNN, and the backslash doubled, so that a crafted catalogue
+// cannot send escape sequences to the terminal and an escape cannot pass for a name.
+std::string Printable(const std::string& text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (c < 0x20 || c == 0x7F) {
+      out += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+    } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      out += std::string("\\u00") + kHex[next >> 4] + kHex[next & 15];
+      ++i;
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 std::string PadLeft(const std::string& text, size_t width) {
   return std::string(width - std::min(width, text.size()), ' ') + text;
 }
@@ -34,7 +57,7 @@ std::string CatalogueTable(const std::vector<ImageRecord>& records) {
   for (size_t i = 0; i < records.size(); ++i) {
     const auto numbers = Numbers(i + 1, records[i]);
     for (size_t c = 0; c < kNumberColumns; ++c) widths[c] = std::max(widths[c], numbers[c].size());
-    name_width = std::max(name_width, DisplayWidth(records[i].Name));
+    name_width = std::max(name_width, DisplayWidth(Printable(records[i].Name)));
   }
 
   auto line = [&](const std::array<std::string, kNumberColumns>& numbers, const std::string& name,
@@ -44,7 +67,9 @@ std::string CatalogueTable(const std::vector<ImageRecord>& records) {
     return out + "  " + file + "\n";
   };
   std::string out = line(headings, "Name", "File");
-  for (size_t i = 0; i < records.size(); ++i) out += line(Numbers(i + 1, records[i]), records[i].Name, records[i].FileName);
+  for (size_t i = 0; i < records.size(); ++i) {
+    out += line(Numbers(i + 1, records[i]), Printable(records[i].Name), Printable(records[i].FileName));
+  }
   return out;
 }
 

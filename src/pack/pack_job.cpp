@@ -46,7 +46,8 @@ std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 
 void AppendLines(const std::string& text, std::vector<std::string>& lines) {
-  size_t start = 0;
+  // A byte-order mark that editors put at the start of UTF-8 text is no part of the first path.
+  size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();

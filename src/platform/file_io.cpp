@@ -38,17 +38,27 @@ mode_t CreationMode() {
   return 0666 & ~mask;
 }
 
+// What a path that is no regular file names instead.
+std::string NotAFileText(mode_t mode) {
+  if (S_ISDIR(mode)) return "is a folder";
+  if (S_ISFIFO(mode)) return "is a FIFO, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+  if (S_ISSOCK(mode)) return "is a socket, not a file";
+  return "is not a regular file";
+}
+
 }  // namespace
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string* reason) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting, so that a FIFO is refused at once instead of blocking for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (reason) *reason = ErrnoText();
     return std::nullopt;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (reason) *reason = S_ISDIR(st.st_mode) ? "is a folder" : ErrnoText();
+    if (reason) *reason = st.st_mode == 0 ? ErrnoText() : NotAFileText(st.st_mode);
     ::close(fd);
     return std::nullopt;
   }

@@ -24,6 +24,15 @@ const std::vector<ImageRecord> kCatalogue = {
     Record("say \"hi\"", "/art/say \"hi\".bmp", 1208, 20, 2, 2),
 };
 
+// A crafted catalogue cannot drive the terminal: control characters come out escaped.
+TEST(CatalogueListing, TableEscapesControlCharactersOfNamesAndFiles) {
+  const std::vector<ImageRecord> records = {{"a\x1b]0;x\x07\xc2\x9b", "c:\\p\n.bmp", 0, 0, 1, 1, kStateInSheet}};
+  const std::string table = CatalogueTable(records);
+  EXPECT_NE(table.find("a\\x1b]0;x\\x07\\u009b"), std::string::npos) << table;
+  EXPECT_NE(table.find("c:\\\\p\\x0a.bmp\n"), std::string::npos) << table;
+  EXPECT_EQ(table.find('\x1b'), std::string::npos);
+}
+
 TEST(CatalogueListing, TableAlignsNumbersRightAndWideNamesByTheirColumns) {
   EXPECT_EQ(CatalogueTable(kCatalogue),
             "No.  Name         X   Y  Width  Height  File\n"
