@@ -67,8 +67,10 @@ bool RectanglesFit(const std::vector<ImageRecord>& records, int32_t w, int32_t h
 
 }  // namespace
 
-std::vector<uint8_t> MonoBmpBytes(const Surface& surface) {
-  const Image& img = surface.image();
+namespace {
+
+// The 1-bit BMP of `img`: bit 1 where a pixel is `ink`, 0 elsewhere.
+std::vector<uint8_t> MonoBmpBytesOf(const Image& img, uint32_t ink) {
   const int32_t w = img.width;
   const int32_t h = img.height;
   const int32_t b = (w - 1) / 8 + 1;  // truncating: a width of 0 still gives 1 byte
@@ -78,15 +80,26 @@ std::vector<uint8_t> MonoBmpBytes(const Surface& surface) {
   uint8_t* p = out.data();
   PutBmpHeaders(p, {w, h, 1, 8, static_cast<uint32_t>(rows), 0});
   Put32(p + 54, 0x00FFFFFF);  // entry 0 white, entry 1 black (already zero)
+  const int32_t whole_bytes = w / 8;
   for (int32_t y = h - 1; y >= 0; --y) {
     uint8_t* row = p + 62 + static_cast<size_t>(s) * static_cast<size_t>(h - 1 - y);
     const uint32_t* px = img.Row(y);
-    for (int32_t x = 0; x < w; ++x) {
-      if (px[x] == static_cast<uint32_t>(kBlack)) row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    // Eight pixels to a byte, the leftmost in the high bit, without a branch per pixel.
+    for (int32_t k = 0; k < whole_bytes; ++k, px += 8) {
+      unsigned byte = 0;
+      for (int j = 0; j < 8; ++j) byte = (byte << 1) | static_cast<unsigned>(px[j] == ink);
+      row[k] = static_cast<uint8_t>(byte);
+    }
+    for (int32_t x = whole_bytes * 8; x < w; ++x, ++px) {
+      if (*px == ink) row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
     }
   }
   return out;
 }
+
+}  // namespace
+
+std::vector<uint8_t> MonoBmpBytes(const Surface& surface) { return MonoBmpBytesOf(surface.image(), kBlack); }
 
 IoResult Mono_Bmp_Write(const std::string& path, const Surface& surface) {
   return WriteFileAtomically(path, MonoBmpBytes(surface));
@@ -97,10 +110,10 @@ void Mask_Make(Program& program, Surface& fill, Surface& sheet) {
   const Colour transparent = program.state.settings.Mask_Back_Color;
   fill.Box(0, 0, fill.Width(), fill.Height(), transparent, true);
   fill.Snapshot();
-  sheet.PaintPicture(fill, Rect{0, 0, fill.Width(), fill.Height()}, std::nullopt, SRCINVERT);
-  sheet.Snapshot();
-
-  const std::vector<uint8_t> mono = MonoBmpBytes(sheet);
+  // The sheet combined with the fill by exclusive OR is black exactly where the sheet has the
+  // transparent colour, and only its black pixels reach the 1-bit picture, so the bits are
+  // taken from the sheet itself without drawing that combination into a sheet-sized copy.
+  const std::vector<uint8_t> mono = MonoBmpBytesOf(sheet.image(), static_cast<uint32_t>(transparent & kRgbMask));
   const std::string temp = program.state.StartFolder + "temp.bmp";
   sheet.SetAutoSize(true);
   bool loaded = false;
@@ -116,6 +129,20 @@ void Mask_Make(Program& program, Surface& fill, Surface& sheet) {
   }
   sheet.SetAutoSize(false);
   sheet.Snapshot();
+}
+
+void MakeSheetMask(Program& program) {
+  SheetSurfaces& sheet = program.sheet;
+  sheet.picMain_Work.TakeSizeAndPicture(sheet.picMain_Dump);
+  sheet.picMain_Work2.Resize(sheet.picMain_Dump.Width(), sheet.picMain_Dump.Height());
+  Mask_Make(program, sheet.picMain_Work2, sheet.picMain_Work);
+}
+
+void ReleaseWorkSurfaces(SheetSurfaces& sheet) {
+  for (Surface* work : {&sheet.picMain_Work, &sheet.picMain_Work2}) {
+    work->Resize(0, 0);
+    work->ClearPicture();
+  }
 }
 
 namespace {

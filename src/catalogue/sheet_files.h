@@ -18,10 +18,19 @@ std::vector<uint8_t> MonoBmpBytes(const Surface& surface);
 IoResult Mono_Bmp_Write(const std::string& path, const Surface& surface);
 
 // Leaves the mask of `sheet`'s picture on `sheet` (black where it has Mask_Back_Color, white
-// elsewhere) and `fill` filled with Mask_Back_Color. The 1-bit picture passes through
-// StartFolder's "temp.bmp" while this runs; when that file already exists (the user's own)
-// or cannot be written there, it passes through memory instead and the file is not touched.
+// elsewhere) and `fill`, a surface of the same size, filled with Mask_Back_Color. The 1-bit
+// picture passes through StartFolder's "temp.bmp" while this runs; when that file already
+// exists (the user's own) or cannot be written there, it passes through memory instead and the
+// file is not touched.
 void Mask_Make(Program& program, Surface& fill, Surface& sheet);
+
+// The mask of the whole clean sheet for Mask_Back_Color, as the mask file holds it, left on
+// picMain_Work: both work surfaces take picMain_Dump's size, picMain_Work its picture, and
+// Mask_Make runs on them.
+void MakeSheetMask(Program& program);
+
+// The work surfaces let go of the sheet-sized pictures a mask left on them.
+void ReleaseWorkSurfaces(SheetSurfaces& sheet);
 
 // Stages further files to be replaced in the same step as the sheet's; on failure names the
 // file concerned in *failed_path.
