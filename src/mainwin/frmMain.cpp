@@ -16,6 +16,7 @@
 #include "mainwin/main_menu.h"
 #include "mainwin/settings_keys.h"
 #include "mainwin/whole_number.h"
+#include "maskview/frmMaskDisp.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window_place.h"
 #include "settings/frmNew.h"
@@ -384,7 +385,12 @@ bool frmMain::Form_Unload() {
 
 bool frmMain::CatalogueMayClose() { return menu_->Files().MayDiscardChanges(); }
 
-void frmMain::RunSettingsDialog() { ShowSettingsDialog(program_, services_, {background_, this}); }
+void frmMain::RunSettingsDialog() {
+  const TransparentColourPicker pick = [this](QWidget& owner) {
+    return ShowMaskDisp(program_, services_, {&owner, *this});
+  };
+  ShowSettingsDialog(program_, services_, {background_, this, pick});
+}
 
 void frmMain::WriteSettings() {
   SettingsStore& store = services_.Settings();

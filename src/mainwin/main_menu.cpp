@@ -10,6 +10,7 @@
 #include "info/frmDisp.h"
 #include "info/frmSearch.h"
 #include "mainwin/frmMain.h"
+#include "maskview/frmMaskDisp.h"
 
 namespace moz {
 
@@ -148,7 +149,8 @@ void MainMenu::mnuTool_Click(int index) {
     case 0:
       if (Refuse(count == 0, "画像がないので表示できません！", "マスクファイル表示エラー")) return;
       state.DialogMode = "D";
-      break;
+      ShowMaskDisp(program_, services_, {&window_, window_});
+      return;
     case 1:
       if (Refuse(count == 0, "画像がないので作成できません！", "アニメーションチェックエラー") ||
           Refuse(selected < 2, "アニメーションする画像を２つ以上選択して下さい！", "アニメーションチェックエラー")) {
@@ -163,11 +165,13 @@ void MainMenu::mnuTool_Click(int index) {
         return;
       }
       state.DialogMode = "B";
-      break;
+      ShowMaskDisp(program_, services_, {&window_, window_});
+      if (state.DialogResult == kYes) Sheet_Make(program_);
+      return;
     default:
       return;
   }
-  // The mask viewer, the animation check and the split window open here once they exist.
+  // The animation check opens here once it exists.
 }
 
 void MainMenu::mnuSearch_Click(int index) {

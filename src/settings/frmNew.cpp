@@ -327,10 +327,9 @@ void frmNew::cmdColour_Click(ColourField& field) {
 }
 
 void frmNew::cmdMask_Back_Color2_Click() {
-  // The transparent-colour picker is the mask viewer's; until it exists nothing opens.
   if (!opener_.pick_transparent_colour) return;
   program_.state.DialogMode = "S";
-  if (const std::optional<Colour> picked = opener_.pick_transparent_colour()) {
+  if (const std::optional<Colour> picked = opener_.pick_transparent_colour(*this)) {
     colours_[kMaskBack].txt->setText(QString::number(*picked & kRgbMask));
   }
 }

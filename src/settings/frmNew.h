@@ -25,14 +25,15 @@ constexpr int16_t kSettingsCancelled = 0;
 constexpr int16_t kSettingsRecompose = 1;  // accepted with a new sheet width or sheet background colour
 constexpr int16_t kSettingsAccepted = 9;
 
-// Lets the user pick the transparent colour from the sheet; nothing when the pick was given up.
-using TransparentColourPicker = std::function<std::optional<Colour>()>;
+// Lets the user pick the transparent colour from the sheet, in a window over `owner`; nothing
+// when the pick was given up.
+using TransparentColourPicker = std::function<std::optional<Colour>(QWidget& owner)>;
 
 // The opener's side of the dialog.
 struct SettingsDialogOpener {
   Surface& background;          // the main window's background; OK gives it Win_Back_Color
   QWidget* window = nullptr;    // the window the dialog stays above
-  // Run by "画像より指定". Until the mask viewer exists there is none, and the button does nothing.
+  // Run by "画像より指定" over the dialog; without one the button does nothing.
   TransparentColourPicker pick_transparent_colour = {};
 };
 

@@ -386,6 +386,44 @@ TEST_F(Menus, SearchByNumberSelectsTheHitAndEndsWithCancel) {
   EXPECT_EQ(program.state.DialogResult, 0);
 }
 
+TEST_F(Menus, ToolsShowTheMaskAndSplitTheSelectedPicture) {
+  OpenHero();
+  menu().mnuTool_Click(0);
+  EXPECT_EQ(services.ModalWindows().back(), "frmMaskDisp");
+  EXPECT_EQ(program.state.DialogMode, "D");
+
+  services.OnModal(QStringLiteral("frmMaskDisp"), [](QDialog& w) {
+    test::TypeInto(w, QStringLiteral("txtSize_W"), QStringLiteral("2"));
+    test::Click(w, QStringLiteral("cmdBunkatsu(0)"));
+  });
+  program.state.Dirty = kNo;
+  menu().mnuTool_Click(2);
+  std::vector<std::string> names;
+  for (const ImageRecord& r : program.state.catalogue.records()) names.push_back(r.Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"p11", "p12", "p2", "p3"}));
+  EXPECT_EQ(program.state.Dirty, kYes) << "the sheet was composed again";
+  EXPECT_EQ(program.state.selection.numbers(), std::vector<int32_t>{1});
+  const ImageRecord& second_piece = program.state.catalogue[2];
+  EXPECT_EQ((std::array{second_piece.X, second_piece.Y, second_piece.Width}), (std::array{15, 0, 15}));
+  EXPECT_EQ(program.sheet.picMain_Dump.picture().At(15, 0), test::PictureColour(1));
+}
+
+TEST_F(Menus, SettingsPickTheTransparentColourFromTheSheet) {
+  OpenHero();
+  services.OnModal(QStringLiteral("frmMaskDisp"), [](QDialog& w) {
+    QTest::mousePress(&test::Child(w, QStringLiteral("picMaskDisp")), Qt::LeftButton, {}, QPoint(35, 5));
+  });
+  QString picked;
+  services.OnModal(QStringLiteral("frmNew"), [&picked](QDialog& w) {
+    test::Click(w, QStringLiteral("cmdMask_Back_Color2"));
+    picked = test::Child<QLineEdit>(w, QStringLiteral("txtMask_Back_Color")).text();
+  });
+  menu().mnuMain_Click(2);
+  EXPECT_EQ(picked, QString::number(test::PictureColour(2)));
+  EXPECT_EQ(services.ModalWindows(), (std::vector<QString>{"frmNew", "frmMaskDisp"}));
+  EXPECT_EQ(program.state.DialogMode, "S");
+}
+
 TEST_F(Menus, HelpOpensTheHelpFileOfTheStartFolder) {
   menu().mnuHelp_Click(0);
   ASSERT_EQ(services.HelpRequests().size(), 1u);

@@ -54,7 +54,7 @@ TEST_F(SettingsDialogTest, AFieldLeftWithAValidEntryLetsTheFocusGo) {
 TEST_F(SettingsDialogTest, AButtonPressedOffAWrongEntryDoesNotCarryOutItsCommand) {
   AddPictures(1);
   int picks = 0;
-  const TransparentColourPicker picker = [&picks]() -> std::optional<Colour> {
+  const TransparentColourPicker picker = [&picks](QWidget&) -> std::optional<Colour> {
     ++picks;
     return 1;
   };
@@ -225,9 +225,12 @@ TEST_F(SettingsDialogTest, PickingTheTransparentColourFromTheSheet) {
     const char* dialog_mode;
   };
   const Case cases[] = {
-      {"no picker yet: nothing happens", {}, "16777215", ""},
-      {"a colour clicked", [] { return std::optional<Colour>(Rgb(0, 0, 255)); }, "16711680", "S"},
-      {"the picker closed without a click", [] { return std::optional<Colour>(); }, "16777215", "S"},
+      {"no picker: nothing happens", {}, "16777215", ""},
+      {"a colour clicked", [](QWidget& owner) {
+         EXPECT_EQ(owner.objectName(), "frmNew") << "the picker opens over the dialog";
+         return std::optional<Colour>(Rgb(0, 0, 255));
+       }, "16711680", "S"},
+      {"the picker closed without a click", [](QWidget&) { return std::optional<Colour>(); }, "16777215", "S"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

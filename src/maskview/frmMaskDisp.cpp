@@ -1,0 +1,367 @@
+#include "maskview/frmMaskDisp.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+#include "catalogue/sheet_files.h"
+#include "mainwin/whole_number.h"
+#include "platform/qt/qt_text.h"
+#include "settings/checked_field.h"
+#include "settings/num_check_window.h"
+
+namespace moz {
+
+namespace {
+
+constexpr int kScrollBarThickness = 17;
+constexpr int kScrollBarLargeChange = 100;
+constexpr int kMaskTimerMs = 50;
+constexpr double kMinimumOuterHeightTwips = 512;
+constexpr Colour kPictureBackColor = Rgb(0, 0, 0);
+constexpr int16_t kSplitConfirmed = 9;
+
+QScrollBar* MakeScrollBar(Qt::Orientation orientation, const char* name, QWidget* parent) {
+  auto* bar = new QScrollBar(orientation, parent);
+  bar->setObjectName(name);
+  bar->setEnabled(false);
+  bar->setRange(0, 0);
+  bar->setPageStep(kScrollBarLargeChange);
+  // The picture follows the bar once its box is released, as the sheet view does.
+  bar->setTracking(false);
+  return bar;
+}
+
+// A bordered strip in the system's window colour along the bottom of the picture.
+QFrame* MakeStrip(const char* name, QWidget* parent) {
+  auto* strip = new QFrame(parent);
+  strip->setObjectName(name);
+  strip->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  strip->setBackgroundRole(QPalette::Base);
+  strip->setAutoFillBackground(true);
+  return strip;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  // No button answers the Return key, as in the other windows.
+  button->setAutoDefault(false);
+  return button;
+}
+
+QPlainTextEdit* MakeInstruction(QWidget* parent) {
+  auto* text = new QPlainTextEdit(QStringLiteral("透過色（背景の色）をマウスで左クリックして下さい！\n"), parent);
+  text->setObjectName("txtMaskDisp");
+  text->setReadOnly(true);
+  text->setFrameStyle(QFrame::NoFrame);
+  text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  text->viewport()->setBackgroundRole(QPalette::Base);
+  return text;
+}
+
+CheckedField* MakeCountField(QWidget* parent, const char* name) {
+  auto* field = new CheckedField(parent);
+  field->setObjectName(name);
+  field->setText(QStringLiteral("1"));
+  field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return field;
+}
+
+QTimer* MakeMaskTimer(QObject* parent) {
+  auto* timer = new QTimer(parent);
+  timer->setObjectName("Timer1");
+  timer->setInterval(kMaskTimerMs);
+  return timer;
+}
+
+Rect RectOf(const ImageRecord& r) { return Rect{r.X, r.Y, r.Width, r.Height}; }
+
+}  // namespace
+
+std::optional<Colour> ShowMaskDisp(Program& program, WindowServices& services, const MaskDispOpener& opener) {
+  frmMaskDisp window(program, services, opener);
+  services.RunModal(window);
+  return window.PickedColour();
+}
+
+frmMaskDisp::frmMaskDisp(Program& program, WindowServices& services, const MaskDispOpener& opener)
+    : QDialog(opener.window),
+      program_(program),
+      services_(services),
+      picMaskDisp(new SurfaceWidget(picture_, this)),
+      hscMaskDisp(MakeScrollBar(Qt::Horizontal, "hscMaskDisp", this)),
+      vscMaskDisp(MakeScrollBar(Qt::Vertical, "vscMaskDisp", this)),
+      picFrame(MakeStrip("picFrame", this)),
+      cmdMaskDisp(MakeButton(picFrame, "cmdMaskDisp", QStringLiteral("ｷｬﾝｾﾙ(&C)"))),
+      txtMaskDisp(MakeInstruction(picFrame)),
+      picFrame2(MakeStrip("picFrame2", this)),
+      txtSize_W(MakeCountField(picFrame2, "txtSize_W")),
+      txtSize_H(MakeCountField(picFrame2, "txtSize_H")),
+      Timer1(MakeMaskTimer(this)) {
+  setObjectName("frmMaskDisp");
+  // Sizable, without minimise and maximise boxes.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  setSizeGripEnabled(false);
+
+  background_.SetBackColor(FromQColor(palette().color(QPalette::Window)));
+  auto* background = new SurfaceWidget(background_, this);
+  background->setObjectName("background");
+  background->lower();
+  picMaskDisp->setObjectName("picMaskDisp");
+  picture_.SetBackColor(kPictureBackColor);
+
+  picFrame->setGeometry(Twips(0, 4800, 4575, 615));
+  cmdMaskDisp->setGeometry(Twips(120, 120, 1215, 375));
+  txtMaskDisp->setGeometry(Twips(1560, 120, 2775, 375));
+  picFrame2->setGeometry(Twips(0, 0, 3855, 975));
+  picFrame2->hide();
+  BuildSplitStrip();
+
+  connect(Timer1, &QTimer::timeout, this, &frmMaskDisp::Timer1_Timer);
+  connect(hscMaskDisp, &QScrollBar::valueChanged, this, &frmMaskDisp::hscMaskDisp_Change);
+  connect(vscMaskDisp, &QScrollBar::valueChanged, this, &frmMaskDisp::vscMaskDisp_Change);
+  connect(picMaskDisp, &SurfaceWidget::MouseDown, this, [this](int, int, int x, int y) { Picture_MouseDown(x, y); });
+  connect(background, &SurfaceWidget::MouseDown, this, [this] { Background_MouseDown(); });
+  connect(cmdMaskDisp, &QPushButton::clicked, this, &QDialog::reject);
+  Form_Load(opener);
+}
+
+frmMaskDisp::~frmMaskDisp() {
+  // The surface widgets show surfaces of this window, which go before the child widgets would.
+  for (SurfaceWidget* widget : findChildren<SurfaceWidget*>()) delete widget;
+}
+
+QRect frmMaskDisp::Twips(int left, int top, int width, int height) const {
+  const double x = program_.state.PixelTwipsX;
+  const double y = program_.state.PixelTwipsY;
+  return QRect(static_cast<int>(RoundHalfEven(left / x)), static_cast<int>(RoundHalfEven(top / y)),
+               static_cast<int>(RoundHalfEven(width / x)), static_cast<int>(RoundHalfEven(height / y)));
+}
+
+void frmMaskDisp::BuildSplitStrip() {
+  auto* label1 = new QLabel(QStringLiteral("横分割数"), picFrame2);
+  label1->setObjectName("Label1");
+  label1->setGeometry(Twips(120, 180, 855, 255));
+  txtSize_W->setGeometry(Twips(960, 120, 800, 270));
+  txtSize_W->SetLeaveCheck([this] { return txtSize_W_Leave(); });
+  auto* label2 = new QLabel(QStringLiteral("縦分割数"), picFrame2);
+  label2->setObjectName("Label2");
+  label2->setGeometry(Twips(1800, 180, 855, 255));
+  txtSize_H->setGeometry(Twips(2640, 120, 800, 270));
+  txtSize_H->SetLeaveCheck([this] { return txtSize_H_Leave(); });
+
+  cmdBunkatsu[0] = MakeButton(picFrame2, "cmdBunkatsu(0)", QStringLiteral("ＯＫ(&O)"));
+  cmdBunkatsu[0]->setGeometry(Twips(120, 480, 1215, 375));
+  cmdBunkatsu[1] = MakeButton(picFrame2, "cmdBunkatsu(1)", QStringLiteral("ｷｬﾝｾﾙ(&C)"));
+  cmdBunkatsu[1]->setGeometry(Twips(1560, 480, 1215, 375));
+  // OK runs only when the field being left let the focus go; Cancel leaves the fields alone.
+  connect(cmdBunkatsu[0], &QPushButton::clicked, this, [this] {
+    if (focusWidget() == cmdBunkatsu[0]) cmdBunkatsu_Click(0);
+  });
+  cmdBunkatsu[1]->setFocusPolicy(Qt::TabFocus);
+  connect(cmdBunkatsu[1], &QPushButton::clicked, this, [this] { cmdBunkatsu_Click(1); });
+}
+
+void frmMaskDisp::Form_Load(const MaskDispOpener& opener) {
+  const std::string& mode = program_.state.DialogMode;
+  mode_ = mode == "D" ? Mode::Mask : mode == "B" ? Mode::Split : Mode::Pick;
+  TakeMainWindowPlace(opener.main_window);
+  switch (mode_) {
+    case Mode::Mask: OpenMask(); break;
+    case Mode::Pick: OpenPick(); break;
+    case Mode::Split: OpenSplit(); break;
+  }
+  program_.state.DialogResult = 0;
+}
+
+void frmMaskDisp::TakeMainWindowPlace(const QWidget& main_window) {
+  // Both windows have the same frame, so the same inside gives the same outer size.
+  resize(main_window.geometry().size());
+  const ScreenMetrics screen = services_.Screen();
+  const QSize outer = main_window.frameGeometry().size();
+  const double left = (screen.width_twips - static_cast<double>(outer.width()) * program_.state.PixelTwipsX) / 2;
+  const double top = (screen.height_twips - static_cast<double>(outer.height()) * program_.state.PixelTwipsY) / 2;
+  move(Twips(static_cast<int>(left), static_cast<int>(top), 0, 0).topLeft());
+}
+
+void frmMaskDisp::OpenMask() {
+  const Surface& sheet = program_.sheet.picMain_Dump;
+  picture_.Resize(sheet.Width(), sheet.Height());
+  setWindowTitle(Caption(QStringLiteral("マスクファイル表示")));
+  txtMaskDisp->hide();
+  cmdMaskDisp->setText(QStringLiteral("ＯＫ(&O)"));
+  // The mask is made once the window is shown; the picture is black until then.
+  Timer1->start();
+}
+
+void frmMaskDisp::OpenPick() {
+  picture_.TakeSizeAndPicture(program_.sheet.picMain_Dump);
+  setWindowTitle(Caption(QStringLiteral("マスクファイル透過色設定")));
+}
+
+void frmMaskDisp::OpenSplit() {
+  const ImageRecord& r = SelectedPicture();
+  picture_.Resize(r.Width, r.Height);
+  setWindowTitle(Caption(QStringLiteral("選択画像の等分割")));
+  picFrame->hide();
+  picFrame2->show();
+  ShowSelectedPicture();
+  // The picture has the focus at first: a count is checked when the user leaves its field, not
+  // when the focus first passes through it, so an untouched count always stands.
+  picMaskDisp->setFocus();
+}
+
+void frmMaskDisp::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  ApplyMinimumHeight();
+  Form_Resize();
+}
+
+void frmMaskDisp::ApplyMinimumHeight() {
+  const QRect frame = frameGeometry();
+  const int frame_height = frame.height() - geometry().height();
+  const int outer = static_cast<int>(std::ceil(kMinimumOuterHeightTwips / program_.state.PixelTwipsY));
+  setMinimumHeight(std::max(0, outer - frame_height));
+}
+
+void frmMaskDisp::Form_Resize() {
+  const int w = width();
+  const int h = height();
+  const int right = w - kScrollBarThickness;
+  const int bottom = h - kScrollBarThickness;
+  vscMaskDisp->setGeometry(right, 0, kScrollBarThickness, bottom > 0 ? bottom : vscMaskDisp->height());
+  hscMaskDisp->setGeometry(0, bottom, right, kScrollBarThickness);
+  // The strips lie over the bottom of the picture, just above the horizontal bar.
+  for (QFrame* strip : {picFrame, picFrame2}) strip->setGeometry(0, bottom - strip->height(), right, strip->height());
+  background_.Resize(w, h);
+  background_.FillAll(background_.BackColor());
+  Scroll_Bar_Rep();
+}
+
+void frmMaskDisp::Scroll_Bar_Rep() {
+  for (QScrollBar* bar : {hscMaskDisp, vscMaskDisp}) {
+    // Without a range a disabled bar shows no box, and its position is 0.
+    bar->setRange(0, 0);
+    bar->setEnabled(false);
+  }
+  picture_.Move(0, 0);
+  const int view_width = width() - kScrollBarThickness;
+  const int view_height = height() - kScrollBarThickness;
+  if (picture_.Width() > view_width) {
+    hscMaskDisp->setSingleStep(static_cast<int>(RoundHalfEven(view_width / 10.0)));
+    hscMaskDisp->setPageStep(view_width);
+    hscMaskDisp->setMaximum(picture_.Width() - view_width);
+    hscMaskDisp->setEnabled(true);
+  }
+  // A view lower than 10 pixels leaves the vertical bar disabled. Scrolled to the bottom, the
+  // picture's last rows lie above the strip.
+  if (picture_.Height() > view_height && view_height / 10.0 >= 1) {
+    vscMaskDisp->setSingleStep(static_cast<int>(RoundHalfEven(view_height / 10.0)));
+    vscMaskDisp->setPageStep(view_height);
+    vscMaskDisp->setMaximum(picture_.Height() + picFrame->height() - view_height);
+    vscMaskDisp->setEnabled(true);
+  }
+}
+
+void frmMaskDisp::hscMaskDisp_Change(int value) { picture_.Move(-value, picture_.Top()); }
+
+void frmMaskDisp::vscMaskDisp_Change(int value) { picture_.Move(picture_.Left(), -value); }
+
+void frmMaskDisp::Timer1_Timer() {
+  Timer1->stop();
+  MakeSheetMask(program_);
+  picture_.HandOver(program_.sheet.picMain_Work);
+  // The viewer keeps the one mask it shows; the work surfaces let their sheet-sized pictures go.
+  ReleaseWorkSurfaces(program_.sheet);
+}
+
+void frmMaskDisp::Picture_MouseDown(int x, int y) {
+  if (mode_ != Mode::Pick) return;
+  picked_ = picture_.Point(x, y);
+  accept();
+}
+
+void frmMaskDisp::Background_MouseDown() {
+  if (mode_ != Mode::Pick) return;
+  picked_ = background_.BackColor();
+  accept();
+}
+
+const ImageRecord& frmMaskDisp::SelectedPicture() const {
+  return program_.state.catalogue[program_.state.selection.First()];
+}
+
+void frmMaskDisp::ShowSelectedPicture() {
+  const ImageRecord& r = SelectedPicture();
+  picture_.PaintPicture(program_.sheet.picMain_Dump, Rect{0, 0, r.Width, r.Height}, RectOf(r));
+  picture_.Snapshot();
+}
+
+bool frmMaskDisp::txtSize_W_Leave() {
+  const bool passed = Num_Check(services_, txtSize_W->text(), 1, SplitCountLimit(SelectedPicture().Width),
+                                QStringLiteral("横分割数"), *txtSize_W, kNumMessage) == kNumOk;
+  if (passed) DrawSplitPreview();
+  return passed;
+}
+
+bool frmMaskDisp::txtSize_H_Leave() {
+  const bool passed = Num_Check(services_, txtSize_H->text(), 1, SplitCountLimit(SelectedPicture().Height),
+                                QStringLiteral("縦分割数"), *txtSize_H, kNumMessage) == kNumOk;
+  if (passed) DrawSplitPreview();
+  return passed;
+}
+
+std::optional<SplitCounts> frmMaskDisp::CountsInFields() const {
+  const ImageRecord& r = SelectedPicture();
+  const std::optional<int32_t> across = SplitCountOf(FromQt(txtSize_W->text()), r.Width);
+  const std::optional<int32_t> down = SplitCountOf(FromQt(txtSize_H->text()), r.Height);
+  if (!across || !down) return std::nullopt;
+  return SplitCounts{*across, *down};
+}
+
+void frmMaskDisp::DrawSplitPreview() {
+  ShowSelectedPicture();
+  const std::optional<SplitCounts> counts = CountsInFields();
+  if (!counts) return;
+  const ImageRecord& r = SelectedPicture();
+  const Colour colour = program_.state.settings.Pic_Sel_Color;
+  for (const Rect& piece : SplitPieces(r.Width, r.Height, *counts)) {
+    picture_.Box(piece.x, piece.y, piece.x + piece.w - 1, piece.y + piece.h - 1, colour, false);
+  }
+}
+
+void frmMaskDisp::cmdBunkatsu_Click(int index) {
+  if (index == 1) {
+    reject();
+    return;
+  }
+  // A count whose check has not had its say (OK reached before the field was left) has it
+  // now, and the field takes the focus back: no split happens with a count outside its bounds.
+  const std::optional<SplitCounts> counts = CountsInFields();
+  if (!counts) {
+    const ImageRecord& r = SelectedPicture();
+    if (!SplitCountOf(FromQt(txtSize_W->text()), r.Width)) {
+      txtSize_W_Leave();
+      txtSize_W->setFocus();
+    } else {
+      txtSize_H_Leave();
+      txtSize_H->setFocus();
+    }
+    return;
+  }
+  ProgramState& state = program_.state;
+  state.DialogResult = kSplitConfirmed;
+  SplitPicture(state.catalogue, state.selection.First(), *counts);
+  accept();
+}
+
+}  // namespace moz

@@ -1,0 +1,107 @@
+#pragma once
+// One window for three purposes, chosen by DialogMode when it opens: "D" shows the mask of the
+// whole sheet, "S" shows the sheet so that a click picks the transparent colour, and "B" shows
+// the selected picture with the equal split's counts and grid. Any other mode is laid out as "S".
+
+#include <QDialog>
+#include <array>
+#include <optional>
+
+#include "catalogue/equal_split.h"
+#include "catalogue/program.h"
+#include "platform/qt/surface_widget.h"
+#include "platform/qt/window_services.h"
+
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+
+namespace moz {
+
+class CheckedField;
+
+// Who opens the viewer: the window it stays above (the main window, or the settings dialog when
+// picking), and the main window, whose size it takes.
+struct MaskDispOpener {
+  QWidget* window = nullptr;
+  QWidget& main_window;
+};
+
+// Builds the viewer afresh in the mode DialogMode holds and shows it modally. Returns the colour
+// clicked in mode "S"; nothing when the window closed without a pick, and in the other modes.
+// DialogResult is 9 after a confirmed split, 0 otherwise.
+std::optional<Colour> ShowMaskDisp(Program& program, WindowServices& services, const MaskDispOpener& opener);
+
+class frmMaskDisp : public QDialog {
+  Q_OBJECT
+
+ private:
+  // Declared first: the controls below show these surfaces.
+  Program& program_;
+  WindowServices& services_;
+  Surface background_;  // the window's own background, beneath everything
+  Surface picture_;     // what picMaskDisp shows
+
+ public:
+  frmMaskDisp(Program& program, WindowServices& services, const MaskDispOpener& opener);
+  ~frmMaskDisp() override;
+
+  // Recomputes both scroll bars for the current window and picture sizes; the picture returns to
+  // the top left.
+  void Scroll_Bar_Rep();
+
+  // The colour a press picked in mode "S".
+  std::optional<Colour> PickedColour() const { return picked_; }
+
+  SurfaceWidget* const picMaskDisp;
+  QScrollBar* const hscMaskDisp;
+  QScrollBar* const vscMaskDisp;
+  QFrame* const picFrame;
+  QPushButton* const cmdMaskDisp;
+  QPlainTextEdit* const txtMaskDisp;
+  QFrame* const picFrame2;
+  CheckedField* const txtSize_W;
+  CheckedField* const txtSize_H;
+  std::array<QPushButton*, 2> cmdBunkatsu{};
+  QTimer* const Timer1;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  enum class Mode { Mask, Pick, Split };
+
+  void BuildSplitStrip();
+  void Form_Load(const MaskDispOpener& opener);
+  void OpenMask();
+  void OpenPick();
+  void OpenSplit();
+  void TakeMainWindowPlace(const QWidget& main_window);
+  void Form_Resize();
+  void ApplyMinimumHeight();
+
+  void Timer1_Timer();
+  void hscMaskDisp_Change(int value);
+  void vscMaskDisp_Change(int value);
+  void Picture_MouseDown(int x, int y);
+  void Background_MouseDown();
+
+  // The split: the selected picture, its counts as the fields give them, the preview.
+  const ImageRecord& SelectedPicture() const;
+  void ShowSelectedPicture();
+  bool txtSize_W_Leave();
+  bool txtSize_H_Leave();
+  void DrawSplitPreview();
+  std::optional<SplitCounts> CountsInFields() const;
+  void cmdBunkatsu_Click(int index);
+
+  QRect Twips(int left, int top, int width, int height) const;
+
+  Mode mode_ = Mode::Pick;
+  std::optional<Colour> picked_;
+};
+
+}  // namespace moz
