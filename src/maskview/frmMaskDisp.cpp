@@ -13,6 +13,7 @@
 #include "catalogue/sheet_files.h"
 #include "mainwin/whole_number.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/window_place.h"
 #include "settings/checked_field.h"
 #include "settings/num_check_window.h"
 
@@ -131,7 +132,7 @@ frmMaskDisp::frmMaskDisp(Program& program, WindowServices& services, const MaskD
   connect(vscMaskDisp, &QScrollBar::valueChanged, this, &frmMaskDisp::vscMaskDisp_Change);
   connect(picMaskDisp, &SurfaceWidget::MouseDown, this, [this](int, int, int x, int y) { Picture_MouseDown(x, y); });
   connect(background, &SurfaceWidget::MouseDown, this, [this] { Background_MouseDown(); });
-  connect(cmdMaskDisp, &QPushButton::clicked, this, &QDialog::reject);
+  OnCommandWithoutLeaving(cmdMaskDisp, [this] { reject(); });
   Form_Load(opener);
 }
 
@@ -163,12 +164,8 @@ void frmMaskDisp::BuildSplitStrip() {
   cmdBunkatsu[0]->setGeometry(Twips(120, 480, 1215, 375));
   cmdBunkatsu[1] = MakeButton(picFrame2, "cmdBunkatsu(1)", QStringLiteral("ｷｬﾝｾﾙ(&C)"));
   cmdBunkatsu[1]->setGeometry(Twips(1560, 480, 1215, 375));
-  // OK runs only when the field being left let the focus go; Cancel leaves the fields alone.
-  connect(cmdBunkatsu[0], &QPushButton::clicked, this, [this] {
-    if (focusWidget() == cmdBunkatsu[0]) cmdBunkatsu_Click(0);
-  });
-  cmdBunkatsu[1]->setFocusPolicy(Qt::TabFocus);
-  connect(cmdBunkatsu[1], &QPushButton::clicked, this, [this] { cmdBunkatsu_Click(1); });
+  OnCommand(cmdBunkatsu[0], [this] { cmdBunkatsu_Click(0); });
+  OnCommandWithoutLeaving(cmdBunkatsu[1], [this] { cmdBunkatsu_Click(1); });
 }
 
 void frmMaskDisp::Form_Load(const MaskDispOpener& opener) {
@@ -186,11 +183,7 @@ void frmMaskDisp::Form_Load(const MaskDispOpener& opener) {
 void frmMaskDisp::TakeMainWindowPlace(const QWidget& main_window) {
   // Both windows have the same frame, so the same inside gives the same outer size.
   resize(main_window.geometry().size());
-  const ScreenMetrics screen = services_.Screen();
-  const QSize outer = main_window.frameGeometry().size();
-  const double left = (screen.width_twips - static_cast<double>(outer.width()) * program_.state.PixelTwipsX) / 2;
-  const double top = (screen.height_twips - static_cast<double>(outer.height()) * program_.state.PixelTwipsY) / 2;
-  move(Twips(static_cast<int>(left), static_cast<int>(top), 0, 0).topLeft());
+  CentreOnScreen(*this, services_.Screen());
 }
 
 void frmMaskDisp::OpenMask() {

@@ -149,5 +149,49 @@ TEST_F(SplitWindowTest, OKWithACountThatHasNotBeenCheckedDoesNotSplit) {
   EXPECT_EQ(state().DialogResult, 0);
 }
 
+TEST_F(SplitWindowTest, AccessKeysActAsClicks) {
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    const char* entry;    // typed into txtSize_W
+    const char* message;  // the refusal; nullptr when the command runs
+    size_t pictures;
+  };
+  const Case cases[] = {
+      {"OK, valid count", Qt::Key_O, "2", nullptr, 5},
+      {"OK, wrong count", Qt::Key_O, "26", "横分割数は1～25までの数値を指定して下さい！", 4},
+      {"Cancel, wrong count", Qt::Key_C, "26", nullptr, 4},
+  };
+  const std::vector<ImageRecord> original = state().catalogue.records();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state().catalogue.records() = original;
+    state().selection.SelectOnly(2);
+    const size_t messages = fx.services.Messages().size();
+    bool still_open = false;
+    Open("B", [&](frmMaskDisp& w) {
+      TypeInto(w, "txtSize_W", c.entry);
+      PressAccessKey(c.key);
+      ProcessEvents();
+      still_open = w.isVisible();
+    });
+    EXPECT_EQ(still_open, c.message != nullptr);
+    EXPECT_EQ(fx.services.Messages().size(), messages + (c.message ? 1 : 0));
+    if (c.message) {
+      EXPECT_EQ(fx.services.Messages().back().text, c.message);
+    }
+    EXPECT_EQ(state().catalogue.records().size(), c.pictures);
+  }
+  for (const char* mode : {"D", "S"}) {
+    bool still_open = true;
+    Open(mode, [&](frmMaskDisp& w) {
+      PressAccessKey(std::string(mode) == "D" ? Qt::Key_O : Qt::Key_C);
+      ProcessEvents();
+      still_open = w.isVisible();
+    });
+    EXPECT_FALSE(still_open) << mode;
+  }
+}
+
 }  // namespace
 }  // namespace moz::test
