@@ -15,9 +15,9 @@
 #include "decor/gradient.h"
 #include "mainwin/main_menu.h"
 #include "mainwin/settings_keys.h"
-#include "mainwin/whole_number.h"
 #include "maskview/frmMaskDisp.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/scroll_bars.h"
 #include "platform/qt/window_place.h"
 #include "settings/frmNew.h"
 
@@ -25,24 +25,11 @@ namespace moz {
 
 namespace {
 
-constexpr int kScrollBarThickness = 17;
-constexpr int kScrollBarLargeChange = 100;
 constexpr int kTitleTimerMs = 1000;
 constexpr double kMinimumOuterHeightTwips = 512;
 constexpr double kScreenMarginWidthTwips = 1000;
 constexpr double kScreenMarginHeightTwips = 2000;
 constexpr Colour kDesignBackColor = Rgb(192, 192, 192);
-
-QScrollBar* MakeScrollBar(Qt::Orientation orientation, const char* name, QWidget* parent) {
-  auto* bar = new QScrollBar(orientation, parent);
-  bar->setObjectName(name);
-  bar->setEnabled(false);
-  bar->setRange(0, 0);
-  bar->setPageStep(kScrollBarLargeChange);
-  // The sheet follows the bar once its box is released, not during the drag.
-  bar->setTracking(false);
-  return bar;
-}
 
 QTimer* MakeTitleTimer(QObject* parent) {
   auto* timer = new QTimer(parent);
@@ -194,38 +181,21 @@ void frmMain::Form_Resize() {
   if (!state.selection.Empty()) Sel_Map_Disp(state.selection.Last());
 }
 
-void frmMain::PlaceScrollBars() {
-  const QSize client = ClientSize();
-  const int right = client.width() - kScrollBarThickness;
-  const int bottom = client.height() - kScrollBarThickness;
-  // The square in the bottom-right corner stays uncovered.
-  vscMain->setGeometry(right, 0, kScrollBarThickness, bottom > 0 ? bottom : vscMain->height());
-  hscMain->setGeometry(0, bottom, right, kScrollBarThickness);
-}
+void frmMain::PlaceScrollBars() { moz::PlaceScrollBars(*hscMain, *vscMain, ClientSize()); }
 
 void frmMain::Scroll_Bar_Rep() {
   const ProgramState& state = program_.state;
   Surface& sheet = program_.sheet.picMain;
-  for (QScrollBar* bar : {hscMain, vscMain}) {
-    // Without a range a disabled bar shows no box, and its position is 0.
-    bar->setRange(0, 0);
-    bar->setEnabled(false);
-  }
+  DisableScrollBars(*hscMain, *vscMain);
   sheet.Move(0, 0);
   if (!sheet.Visible()) return;
 
   if (sheet.Width() > state.ViewWidth) {
-    hscMain->setSingleStep(static_cast<int>(RoundHalfEven(state.ViewWidth / 10.0)));
-    hscMain->setPageStep(state.ViewWidth);
-    hscMain->setMaximum(state.settings.SheetWidth - state.ViewWidth);
-    hscMain->setEnabled(true);
+    EnableScrollBar(*hscMain, state.ViewWidth, state.settings.SheetWidth - state.ViewWidth);
   }
   // A view lower than 10 pixels leaves the vertical bar disabled.
   if (sheet.Height() > state.ViewHeight && state.ViewHeight / 10.0 >= 1) {
-    vscMain->setSingleStep(static_cast<int>(RoundHalfEven(state.ViewHeight / 10.0)));
-    vscMain->setPageStep(state.ViewHeight);
-    vscMain->setMaximum(sheet.Height() - state.ViewHeight);
-    vscMain->setEnabled(true);
+    EnableScrollBar(*vscMain, state.ViewHeight, sheet.Height() - state.ViewHeight);
   }
 }
 

@@ -11,8 +11,8 @@
 #include <cmath>
 
 #include "catalogue/sheet_files.h"
-#include "mainwin/whole_number.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/scroll_bars.h"
 #include "platform/qt/window_place.h"
 #include "settings/checked_field.h"
 #include "settings/num_check_window.h"
@@ -21,23 +21,10 @@ namespace moz {
 
 namespace {
 
-constexpr int kScrollBarThickness = 17;
-constexpr int kScrollBarLargeChange = 100;
 constexpr int kMaskTimerMs = 50;
 constexpr double kMinimumOuterHeightTwips = 512;
 constexpr Colour kPictureBackColor = Rgb(0, 0, 0);
 constexpr int16_t kSplitConfirmed = 9;
-
-QScrollBar* MakeScrollBar(Qt::Orientation orientation, const char* name, QWidget* parent) {
-  auto* bar = new QScrollBar(orientation, parent);
-  bar->setObjectName(name);
-  bar->setEnabled(false);
-  bar->setRange(0, 0);
-  bar->setPageStep(kScrollBarLargeChange);
-  // The picture follows the bar once its box is released, as the sheet view does.
-  bar->setTracking(false);
-  return bar;
-}
 
 // A bordered strip in the system's window colour along the bottom of the picture.
 QFrame* MakeStrip(const char* name, QWidget* parent) {
@@ -144,8 +131,8 @@ frmMaskDisp::~frmMaskDisp() {
 QRect frmMaskDisp::Twips(int left, int top, int width, int height) const {
   const double x = program_.state.PixelTwipsX;
   const double y = program_.state.PixelTwipsY;
-  return QRect(static_cast<int>(RoundHalfEven(left / x)), static_cast<int>(RoundHalfEven(top / y)),
-               static_cast<int>(RoundHalfEven(width / x)), static_cast<int>(RoundHalfEven(height / y)));
+  const auto pixels = [](double length) { return static_cast<int>(std::nearbyint(length)); };
+  return QRect(pixels(left / x), pixels(top / y), pixels(width / x), pixels(height / y));
 }
 
 void frmMaskDisp::BuildSplitStrip() {
@@ -227,41 +214,26 @@ void frmMaskDisp::ApplyMinimumHeight() {
 }
 
 void frmMaskDisp::Form_Resize() {
-  const int w = width();
-  const int h = height();
-  const int right = w - kScrollBarThickness;
-  const int bottom = h - kScrollBarThickness;
-  vscMaskDisp->setGeometry(right, 0, kScrollBarThickness, bottom > 0 ? bottom : vscMaskDisp->height());
-  hscMaskDisp->setGeometry(0, bottom, right, kScrollBarThickness);
+  PlaceScrollBars(*hscMaskDisp, *vscMaskDisp, size());
+  const int right = width() - kScrollBarThickness;
+  const int bottom = height() - kScrollBarThickness;
   // The strips lie over the bottom of the picture, just above the horizontal bar.
   for (QFrame* strip : {picFrame, picFrame2}) strip->setGeometry(0, bottom - strip->height(), right, strip->height());
-  background_.Resize(w, h);
+  background_.Resize(width(), height());
   background_.FillAll(background_.BackColor());
   Scroll_Bar_Rep();
 }
 
 void frmMaskDisp::Scroll_Bar_Rep() {
-  for (QScrollBar* bar : {hscMaskDisp, vscMaskDisp}) {
-    // Without a range a disabled bar shows no box, and its position is 0.
-    bar->setRange(0, 0);
-    bar->setEnabled(false);
-  }
+  DisableScrollBars(*hscMaskDisp, *vscMaskDisp);
   picture_.Move(0, 0);
   const int view_width = width() - kScrollBarThickness;
   const int view_height = height() - kScrollBarThickness;
-  if (picture_.Width() > view_width) {
-    hscMaskDisp->setSingleStep(static_cast<int>(RoundHalfEven(view_width / 10.0)));
-    hscMaskDisp->setPageStep(view_width);
-    hscMaskDisp->setMaximum(picture_.Width() - view_width);
-    hscMaskDisp->setEnabled(true);
-  }
+  if (picture_.Width() > view_width) EnableScrollBar(*hscMaskDisp, view_width, picture_.Width() - view_width);
   // A view lower than 10 pixels leaves the vertical bar disabled. Scrolled to the bottom, the
   // picture's last rows lie above the strip.
   if (picture_.Height() > view_height && view_height / 10.0 >= 1) {
-    vscMaskDisp->setSingleStep(static_cast<int>(RoundHalfEven(view_height / 10.0)));
-    vscMaskDisp->setPageStep(view_height);
-    vscMaskDisp->setMaximum(picture_.Height() + picFrame->height() - view_height);
-    vscMaskDisp->setEnabled(true);
+    EnableScrollBar(*vscMaskDisp, view_height, picture_.Height() + picFrame->height() - view_height);
   }
 }
 

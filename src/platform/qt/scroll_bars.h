@@ -1,0 +1,30 @@
+#pragma once
+// The scroll bars of a window that shows a picture larger than itself: one along the right
+// edge and one along the bottom, 17 pixels thick, the square in the corner left uncovered.
+
+#include <QSize>
+#include <Qt>
+
+class QScrollBar;
+class QWidget;
+
+namespace moz {
+
+constexpr int kScrollBarThickness = 17;
+
+// Disabled, at 0, with a large step of 100. The picture follows the bar once its box is
+// released, not during the drag.
+QScrollBar* MakeScrollBar(Qt::Orientation orientation, const char* name, QWidget* parent);
+
+// The vertical bar along the right edge of a `client` area (its height only set when there is
+// room for one), the horizontal bar along the bottom.
+void PlaceScrollBars(QScrollBar& horizontal, QScrollBar& vertical, QSize client);
+
+// Both bars back at 0 and disabled; without a range a disabled bar shows no box.
+void DisableScrollBars(QScrollBar& horizontal, QScrollBar& vertical);
+
+// Enables `bar` from 0 to `maximum` for a view `view` pixels long: a small step of a tenth of
+// the view (rounded, halves to even), a large step of the whole view.
+void EnableScrollBar(QScrollBar& bar, int view, int maximum);
+
+}  // namespace moz
