@@ -60,10 +60,6 @@ void Edit_Click(Program& program, int index) {
   }
 }
 
-namespace {
-
-// Rebuilds the sheet; when the rebuild refuses (a sheet past the size limit), the catalogue
-// and the selection go back to what they were before the command.
 void ComposeOrUndo(Program& program, std::vector<ImageRecord> records, Selection selection) {
   if (Sheet_Make(program)) return;
   ProgramState& state = program.state;
@@ -72,8 +68,6 @@ void ComposeOrUndo(Program& program, std::vector<ImageRecord> records, Selection
   state.selection = std::move(selection);
   if (program.view && !state.selection.Empty()) program.view->Sel_Map_Disp(state.selection.Last());
 }
-
-}  // namespace
 
 void Map_Add(Program& program) {
   ProgramState& state = program.state;

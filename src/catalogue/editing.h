@@ -4,6 +4,7 @@
 // catalogue and rebuilds the sheet.
 
 #include <cstdint>
+#include <vector>
 
 #include "catalogue/program.h"
 
@@ -20,5 +21,10 @@ void Map_Add(Program& program);
 void Map_Change(Program& program);
 // Deletes every selected picture after confirmation.
 void Map_Delete(Program& program);
+
+// Rebuilds the sheet after a command changed the catalogue; when the rebuild refuses (a sheet
+// past the size limit), the catalogue and the selection go back to `records` and `selection`,
+// what they were before the command.
+void ComposeOrUndo(Program& program, std::vector<ImageRecord> records, Selection selection);
 
 }  // namespace moz

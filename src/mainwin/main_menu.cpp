@@ -165,8 +165,11 @@ void MainMenu::mnuTool_Click(int index) {
         return;
       }
       state.DialogMode = "B";
-      ShowMaskDisp(program_, services_, {&window_, window_});
-      if (state.DialogResult == kYes) Sheet_Make(program_);
+      {
+        std::vector<ImageRecord> records_before = state.catalogue.records();
+        ShowMaskDisp(program_, services_, {&window_, window_});
+        if (state.DialogResult == kYes) ComposeOrUndo(program_, std::move(records_before), state.selection);
+      }
       return;
     default:
       return;
