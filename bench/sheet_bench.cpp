@@ -66,7 +66,7 @@ void BM_FullSheetCopy(benchmark::State& st) {
   Fixture fx(bench::SpriteFiles(static_cast<int>(st.range(0))));
   fx.ResetToNewSheet();
   moz::Sheet_Make(fx.program);
-  const std::vector<uint32_t>& src = fx.program.sheet.picMain.image().pixels;
+  const moz::PixelBuffer& src = fx.program.sheet.picMain.image().pixels;
   std::vector<uint32_t> dst(src.size());
   for (auto _ : st) {
     std::memcpy(dst.data(), src.data(), src.size() * sizeof(uint32_t));

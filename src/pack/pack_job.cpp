@@ -233,8 +233,6 @@ PackResult Pack(const PackRequest& request, std::istream& standard_input, Progre
   if (progress) progress->Saving();
   program.state.CurrentFile = request.output;
   program.state.StartFolder = FolderOf(request.output);
-  // This run composes once: the spare buffer kept for recomposing is of no more use.
-  Surface::ReleaseSpareMemory();
   // The JSON file changes in the same step as the sheet's files.
   StageMoreFiles stage_json;
   if (!request.json.empty()) {

@@ -2,7 +2,8 @@
 // A plain 24-bit raster in the program's own colour format, shared by the codec and surfaces.
 
 #include <cstdint>
-#include <vector>
+
+#include "platform/pixel_buffer.h"
 
 namespace moz {
 
@@ -20,7 +21,7 @@ constexpr int BlueOf(Colour c) { return (c >> 16) & 0xFF; }
 struct Image {
   int32_t width = 0;
   int32_t height = 0;
-  std::vector<uint32_t> pixels;
+  PixelBuffer pixels;
 
   Image() = default;
   Image(int32_t w, int32_t h, Colour fill = 0)

@@ -15,78 +15,14 @@ namespace {
 
 constexpr Colour kDefaultBackColor = Rgb(192, 192, 192);
 
-// Large pixel buffers are kept for reuse instead of going back to the system: fresh memory
-// costs a page fault per page touched, which dominated recomposing a large sheet. One spare
-// is enough, since a recomposition frees the old sheet as it finishes the new one. Surfaces
-// are used from one thread only.
-class SparePixels {
- public:
-  static constexpr size_t kWorthKeeping = size_t{1} << 20;  // pixels
+std::shared_ptr<Image> NewImage(int32_t w, int32_t h, Colour fill) { return std::make_shared<Image>(w, h, fill); }
 
-  // An empty vector with room for at least `count` pixels. A vector about to grow may take a
-  // spare of any larger size; others take one at most twice their size, so that a small
-  // picture does not hold on to a large sheet's memory.
-  static std::vector<uint32_t> Take(size_t count, bool growing = false) {
-    std::vector<uint32_t> v;
-    const size_t room = spare().capacity();
-    if (count >= kWorthKeeping && room >= count && (growing || room <= 2 * count)) {
-      v.swap(spare());
-      v.clear();
-    } else {
-      v.reserve(count);
-    }
-    return v;
-  }
-  static void Release() { std::vector<uint32_t>().swap(spare()); }
-  static void Give(std::vector<uint32_t>&& v) {
-    if (v.capacity() >= kWorthKeeping && v.capacity() > spare().capacity()) spare() = std::move(v);
-  }
+std::shared_ptr<Image> CopyOf(const Image& source) { return std::make_shared<Image>(source); }
 
- private:
-  static std::vector<uint32_t>& spare() {
-    static std::vector<uint32_t> pixels;
-    return pixels;
-  }
-};
-
-// Shares an image whose pixels go back to the spare when the last owner lets go.
-std::shared_ptr<Image> Shared(Image&& image) {
-  return std::shared_ptr<Image>(new Image(std::move(image)), [](Image* dying) {
-    SparePixels::Give(std::move(dying->pixels));
-    delete dying;
-  });
-}
-
-std::shared_ptr<Image> NewImage(int32_t w, int32_t h, Colour fill) {
-  Image img;
-  img.width = w;
-  img.height = h;
-  const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
-  img.pixels = SparePixels::Take(count);
-  img.pixels.resize(count, static_cast<uint32_t>(fill));
-  return Shared(std::move(img));
-}
-
-std::shared_ptr<Image> CopyOf(const Image& source) {
-  Image img;
-  img.width = source.width;
-  img.height = source.height;
-  img.pixels = SparePixels::Take(source.pixels.size());
-  img.pixels.assign(source.pixels.begin(), source.pixels.end());
-  return Shared(std::move(img));
-}
-
-// Grows or cuts the rows of `img` in place, new rows `fill`; growth past the capacity
-// doubles it, so growing row by row costs amortised constant time a row.
+// Grows or cuts the rows of `img` in place, new rows `fill`: the buffer grows without a copy
+// and a cut gives back its pages.
 void ResizeRows(Image& img, int32_t height, uint32_t fill) {
-  const size_t count = static_cast<size_t>(img.width) * static_cast<size_t>(height);
-  if (count > img.pixels.capacity()) {
-    std::vector<uint32_t> bigger = SparePixels::Take(std::max(count, 2 * img.pixels.capacity()), true);
-    bigger.assign(img.pixels.begin(), img.pixels.end());
-    std::swap(bigger, img.pixels);
-    SparePixels::Give(std::move(bigger));
-  }
-  img.pixels.resize(count, fill);
+  img.pixels.resize(static_cast<size_t>(img.width) * static_cast<size_t>(height), fill);
   img.height = height;
 }
 
@@ -273,10 +209,8 @@ void Surface::TakeSizeAndPicture(const Surface& from) {
   ShowPictureOnBackground(from.Width(), from.Height(), resized ? Change::Geometry : Change::Pixels);
 }
 
-void Surface::ReleaseSpareMemory() { SparePixels::Release(); }
-
 void Surface::SetPicture(Image picture) {
-  picture_ = Shared(std::move(picture));
+  picture_ = std::make_shared<const Image>(std::move(picture));
   const int32_t width = auto_size_ ? picture_->width : Width();
   const int32_t height = auto_size_ ? picture_->height : Height();
   const bool resized = width != Width() || height != Height();

@@ -122,10 +122,6 @@ class Surface {
 
   void SetListener(Listener listener) { listener_ = std::move(listener); }
 
-  // Surfaces keep one large pixel buffer for reuse; a program that composes once and ends
-  // gives it back with this.
-  static void ReleaseSpareMemory();
-
  private:
   void Notify(Change change) const;
   void ImageChanged(Change change);
