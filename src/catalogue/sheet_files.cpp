@@ -36,7 +36,9 @@ void ReportSaveFailure(Services& services, const std::string& path, const IoResu
                       kMsgExclamation, "保存エラー");
 }
 
-using StageFile = std::function<bool(const std::string& path, const std::vector<uint8_t>& bytes)>;
+// Stages one file of the save, its bytes handed to the writer by the function given; reports a
+// failure.
+using StageFile = std::function<bool(const std::string& path, const std::function<bool(StagedWriter&)>& write)>;
 
 // Every spelling of `base` + `extension` but `keep`, for removal with the save.
 void RemoveOtherSpellings(SaveSet& files, const std::string& base, const std::string& extension,
@@ -147,35 +149,45 @@ void ReleaseWorkSurfaces(SheetSurfaces& sheet) {
 
 namespace {
 
-// Cuts picMain and picMain_Dump to the used width. A shown sheet without frames holds the
-// clean sheet itself, so it is cut once for both.
+// Cuts picMain and picMain_Dump to the used width. A shown sheet that is the clean sheet with
+// at most frames outlined over it is cut once for both, and keeps its frames.
 void CutToUsedWidth(SheetSurfaces& sheet, int32_t width) {
   const bool shown_is_clean =
       &sheet.picMain.image() == &sheet.picMain.picture() && &sheet.picMain.picture() == &sheet.picMain_Dump.picture();
   if (shown_is_clean) {
     // The shown sheet lets go of the clean one, which is then cut where it lies.
+    const std::vector<Surface::Outline> frames = sheet.picMain.Outlines();
+    sheet.picMain.RemoveOutlines();
     sheet.picMain.Resize(0, 0);
     sheet.picMain.ClearPicture();
     sheet.picMain_Dump.SetWidthAndSnapshot(width);
     sheet.picMain.TakeSizeAndPicture(sheet.picMain_Dump);
+    for (const Surface::Outline& o : frames) sheet.picMain.DrawOutline(o.x1, o.y1, o.x2, o.y2, o.colour);
   } else {
     sheet.picMain.SetWidthAndSnapshot(width);
     sheet.picMain_Dump.SetWidthAndSnapshot(width);
   }
 }
 
-// The mask and display bitmaps, each encoded straight from the clean sheet in one pass: the
-// same pixels as Mask_Make's mask and the display made from it by an inverted copy and an OR,
-// without three more sheet-sized surfaces and the 1-bit file in between.
-bool StageMaskAndDisplay(Program& program, const StageFile& stage, std::vector<uint8_t>& bytes) {
+// The 24-bit bitmap of the clean sheet with every pixel passed through `map`, written straight
+// to its staged file in blocks of rows.
+template <typename Map>
+bool StageBitmap(const StageFile& stage, const std::string& path, const Image& clean, Map map) {
+  return stage(path, [&](StagedWriter& writer) {
+    return WriteBmp24(clean, map, [&writer](const uint8_t* data, size_t size) { return writer.Write(data, size); });
+  });
+}
+
+// The mask and display bitmaps, each made straight from the clean sheet: the same pixels as
+// Mask_Make's mask and the display made from it by an inverted copy and an OR, without three
+// more sheet-sized surfaces and the 1-bit file in between.
+bool StageMaskAndDisplay(Program& program, const StageFile& stage) {
   const Image& clean = program.sheet.picMain_Dump.picture();
   const std::string& base = program.state.CurrentFile;
   const auto transparent = static_cast<uint32_t>(program.state.settings.Mask_Back_Color & kRgbMask);
   constexpr uint32_t kWhite = 0xFFFFFF;
-  EncodeBmp24Mapped(clean, [transparent](uint32_t c) { return c == transparent ? 0u : kWhite; }, bytes);
-  if (!stage(base + ".Msk", bytes)) return false;
-  EncodeBmp24Mapped(clean, [transparent](uint32_t c) { return c == transparent ? kWhite : c; }, bytes);
-  return stage(base + ".Dsp", bytes);
+  return StageBitmap(stage, base + ".Msk", clean, [transparent](uint32_t c) { return c == transparent ? 0u : kWhite; }) &&
+         StageBitmap(stage, base + ".Dsp", clean, [transparent](uint32_t c) { return c == transparent ? kWhite : c; });
 }
 
 }  // namespace
@@ -197,17 +209,15 @@ bool SaveSheet(Program& program, const StageMoreFiles& stage_more) {
 
   const std::string& base = state.CurrentFile;
   SaveSet files(base);
-  const StageFile stage = [&](const std::string& path, const std::vector<uint8_t>& bytes) {
-    IoResult written = files.Stage(path, bytes);
+  const StageFile stage = [&](const std::string& path, const std::function<bool(StagedWriter&)>& write) {
+    IoResult written = files.Stage(path, write);
     if (!written) ReportSaveFailure(program.services, path, written);
     return written.ok;
   };
-  std::vector<uint8_t> bytes;  // one encoding buffer for all the bitmaps
-  EncodeBmp24Mapped(sheet.picMain_Dump.picture(), [](uint32_t c) { return c; }, bytes);
-  bool ok = stage(base + ".Bmp", bytes);
-  if (ok && state.settings.Mask != 0) ok = StageMaskAndDisplay(program, stage, bytes);
-  std::vector<uint8_t>().swap(bytes);
-  ok = ok && stage(base + ".Gat", EncodeCatalogue(state.settings, state.catalogue.records()));
+  bool ok = StageBitmap(stage, base + ".Bmp", sheet.picMain_Dump.picture(), [](uint32_t c) { return c; });
+  if (ok && state.settings.Mask != 0) ok = StageMaskAndDisplay(program, stage);
+  const std::vector<uint8_t> catalogue = EncodeCatalogue(state.settings, state.catalogue.records());
+  ok = ok && stage(base + ".Gat", [&](StagedWriter& writer) { return writer.Write(catalogue.data(), catalogue.size()); });
   if (ok && stage_more) {
     std::string failed;
     IoResult staged = stage_more(files, &failed);

@@ -4,6 +4,7 @@
 // bytes can justify.
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -52,11 +53,6 @@ BmpResult ReadBmpFile(const std::string& path);
 std::vector<uint8_t> EncodeBmp24(const Image& image);
 bool IsEmptyBmp(const std::vector<uint8_t>& bytes);
 
-// The 24-bit BMP of `image` with every pixel passed through `map` first, into `out`, whose
-// memory is reused.
-template <typename Map>
-void EncodeBmp24Mapped(const Image& image, Map map, std::vector<uint8_t>& out);
-
 // The 14-byte file header and 40-byte information header of an uncompressed BMP, bottom-up,
 // with `palette_bytes` of colour table following them.
 struct BmpHeaders {
@@ -69,25 +65,39 @@ struct BmpHeaders {
 };
 void PutBmpHeaders(uint8_t* p, const BmpHeaders& headers);
 
-// The row length of a 24-bit BMP, and its 54-byte header at the start of `out` sized for the
-// whole file with the rows zero.
+// The row length of a 24-bit BMP, and the 54 bytes of its headers.
 size_t Bmp24Stride(int32_t width);
-void StartBmp24(int32_t width, int32_t height, std::vector<uint8_t>& out);
+constexpr size_t kBmp24HeaderSize = 54;
+void PutBmp24Headers(uint8_t* p, int32_t width, int32_t height);
 
-template <typename Map>
-void EncodeBmp24Mapped(const Image& image, Map map, std::vector<uint8_t>& out) {
-  StartBmp24(image.width, image.height, out);
+// A row of pixels as a 24-bit BMP stores it: blue, green, red, three bytes a pixel, exactly
+// 3 * width bytes written.
+void PackBgr24(const uint32_t* src, uint8_t* dst, int32_t width);
+
+// The 24-bit BMP of `image`, every pixel passed through `map` first, handed to `write` in order
+// (the headers, then blocks of rows, bottom row first), so that no buffer of the whole file is
+// needed. Stops, returning false, at the first write that returns false.
+template <typename Map, typename Write>
+bool WriteBmp24(const Image& image, Map map, Write write) {
+  uint8_t headers[kBmp24HeaderSize];
+  PutBmp24Headers(headers, image.width, image.height);
+  if (!write(headers, sizeof headers)) return false;
+  constexpr size_t kBlockBytes = size_t{256} << 10;
   const size_t stride = Bmp24Stride(image.width);
-  for (int32_t y = 0; y < image.height; ++y) {
-    const uint32_t* src = image.Row(image.height - 1 - y);  // bottom row first
-    uint8_t* row = out.data() + 54 + stride * static_cast<size_t>(y);
-    for (int32_t x = 0; x < image.width; ++x) {
-      const uint32_t c = map(src[x]);  // 0x00BBGGRR; the file stores blue, green, red
-      row[3 * x] = static_cast<uint8_t>(c >> 16);
-      row[3 * x + 1] = static_cast<uint8_t>(c >> 8);
-      row[3 * x + 2] = static_cast<uint8_t>(c);
+  const size_t rows_per_block = std::max<size_t>(1, kBlockBytes / stride);
+  std::vector<uint8_t> block(rows_per_block * stride, 0);  // the padding of each row stays 0
+  std::vector<uint32_t> mapped(static_cast<size_t>(image.width));
+  int32_t y = image.height;
+  while (y > 0) {
+    size_t rows = 0;
+    for (; rows < rows_per_block && y > 0; ++rows) {
+      const uint32_t* src = image.Row(--y);
+      for (int32_t x = 0; x < image.width; ++x) mapped[static_cast<size_t>(x)] = map(src[x]);
+      PackBgr24(mapped.data(), block.data() + rows * stride, image.width);
     }
+    if (!write(block.data(), rows * stride)) return false;
   }
+  return true;
 }
 
 }  // namespace moz

@@ -112,6 +112,27 @@ void BlitScaled(Image& dst, const Image& src, Rect to, Rect from, uint32_t rop) 
   });
 }
 
+void DrawBoxOutline(Image& img, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t c) {
+  const int32_t cx0 = std::max(x1, 0);
+  const int32_t cx1 = std::min(x2, img.width - 1);
+  const int32_t cy0 = std::max(y1, 0);
+  const int32_t cy1 = std::min(y2, img.height - 1);
+  if (cx0 > cx1 || cy0 > cy1) return;
+  for (const int32_t y : {y1, y2}) {
+    if (y >= 0 && y < img.height) std::fill(img.Row(y) + cx0, img.Row(y) + cx1 + 1, c);
+  }
+  for (int32_t y = cy0; y <= cy1; ++y) {
+    if (x1 >= 0 && x1 < img.width) img.Row(y)[x1] = c;
+    if (x2 >= 0 && x2 < img.width) img.Row(y)[x2] = c;
+  }
+}
+
+bool OnOutline(const Surface::Outline& o, int32_t x, int32_t y) {
+  const bool across = x >= o.x1 && x <= o.x2 && (y == o.y1 || y == o.y2);
+  const bool down = y >= o.y1 && y <= o.y2 && (x == o.x1 || x == o.x2);
+  return across || down;
+}
+
 }  // namespace
 
 Surface::Surface() : image_(NewImage(0, 0, 0)), picture_(image_), back_color_(kDefaultBackColor) {}
@@ -125,16 +146,75 @@ void Surface::ImageChanged(Change change) {
   Notify(change);
 }
 
-Image& Surface::MutableImage() {
+Image& Surface::OwnImage() {
   ++image_version_;
   if (image_.use_count() > 1) image_ = CopyOf(*image_);
   return *image_;
+}
+
+Image& Surface::MutableImage() {
+  DrawOutlinesIntoPixels();
+  return OwnImage();
+}
+
+void Surface::DrawOutlinesIntoPixels() {
+  if (outlines_.empty()) return;
+  const std::vector<Outline> outlines = Outlines();
+  outlines_.clear();
+  Image& img = OwnImage();
+  for (const Outline& o : outlines) DrawBoxOutline(img, o.x1, o.y1, o.x2, o.y2, static_cast<uint32_t>(o.colour));
+}
+
+bool Surface::OutlinesInside(int32_t width, int32_t height) const {
+  for (const auto& [c, drawn] : outlines_) {
+    if (c[0] < 0 || c[1] < 0 || c[2] >= height || c[3] >= width) return false;
+  }
+  return true;
+}
+
+void Surface::DrawOutline(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour) {
+  const Corners corners{std::min(y1, y2), std::min(x1, x2), std::max(y1, y2), std::max(x1, x2)};
+  outlines_[corners] = Drawn{colour & kRgbMask, outlines_drawn_++};
+  ImageChanged(Change::Pixels);
+}
+
+bool Surface::RemoveOutlinesInside(const Rect& area) {
+  std::vector<Corners> inside;
+  for (const auto& [c, drawn] : outlines_) {
+    const bool apart = c[3] < area.x || c[1] >= area.x + area.w || c[2] < area.y || c[0] >= area.y + area.h;
+    if (apart) continue;
+    const bool within = c[1] >= area.x && c[3] < area.x + area.w && c[0] >= area.y && c[2] < area.y + area.h;
+    if (!within) return false;
+    inside.push_back(c);
+  }
+  if (inside.empty()) return true;
+  for (const Corners& c : inside) outlines_.erase(c);
+  ImageChanged(Change::Pixels);
+  return true;
+}
+
+void Surface::RemoveOutlines() {
+  if (outlines_.empty()) return;
+  outlines_.clear();
+  ImageChanged(Change::Pixels);
+}
+
+std::vector<Surface::Outline> Surface::Outlines() const {
+  std::vector<std::pair<uint64_t, Outline>> ordered;
+  ordered.reserve(outlines_.size());
+  for (const auto& [c, drawn] : outlines_) ordered.push_back({drawn.order, Outline{c[1], c[0], c[3], c[2], drawn.colour}});
+  std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Outline> out;
+  out.reserve(ordered.size());
+  for (const auto& entry : ordered) out.push_back(entry.second);
+  return out;
 }
 
 void Surface::Resize(int32_t width, int32_t height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == Width() && height == Height()) return;
+  if (!OutlinesInside(width, height)) DrawOutlinesIntoPixels();
   const uint32_t fill = static_cast<uint32_t>(back_color_);
   const bool own = image_.use_count() == 1;
   if (width == Width() && own) {
@@ -176,7 +256,10 @@ void Surface::SetVisible(bool visible) {
   Notify(Change::Visibility);
 }
 
-void Surface::Snapshot() { picture_ = image_; }
+void Surface::Snapshot() {
+  DrawOutlinesIntoPixels();
+  picture_ = image_;
+}
 
 void Surface::SetWidthAndSnapshot(int32_t width) {
   // The picture is about to become the image; when it is the image itself it lets go first,
@@ -187,6 +270,7 @@ void Surface::SetWidthAndSnapshot(int32_t width) {
 }
 
 void Surface::ShowPictureOnBackground(int32_t width, int32_t height, Change change) {
+  outlines_.clear();
   const Image& pic = *picture_;
   if (pic.width == width && pic.height == height) {
     image_ = std::const_pointer_cast<Image>(picture_);
@@ -227,6 +311,7 @@ SurfaceResult Surface::Load(const std::string& path) {
 void Surface::ClearPicture() {
   picture_ = NewImage(0, 0, 0);
   image_ = NewImage(Width(), Height(), back_color_);
+  outlines_.clear();
   ImageChanged(Change::Pixels);
 }
 
@@ -292,6 +377,7 @@ void Surface::Box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour,
   const bool covers_all = filled && cx0 == 0 && cy0 == 0 && cx1 == Width() - 1 && cy1 == Height() - 1;
   if (covers_all) {
     // Nothing of the old image survives, so a shared buffer need not be copied first.
+    outlines_.clear();
     if (image_.use_count() > 1) {
       image_ = NewImage(Width(), Height(), colour & kRgbMask);
     } else {
@@ -301,24 +387,25 @@ void Surface::Box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour,
     return;
   }
   Image& img = MutableImage();
-  auto fill_row = [&](int32_t y, int32_t from_x, int32_t to_x) {
-    std::fill(img.Row(y) + from_x, img.Row(y) + to_x + 1, c);
-  };
   if (filled) {
-    for (int32_t y = cy0; y <= cy1; ++y) fill_row(y, cx0, cx1);
+    for (int32_t y = cy0; y <= cy1; ++y) std::fill(img.Row(y) + cx0, img.Row(y) + cx1 + 1, c);
   } else {
-    if (y1 >= 0 && y1 < Height()) fill_row(y1, cx0, cx1);
-    if (y2 >= 0 && y2 < Height()) fill_row(y2, cx0, cx1);
-    for (int32_t y = cy0; y <= cy1; ++y) {
-      if (x1 >= 0 && x1 < Width()) img.Row(y)[x1] = c;
-      if (x2 >= 0 && x2 < Width()) img.Row(y)[x2] = c;
-    }
+    DrawBoxOutline(img, x1, y1, x2, y2, c);
   }
   ImageChanged(Change::Pixels);
 }
 
 Colour Surface::Point(int32_t x, int32_t y) const {
-  return image_->Contains(x, y) ? image_->At(x, y) : kInvalidColour;
+  if (!image_->Contains(x, y)) return kInvalidColour;
+  Colour shown = image_->At(x, y);
+  std::optional<uint64_t> top;
+  for (const auto& [c, drawn] : outlines_) {
+    if (OnOutline(Outline{c[1], c[0], c[3], c[2], drawn.colour}, x, y) && (!top || drawn.order > *top)) {
+      shown = drawn.colour;
+      top = drawn.order;
+    }
+  }
+  return shown;
 }
 
 SurfaceResult Surface::SaveBmp(const std::string& path) const {

@@ -6,7 +6,9 @@
 // hand-overs and loads cost no copy; a copy happens only when a shared buffer is changed.
 
 #include <cstdint>
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,15 +104,35 @@ class Surface {
   void Box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour, bool filled);
   void FillAll(Colour colour) { Box(0, 0, Width(), Height(), colour, true); }
 
-  // The colour drawn at (x, y); kInvalidColour outside the surface.
+  // Outlines drawn over the image and kept apart from its pixels. They show (Point, and in the
+  // window) exactly as the same outlines drawn by Box would, but the image stays what it was, so
+  // a surface showing another's picture goes on sharing it instead of copying a whole sheet to
+  // draw a few frames. Any other drawing first draws them into the pixels, as if they had been
+  // drawn there; a new image (a hand-over, a load, a box over everything) removes them.
+  // Drawing the same corners again puts that outline on top in its new colour.
+  struct Outline {
+    int32_t x1, y1, x2, y2;  // both corners included, the top left one first
+    Colour colour;
+  };
+  void DrawOutline(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour colour);
+  // Removes the outlines lying wholly inside `area`, so that it shows the image there; false,
+  // removing none, when one crosses the area's edge.
+  bool RemoveOutlinesInside(const Rect& area);
+  void RemoveOutlines();
+  // In the order they show, the topmost last.
+  std::vector<Outline> Outlines() const;
+
+  // The colour shown at (x, y); kInvalidColour outside the surface.
   Colour Point(int32_t x, int32_t y) const;
 
   // Writes the picture as a 24-bit BMP, every colour exact, replacing any file of that name.
   SurfaceResult SaveBmp(const std::string& path) const;
 
+  // The image's pixels, without the outlines over them.
   const Image& image() const { return *image_; }
   const Image& picture() const { return *picture_; }
-  // Direct pixel access for drawing code outside this class (text, gradients).
+  // Direct pixel access for drawing code outside this class (text, gradients); the outlines
+  // are drawn into the pixels first.
   Image& MutableImage();
   // Marks the image as changed after MutableImage() writes.
   void NotifyPixelsChanged() { ImageChanged(Change::Pixels); }
@@ -127,6 +149,16 @@ class Surface {
   void ImageChanged(Change change);
   // The picture at the top left of a new image of width by height on the background colour.
   void ShowPictureOnBackground(int32_t width, int32_t height, Change change);
+  // The image's buffer, copied first when it is shared.
+  Image& OwnImage();
+  void DrawOutlinesIntoPixels();
+  bool OutlinesInside(int32_t width, int32_t height) const;
+
+  using Corners = std::array<int32_t, 4>;  // y1, x1, y2, x2
+  struct Drawn {
+    Colour colour;
+    uint64_t order;
+  };
 
   std::shared_ptr<Image> image_;
   std::shared_ptr<const Image> picture_;
@@ -138,6 +170,8 @@ class Surface {
   bool auto_size_ = false;
   Listener listener_;
   uint64_t image_version_ = 0;
+  std::map<Corners, Drawn> outlines_;
+  uint64_t outlines_drawn_ = 0;
 };
 
 }  // namespace moz

@@ -154,13 +154,13 @@ class SheetViewTest : public ::testing::Test {
         mark(r.X + r.Width - 1, y);
       }
     }
-    const Image& shown = program.sheet.picMain.image();
-    if (shown.width != expected.width || shown.height != expected.height) return "the sheet's size changed";
-    for (int32_t y = 0; y < shown.height; ++y) {
-      for (int32_t x = 0; x < shown.width; ++x) {
-        if (shown.At(x, y) == expected.At(x, y)) continue;
+    const Surface& shown = program.sheet.picMain;
+    if (shown.Width() != expected.width || shown.Height() != expected.height) return "the sheet's size changed";
+    for (int32_t y = 0; y < shown.Height(); ++y) {
+      for (int32_t x = 0; x < shown.Width(); ++x) {
+        if (shown.Point(x, y) == expected.At(x, y)) continue;
         std::ostringstream where;
-        where << "(" << x << ", " << y << ") shows " << shown.At(x, y) << " instead of " << expected.At(x, y);
+        where << "(" << x << ", " << y << ") shows " << shown.Point(x, y) << " instead of " << expected.At(x, y);
         return where.str();
       }
     }
@@ -291,6 +291,8 @@ TEST_F(GridSheetTest, FramesStayExactThroughAnyRunOfClicksAndKeys) {
       Click({x(random), y(random)}, shift(random));
     }
     ASSERT_EQ(FramesDiffer(), "") << "after step " << i;
+    // The frames need no second copy of the sheet.
+    ASSERT_EQ(&program.sheet.picMain.image(), &program.sheet.picMain_Dump.picture()) << "after step " << i;
   }
 }
 
@@ -314,6 +316,7 @@ TEST_F(GridSheetTest, ErasingShowsTheCleanSheetWhateverWasDrawnBefore) {
     c.since_the_frames(program);
     window->Sel_Map_Erase();
     EXPECT_TRUE(program.sheet.picMain.image() == program.sheet.picMain_Dump.picture());
+    EXPECT_TRUE(program.sheet.picMain.Outlines().empty());
     EXPECT_TRUE(program.sheet.picMain.picture() == program.sheet.picMain_Dump.picture());
     // The next frames are drawn on the erased sheet.
     clean = program.sheet.picMain_Dump.picture();

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <set>
+#include <string>
 
 #include "platform/bmp.h"
 #include "platform/file_io.h"
@@ -273,6 +274,81 @@ TEST(SurfaceBox, BothCornersIncluded) {
   EXPECT_EQ(s.Point(5, 5), kGreen);
 }
 
+// Whether two surfaces show the same colour at every pixel, and first where they differ.
+std::string ShownDifference(const Surface& a, const Surface& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return "sizes differ";
+  for (int32_t y = 0; y < a.Height(); ++y) {
+    for (int32_t x = 0; x < a.Width(); ++x) {
+      if (a.Point(x, y) != b.Point(x, y)) return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    }
+  }
+  return "";
+}
+
+// An outline kept over the image shows as the same outline drawn into it, whatever follows.
+TEST(SurfaceOutline, ShowsAsABoxOutlineDrawnIntoThePixels) {
+  using Outline = std::function<void(Surface&, int32_t, int32_t, int32_t, int32_t, Colour)>;
+  const Outline into_pixels = [](Surface& s, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour c) {
+    s.Box(x1, y1, x2, y2, c, false);
+  };
+  const Outline kept_over = [](Surface& s, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour c) {
+    s.DrawOutline(x1, y1, x2, y2, c);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Surface&, const Surface&, const Outline&)> after;
+  };
+  const Case cases[] = {
+      {"nothing", [](Surface&, const Surface&, const Outline&) {}},
+      {"a box over part of it", [](Surface& s, const Surface&, const Outline&) { s.Box(0, 0, 3, 3, kGrey, true); }},
+      {"the same corners in another colour",
+       [](Surface& s, const Surface&, const Outline& outline) { outline(s, 5, 4, 1, 1, kGreen); }},
+      {"a crossing outline", [](Surface& s, const Surface&, const Outline& outline) { outline(s, 3, 0, 7, 2, kBlue); }},
+      {"a copy over part of it",
+       [](Surface& s, const Surface& o, const Outline&) { s.PaintPicture(o, Rect{4, 3, 3, 3}); }},
+      {"a cut through it and growth",
+       [](Surface& s, const Surface&, const Outline&) {
+         s.SetHeight(3);
+         s.SetHeight(8);
+       }},
+      {"a snapshot and a copy from itself",
+       [](Surface& s, const Surface&, const Outline&) {
+         s.Snapshot();
+         s.PaintPicture(s, Rect{6, 6, 2, 2}, Rect{1, 1, 2, 2});
+       }},
+      {"a hand-over", [](Surface& s, const Surface& o, const Outline&) { s.HandOver(o); }},
+  };
+  const Surface other = Filled(8, 8, kBlue);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Surface drawn = Gradient(8, 8);
+    Surface outlined = Gradient(8, 8);
+    for (auto [surface, outline] : {std::pair{&drawn, into_pixels}, std::pair{&outlined, kept_over}}) {
+      outline(*surface, 1, 1, 5, 4, kRed);
+      outline(*surface, -2, 6, 3, 9, kRed);  // partly outside
+      c.after(*surface, other, outline);
+    }
+    EXPECT_EQ(ShownDifference(drawn, outlined), "");
+  }
+}
+
+TEST(SurfaceOutline, KeepsSharingThePictureAndRemovesWhatLiesInside) {
+  Surface clean = Gradient(10, 10);
+  Surface shown;
+  shown.TakeSizeAndPicture(clean);
+  shown.DrawOutline(0, 0, 3, 3, kRed);
+  shown.DrawOutline(5, 5, 8, 9, kGreen);
+  EXPECT_EQ(&shown.image(), &clean.picture()) << "outlines need no pixels of their own";
+  EXPECT_EQ(shown.Point(3, 2), kRed);
+  EXPECT_FALSE(shown.RemoveOutlinesInside(Rect{0, 0, 3, 3})) << "an outline crosses its edge";
+  EXPECT_EQ(shown.Outlines().size(), 2u);
+  EXPECT_TRUE(shown.RemoveOutlinesInside(Rect{0, 0, 4, 4}));
+  EXPECT_EQ(shown.Point(3, 2), GradientAt(3, 2));
+  EXPECT_EQ(shown.Point(8, 9), kGreen);
+  shown.RemoveOutlines();
+  EXPECT_EQ(ShownDifference(shown, clean), "");
+}
+
 TEST(SurfaceImageVersion, ChangesWithTheImageOnly) {
   struct Case {
     const char* operation;
@@ -293,6 +369,7 @@ TEST(SurfaceImageVersion, ChangesWithTheImageOnly) {
       {"move", [](Surface& s, const Surface&) { s.Move(-10, -20); }, false},
       {"hide", [](Surface& s, const Surface&) { s.SetVisible(false); }, false},
       {"snapshot", [](Surface& s, const Surface&) { s.Snapshot(); }, false},
+      {"outline", [](Surface& s, const Surface&) { s.DrawOutline(0, 0, 1, 1, kRed); }, true},
       {"copy of nothing", [](Surface& s, const Surface& o) { s.PaintPicture(o, Rect{0, 0, 0, 0}); }, false},
   };
   const Surface other = Filled(3, 3, kGreen);

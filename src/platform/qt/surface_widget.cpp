@@ -5,7 +5,9 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace moz {
 
@@ -25,6 +27,27 @@ QImage ExposedPart(const Image& image, const QRect& part) {
     }
   }
   return out;
+}
+
+// The parts of `outlines` inside `part`, drawn onto `out`, which shows `part`.
+void DrawOutlines(QImage& out, const QRect& part, const std::vector<Surface::Outline>& outlines) {
+  const auto put = [&](int x, int y, QRgb c) { reinterpret_cast<QRgb*>(out.scanLine(y - part.top()))[x - part.left()] = c; };
+  for (const Surface::Outline& o : outlines) {
+    const QRgb c = qRgb(RedOf(o.colour), GreenOf(o.colour), BlueOf(o.colour));
+    const int left = std::max(o.x1, part.left());
+    const int right = std::min(o.x2, part.right());
+    const int top = std::max(o.y1, part.top());
+    const int bottom = std::min(o.y2, part.bottom());
+    if (left > right || top > bottom) continue;
+    for (const int y : {o.y1, o.y2}) {
+      if (y < part.top() || y > part.bottom()) continue;
+      for (int x = left; x <= right; ++x) put(x, y, c);
+    }
+    for (const int x : {o.x1, o.x2}) {
+      if (x < part.left() || x > part.right()) continue;
+      for (int y = top; y <= bottom; ++y) put(x, y, c);
+    }
+  }
 }
 
 }  // namespace
@@ -92,8 +115,10 @@ void SurfaceWidget::paintEvent(QPaintEvent* event) {
   const Image& image = surface_.image();
   const QRect part = event->rect() & QRect(0, 0, image.width, image.height);
   if (part.isEmpty()) return;
+  QImage shown = ExposedPart(image, part);
+  DrawOutlines(shown, part, surface_.Outlines());
   QPainter painter(this);
-  painter.drawImage(part.topLeft(), ExposedPart(image, part));
+  painter.drawImage(part.topLeft(), shown);
 }
 
 void SurfaceWidget::mousePressEvent(QMouseEvent* event) {

@@ -176,6 +176,13 @@ TEST_F(SurfaceWidgetTest, PaintsAScrolledSurfaceFromItsVisiblePart) {
   ExpectShowsSurface(WindowPixels(), surface, QRect(0, 0, 25, 21), QPoint(15, 9));
 }
 
+TEST_F(SurfaceWidgetTest, PaintsTheOutlinesOverThePixels) {
+  surface.DrawOutline(2, 3, 30, 20, Rgb(255, 255, 0));
+  surface.DrawOutline(10, 3, 36, 40, Rgb(0, 255, 255));  // crossing the first, and beyond the bottom
+  surface.Move(-5, -2);
+  ExpectShowsSurface(WindowPixels(), surface, QRect(0, 0, 35, 28), QPoint(5, 2));
+}
+
 TEST_F(SurfaceWidgetTest, PaintsOpaqueOnADeviceWithAlpha) {
   QImage target(40, 30, QImage::Format_ARGB32_Premultiplied);
   target.fill(Qt::transparent);
