@@ -1,6 +1,10 @@
 #pragma once
 // The services seam with nothing modal, for benchmarks of windows: no dialog ever opens, and
-// a modal window returns at once.
+// a modal window returns at once. The open dialog chooses the files set in `chosen`.
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/headless_services.h"
 #include "platform/qt/window_services.h"
@@ -10,7 +14,7 @@ namespace bench {
 class QuietServices : public moz::WindowServices {
  public:
   int MessageBox(const std::string&, int, const std::string&) override { return moz::kAnswerOk; }
-  std::vector<std::string> OpenFiles(const moz::FileDialogRequest&) override { return {}; }
+  std::vector<std::string> OpenFiles(const moz::FileDialogRequest&) override { return std::exchange(chosen, {}); }
   std::string SaveFile(const moz::FileDialogRequest&) override { return {}; }
   moz::Colour ChooseColour(moz::Colour initial) override { return initial; }
   moz::SettingsStore& Settings() override { return settings_; }
@@ -22,6 +26,8 @@ class QuietServices : public moz::WindowServices {
   void ShowHelp(const std::string&) override {}
   int RunModal(QDialog&) override { return 0; }
   void EndProgram() override {}
+
+  std::vector<std::string> chosen;
 
  private:
   moz::MemorySettings settings_;

@@ -162,6 +162,117 @@ void DropUnreadable(ProgramState& state, const std::vector<int32_t>& dropped) {
   state.selection = renumbered;
 }
 
+// Whether every picture already in the sheet comes before every new one and keeps its place at
+// the sheet's width, as when pictures are added at the end: the composition can then work in
+// the clean sheet itself rather than build a second one.
+bool EveryPlaceKept(const SheetSurfaces& sheet, const Catalogue& catalogue) {
+  const Surface& clean = sheet.picMain_Dump;
+  const int32_t width = sheet.picMain.Width();
+  const bool shows_clean_sheet =
+      &sheet.picMain.image() == &clean.picture() && &sheet.picMain.picture() == &clean.picture();
+  if (!shows_clean_sheet || clean.Width() != width || clean.Height() != sheet.picMain.Height()) return false;
+  Packing p;
+  bool new_ones = false;
+  for (const ImageRecord& r : catalogue.records()) {
+    if (r.State == kStateToRead) {
+      new_ones = true;
+      continue;
+    }
+    const int32_t w = std::max(r.Width, 0);
+    const int32_t h = std::max(r.Height, 0);
+    if (p.x + w > width && p.x != 0) {
+      p.x = 0;
+      p.y += p.row_height;
+      p.row_height = 0;
+    }
+    const bool moves = r.X != p.x || r.Y != p.y;
+    if (new_ones || p.x + w > width || moves || p.y + h > clean.Height()) return false;
+    p.x += w;
+    p.row_height = std::max(p.row_height, h);
+  }
+  return true;
+}
+
+// Calls `run(row, from, to)` for every run of pixels of `image` outside the rectangles `kept`
+// (in catalogue order, so row by row of the sheet, left to right).
+template <typename Run>
+void ForEachGap(const Image& image, const std::vector<Rect>& kept, Run run) {
+  int32_t bottom = 0;
+  for (size_t first = 0; first < kept.size();) {
+    const int32_t top = kept[first].y;
+    size_t end = first;
+    int32_t row_bottom = top;
+    for (; end < kept.size() && kept[end].y == top; ++end) row_bottom = std::max(row_bottom, top + kept[end].h);
+    for (int32_t y = top; y < std::min(row_bottom, image.height); ++y) {
+      int32_t x = 0;
+      for (size_t k = first; k < end; ++k) {
+        if (y >= top + kept[k].h) continue;
+        if (x < kept[k].x) run(y, x, kept[k].x);
+        x = std::max(x, kept[k].x + kept[k].w);
+      }
+      if (x < image.width) run(y, x, image.width);
+    }
+    bottom = std::max(bottom, row_bottom);
+    first = end;
+  }
+  for (int32_t y = bottom; y < image.height; ++y) run(y, 0, image.width);
+}
+
+// A composition in the clean sheet itself: the shown sheet becomes the clean sheet's only holder
+// and keeps every picture where it is. Clearing around them keeps what it overwrote, so that a
+// refused composition can give the clean sheet back as it was.
+class InCleanSheet {
+ public:
+  explicit InCleanSheet(SheetSurfaces& sheet)
+      : sheet_(sheet), width_(sheet.picMain.Width()), height_(sheet.picMain.Height()) {
+    sheet.picMain.RemoveOutlines();
+    sheet.picMain_Dump.Resize(0, 0);
+    sheet.picMain_Dump.ClearPicture();
+    sheet.picMain.DropPicture();
+  }
+
+  void Keep(const Rect& picture) { kept_.push_back(picture); }
+
+  // Clears everything around the kept pictures to the background, as clearing the sheet and
+  // copying them back would.
+  void ClearAroundKept() {
+    if (cleared_) return;
+    cleared_ = true;
+    Image& image = sheet_.picMain.MutableImage();
+    const auto back = static_cast<uint32_t>(sheet_.picMain.BackColor());
+    ForEachGap(image, kept_, [&](int32_t y, int32_t from, int32_t to) {
+      overwritten_.insert(overwritten_.end(), image.Row(y) + from, image.Row(y) + to);
+      std::fill(image.Row(y) + from, image.Row(y) + to, back);
+    });
+    sheet_.picMain.NotifyPixelsChanged();
+  }
+
+  // The clean sheet as it was on entry, on both surfaces.
+  void GiveBack() {
+    Surface& picMain = sheet_.picMain;
+    picMain.Resize(width_, height_);
+    if (cleared_) {
+      Image& image = picMain.MutableImage();
+      size_t next = 0;
+      ForEachGap(image, kept_, [&](int32_t y, int32_t from, int32_t to) {
+        std::copy_n(overwritten_.begin() + static_cast<std::ptrdiff_t>(next), to - from, image.Row(y) + from);
+        next += static_cast<size_t>(to - from);
+      });
+      picMain.NotifyPixelsChanged();
+    }
+    picMain.Snapshot();
+    sheet_.picMain_Dump.TakeSizeAndPicture(picMain);
+  }
+
+ private:
+  SheetSurfaces& sheet_;
+  const int32_t width_;
+  const int32_t height_;
+  std::vector<Rect> kept_;
+  bool cleared_ = false;
+  std::vector<uint32_t> overwritten_;
+};
+
 // A refused composition: the records and the sheet as they were on entry, frames and all.
 void PutBack(Program& program, const std::vector<ImageRecord>& records) {
   SheetSurfaces& sheet = program.sheet;
@@ -227,7 +338,13 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
 
   // Sheet_Clear without its snapshot: nothing reads picMain's picture before the final
   // snapshot, and keeping the blank one would make the first drawing copy the whole sheet.
-  sheet.picMain.FillAll(sheet.picMain.BackColor());
+  // When no picture moves, the sheet is not cleared but kept, and only cleared around them.
+  std::optional<InCleanSheet> in_clean_sheet;
+  if (EveryPlaceKept(sheet, state.catalogue)) {
+    in_clean_sheet.emplace(sheet);
+  } else {
+    sheet.picMain.FillAll(sheet.picMain.BackColor());
+  }
   sheet.picMain_Work.SetBackColor(sheet.picMain.BackColor());
   sheet.picMain_Work2.SetBackColor(sheet.picMain.BackColor());
 
@@ -240,6 +357,7 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
     int32_t w = record.Width;
     int32_t h = record.Height;
     const bool in_sheet = record.State != kStateToRead;
+    if (!in_sheet && in_clean_sheet) in_clean_sheet->ClearAroundKept();
     if (!in_sheet) {
       if (!ReadNewPicture(program, record)) {
         unreadable.push_back(i);
@@ -254,12 +372,15 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
     std::pair<int64_t, int64_t> refused;
     const auto place = Place(program, packing, w, h, &refused);
     if (!place) {
+      if (in_clean_sheet) in_clean_sheet->GiveBack();
       PutBack(program, records_on_entry);
       ReportSheetTooLarge(program.services, refused.first, refused.second, "この変更はできません");
       return false;
     }
     const auto [x, y] = *place;
-    if (in_sheet) {
+    if (in_sheet && in_clean_sheet) {
+      in_clean_sheet->Keep(Rect{x, y, w, h});  // already where it belongs
+    } else if (in_sheet) {
       // The same pixels the work surface would carry from the clean sheet, without the
       // intermediate copy; gathered row by row of the sheet and copied scanline by scanline.
       if (!from_clean_sheet.empty() && from_clean_sheet.back().to.y != y) {
@@ -278,6 +399,7 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
   }
 
   sheet.picMain.PaintPictures(sheet.picMain_Dump, from_clean_sheet);
+  if (in_clean_sheet) in_clean_sheet->ClearAroundKept();
   if (sheet.picMain.Height() > packing.lowest_bottom) sheet.picMain.SetHeight(packing.lowest_bottom);
   sheet.picMain.Snapshot();
   sheet.picMain_Dump.TakeSizeAndPicture(sheet.picMain);

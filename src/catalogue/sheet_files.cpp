@@ -257,9 +257,12 @@ bool LoadSheet(Program& program, const std::string& base) {
     ReportOpenFailure(services, "画像情報ファイル「" + gat_path + "」を読み込めません！");
     return false;
   }
-  const auto bmp_bytes = ReadWholeFile(bmp_path);
-  BmpResult bitmap = bmp_bytes ? DecodeBmp(*bmp_bytes) : BmpResult{BmpError{"unreadable"}};
-  if (bmp_bytes && parsed.contents.records.empty() && IsEmptyBmp(*bmp_bytes)) bitmap = Image();  // saved empty
+  // Decoded as it is read: the file's bytes and the sheet are not held at once.
+  BmpResult bitmap = ReadBmpFile(bmp_path);
+  if (std::holds_alternative<BmpError>(bitmap) && parsed.contents.records.empty()) {
+    const auto bmp_bytes = ReadWholeFile(bmp_path);
+    if (bmp_bytes && IsEmptyBmp(*bmp_bytes)) bitmap = Image();  // saved empty
+  }
   Image* sheet_image = std::get_if<Image>(&bitmap);
   if (!sheet_image) {
     ReportOpenFailure(services, "ＢＭＰ画像ファイル「" + bmp_path + "」を読み込めません！");

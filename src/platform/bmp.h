@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -45,7 +47,17 @@ using BmpResult = std::variant<Image, BmpError>;
 BmpResult DecodeBmp(const uint8_t* data, size_t size);
 inline BmpResult DecodeBmp(const std::vector<uint8_t>& bytes) { return DecodeBmp(bytes.data(), bytes.size()); }
 
-// Reads and decodes a BMP file; a file that cannot be read gives its reason as a BmpError.
+// Decodes a file of `size` bytes whose first `available` bytes are at `start`, reading its
+// pixel rows through `read_at` a block at a time, so that the file's bytes and the picture are
+// never held whole at once. The result is DecodeBmp's for the same bytes; nothing when the file
+// has to be read whole for DecodeBmp instead (run-length coded pixels, or `available` too
+// short for the headers).
+using BmpReadAt = std::function<bool(size_t offset, size_t size, uint8_t* into)>;
+std::optional<BmpResult> DecodeBmpStreamed(const uint8_t* start, size_t available, size_t size,
+                                           const BmpReadAt& read_at);
+
+// Reads and decodes a BMP file; a file that cannot be read gives its reason as a BmpError. A
+// large file is decoded as it is read.
 BmpResult ReadBmpFile(const std::string& path);
 
 // 24 bits per pixel, bottom-up, every colour exact. An empty image gives a header declaring
@@ -84,7 +96,7 @@ bool WriteBmp24(const Image& image, Map map, Write write) {
   if (!write(headers, sizeof headers)) return false;
   constexpr size_t kBlockBytes = size_t{256} << 10;
   const size_t stride = Bmp24Stride(image.width);
-  const size_t rows_per_block = std::max<size_t>(1, kBlockBytes / stride);
+  const size_t rows_per_block = std::max<size_t>(1, kBlockBytes / std::max<size_t>(stride, 1));
   std::vector<uint8_t> block(rows_per_block * stride, 0);  // the padding of each row stays 0
   std::vector<uint32_t> mapped(static_cast<size_t>(image.width));
   int32_t y = image.height;

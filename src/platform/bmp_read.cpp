@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/bmp.h"
 
@@ -135,11 +137,29 @@ struct BitMasks {
 
 class BmpReader {
  public:
-  BmpReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  BmpReader(const uint8_t* data, size_t size) : data_(data), size_(size), available_(size) {}
+  // A file of `size` bytes whose first `available` are at `data`; `read_at` reads the rest.
+  BmpReader(const uint8_t* data, size_t available, size_t size, const BmpReadAt& read_at)
+      : data_(data), size_(size), available_(available), read_at_(&read_at) {}
 
   BmpResult Read() {
     if (!ReadFileHeader() || !ReadInfoHeader() || !CheckFormat() || !ReadMasks() || !ReadPalette() || !LocatePixels())
       return BmpError{error_};
+    return DecodePixels();
+  }
+
+  // Nothing when the file must be read whole: its headers reach beyond the bytes at hand, or
+  // its pixels are run-length coded.
+  std::optional<BmpResult> ReadStreamed() {
+    if (available_ < kFileHeaderSize + kV5HeaderSize + 16 + 256 * 4) return std::nullopt;
+    if (!ReadFileHeader() || !ReadInfoHeader() || !CheckFormat() || !ReadMasks() || !ReadPalette() || !LocatePixels())
+      return BmpError{error_};
+    if (IsRle()) return std::nullopt;
+    return DecodePixels();
+  }
+
+ private:
+  BmpResult DecodePixels() {
     Image image(width_, height_);
     const bool ok = IsRle() ? DecodeRle(image) : DecodeRows(image);
     if (!ok) return BmpError{error_};
@@ -149,7 +169,6 @@ class BmpReader {
     return image;
   }
 
- private:
   bool Fail(std::string reason) {
     error_ = std::move(reason);
     return false;
@@ -326,24 +345,43 @@ class BmpReader {
     if (pixels_end_ - pixels_begin_ < needed)
       return Fail("pixel data is truncated: " + std::to_string(needed) + " bytes are needed but only " +
                   std::to_string(pixels_end_ - pixels_begin_) + " are present");
-    for (int32_t row = 0; row < height_; ++row) {
-      const uint8_t* src = data_ + pixels_begin_ + stride * static_cast<size_t>(row);
-      uint32_t* dst = image.Row(top_down_ ? row : height_ - 1 - row);
-      switch (bits_) {
-        case 1: NoteIndex(UnpackIndexed<1>(src, dst, width_, palette_.data())); break;
-        case 4: NoteIndex(UnpackIndexed<4>(src, dst, width_, palette_.data())); break;
-        case 8: NoteIndex(UnpackIndexed<8>(src, dst, width_, palette_.data())); break;
-        case 16: UnpackMasked<2>(src, dst, width_, red_, green_, blue_); break;
-        case 24: UnpackBgr24(src, dst, width_); break;
-        default:
-          if (HasMasks()) {
-            UnpackMasked<4>(src, dst, width_, red_, green_, blue_);
-          } else {
-            UnpackBgr<4>(src, dst, width_);
-          }
-      }
+    const size_t rows_per_block = read_at_ ? std::max<size_t>(1, kStreamBlockBytes / std::max<size_t>(stride, 1)) : height_;
+    std::vector<uint8_t> block;
+    for (int32_t first = 0; first < height_;) {
+      const auto rows = static_cast<int32_t>(std::min<size_t>(rows_per_block, static_cast<size_t>(height_ - first)));
+      const uint8_t* block_start = RowsFrom(first, rows, stride, block);
+      if (!block_start) return Fail("pixel data could not be read");
+      for (int32_t r = 0; r < rows; ++r) DecodeRow(block_start + stride * static_cast<size_t>(r), image, first + r);
+      first += rows;
     }
     return true;
+  }
+
+  // Rows [first, first + count) of the file: in place, or read into `block`; null when they
+  // cannot be read.
+  const uint8_t* RowsFrom(int32_t first, int32_t count, size_t stride, std::vector<uint8_t>& block) {
+    const size_t offset = pixels_begin_ + stride * static_cast<size_t>(first);
+    if (!read_at_) return data_ + offset;
+    block.resize(stride * static_cast<size_t>(count));
+    const size_t bytes = std::min(block.size(), pixels_end_ - offset);  // the last row may lack its padding
+    return (*read_at_)(offset, bytes, block.data()) ? block.data() : nullptr;
+  }
+
+  void DecodeRow(const uint8_t* src, Image& image, int32_t row) {
+    uint32_t* dst = image.Row(top_down_ ? row : height_ - 1 - row);
+    switch (bits_) {
+      case 1: NoteIndex(UnpackIndexed<1>(src, dst, width_, palette_.data())); break;
+      case 4: NoteIndex(UnpackIndexed<4>(src, dst, width_, palette_.data())); break;
+      case 8: NoteIndex(UnpackIndexed<8>(src, dst, width_, palette_.data())); break;
+      case 16: UnpackMasked<2>(src, dst, width_, red_, green_, blue_); break;
+      case 24: UnpackBgr24(src, dst, width_); break;
+      default:
+        if (HasMasks()) {
+          UnpackMasked<4>(src, dst, width_, red_, green_, blue_);
+        } else {
+          UnpackBgr<4>(src, dst, width_);
+        }
+    }
   }
 
   // Run-length data: pairs of (count, index) runs and escapes for end of line, end of
@@ -419,8 +457,13 @@ class BmpReader {
 
   void NoteIndex(uint32_t index) { highest_index_ = std::max(highest_index_, index); }
 
+  // Rows are read from a file a block of about this size at a time.
+  static constexpr size_t kStreamBlockBytes = size_t{1} << 20;
+
   const uint8_t* data_;
   size_t size_;
+  size_t available_;
+  const BmpReadAt* read_at_ = nullptr;
   std::string error_;
 
   size_t pixel_offset_ = 0;
@@ -453,5 +496,10 @@ class BmpReader {
 }  // namespace
 
 BmpResult DecodeBmp(const uint8_t* data, size_t size) { return BmpReader(data, size).Read(); }
+
+std::optional<BmpResult> DecodeBmpStreamed(const uint8_t* start, size_t available, size_t size,
+                                           const BmpReadAt& read_at) {
+  return BmpReader(start, available, size, read_at).ReadStreamed();
+}
 
 }  // namespace moz

@@ -315,6 +315,8 @@ void Surface::ClearPicture() {
   ImageChanged(Change::Pixels);
 }
 
+void Surface::DropPicture() { picture_ = NewImage(0, 0, 0); }
+
 void Surface::PaintPicture(const Surface& source, Rect to, std::optional<Rect> from, uint32_t rop) {
   // Hold the source picture: detaching our image below must not drop it.
   const std::shared_ptr<const Image> src = source.picture_;

@@ -87,6 +87,9 @@ class Surface {
   void SetPicture(Image picture);
   // Loading nothing: no picture, the image cleared to the background colour.
   void ClearPicture();
+  // No picture, the image kept as it is: an image that no other surface shares can then be
+  // drawn on where it lies.
+  void DropPicture();
 
   // Copies `source`'s picture (or the rectangle `from` of it, scaled to `to` when the sizes
   // differ, nearest neighbour) onto this image, combining by `rop`. Only the part of `from`
