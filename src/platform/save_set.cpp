@@ -290,18 +290,25 @@ int LockFolderOf(const std::string& base) {
 
 StagedWriter::StagedWriter(int fd) : fd_(fd) { buffer_.reserve(kWriteBuffer); }
 
-bool StagedWriter::Flush() {
-  const uint8_t* data = buffer_.data();
-  size_t size = buffer_.size();
-  while (size > 0 && error_ == 0) {
-    const ssize_t n = ::write(fd_, data, size);
+namespace {
+
+// Writes all of [data, data + size) to `fd`; the first error is left in `error`.
+void WriteAllTo(int fd, const uint8_t* data, size_t size, int& error) {
+  while (size > 0 && error == 0) {
+    const ssize_t n = ::write(fd, data, size);
     if (n < 0) {
-      if (errno != EINTR) error_ = errno;
+      if (errno != EINTR) error = errno;
       continue;
     }
     data += n;
     size -= static_cast<size_t>(n);
   }
+}
+
+}  // namespace
+
+bool StagedWriter::Flush() {
+  WriteAllTo(fd_, buffer_.data(), buffer_.size(), error_);
   buffer_.clear();
   return error_ == 0;
 }
@@ -309,6 +316,12 @@ bool StagedWriter::Flush() {
 bool StagedWriter::Write(const void* data, size_t size) {
   if (error_ != 0) return false;
   const auto* bytes = static_cast<const uint8_t*>(data);
+  if (size >= kWriteBuffer / 2) {
+    // A large piece goes out as it is, after what is gathered, rather than copied first.
+    if (!Flush()) return false;
+    WriteAllTo(fd_, bytes, size, error_);
+    return error_ == 0;
+  }
   while (size > 0) {
     const size_t room = kWriteBuffer - buffer_.size();
     const size_t n = std::min(room, size);

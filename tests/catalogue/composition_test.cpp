@@ -174,6 +174,41 @@ TEST(SheetMake, RecompositionReadsNoFileAndGivesTheSameSheet) {
   EXPECT_EQ(fx.program.state.catalogue.records(), records);
 }
 
+// Adding pictures at the end composes in the clean sheet itself, without a second sheet, and
+// gives what composing every picture afresh gives, whatever the clean sheet held around them.
+TEST(SheetMake, AddingAtTheEndComposesInTheCleanSheetItself) {
+  const Size before[] = {{30, 10}, {30, 20}, {50, 5}};
+  const Size added[] = {{20, 8}, {70, 9}};
+  SheetFixture fx(80, kBack);
+  for (const Size s : before) fx.AddPicture(s.w, s.h);
+  Sheet_Make(fx.program);
+  // As a sheet opened from a file may be: other colours around the pictures, rows to spare.
+  Image opened = fx.program.sheet.picMain_Dump.picture();
+  for (uint32_t& p : opened.pixels) {
+    if (p == static_cast<uint32_t>(kBack)) p = static_cast<uint32_t>(Rgb(7, 7, 7));
+  }
+  opened.pixels.resize(opened.pixels.size() + 80 * 6, static_cast<uint32_t>(Rgb(8, 8, 8)));
+  opened.height += 6;
+  Surface& picMain = fx.program.sheet.picMain;
+  picMain.SetAutoSize(true);
+  picMain.SetPicture(opened);
+  picMain.SetAutoSize(false);
+  fx.program.sheet.picMain_Dump.TakeSizeAndPicture(picMain);
+  picMain.DrawOutline(0, 0, 29, 9, Rgb(255, 255, 0));  // a selection frame
+  const Image* clean = &fx.program.sheet.picMain_Dump.picture();
+
+  for (const Size s : added) fx.AddPicture(s.w, s.h);
+  Sheet_Make(fx.program);
+
+  EXPECT_EQ(&fx.program.sheet.picMain_Dump.picture(), clean) << "composed where it lies";
+  SheetFixture fresh(80, kBack);
+  for (const Size s : before) fresh.AddPicture(s.w, s.h);
+  for (const Size s : added) fresh.AddPicture(s.w, s.h);
+  Sheet_Make(fresh.program);
+  EXPECT_EQ(fx.program.sheet.picMain.picture(), fresh.program.sheet.picMain.picture());
+  EXPECT_EQ(fx.program.state.catalogue.records().back().Y, fresh.program.state.catalogue.records().back().Y);
+}
+
 TEST(SheetMake, AnUnreadableFileIsReportedAndLeavesTheCatalogue) {
   SheetFixture fx(80, kBack);
   fx.AddPicture(30, 10);
