@@ -79,7 +79,7 @@ void BM_MaskViewerMask(benchmark::State& st) {
 
 void BM_PlainMaskLoop(benchmark::State& st) {
   SheetFixture fx;
-  const std::vector<uint32_t>& sheet = fx.program.sheet.picMain_Dump.picture().pixels;
+  const moz::PixelBuffer& sheet = fx.program.sheet.picMain_Dump.picture().pixels;
   const auto transparent = static_cast<uint32_t>(fx.program.state.settings.Mask_Back_Color);
   std::vector<uint32_t> mask(sheet.size());
   for (auto _ : st) {
