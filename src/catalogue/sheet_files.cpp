@@ -31,10 +31,6 @@ std::string WriteFailureText(int error) {
   }
 }
 
-void ReportSaveFailure(Services& services, const std::string& path, const IoResult& failure) {
-  services.MessageBox("ファイル「" + path + "」に保存できません（" + WriteFailureText(failure.error) + "）！",
-                      kMsgExclamation, "保存エラー");
-}
 
 using StageFile = std::function<bool(const std::string& path, const std::vector<uint8_t>& bytes)>;
 
@@ -66,6 +62,11 @@ bool RectanglesFit(const std::vector<ImageRecord>& records, int32_t w, int32_t h
 }
 
 }  // namespace
+
+void ReportSaveFailure(Services& services, const std::string& path, const IoResult& failure) {
+  services.MessageBox("ファイル「" + path + "」に保存できません（" + WriteFailureText(failure.error) + "）！",
+                      kMsgExclamation, "保存エラー");
+}
 
 std::vector<uint8_t> MonoBmpBytes(const Surface& surface) {
   const Image& img = surface.image();

@@ -23,6 +23,9 @@ IoResult Mono_Bmp_Write(const std::string& path, const Surface& surface);
 // or cannot be written there, it passes through memory instead and the file is not touched.
 void Mask_Make(Program& program, Surface& fill, Surface& sheet);
 
+// Tells the user that `path` could not be written, and why.
+void ReportSaveFailure(Services& services, const std::string& path, const IoResult& failure);
+
 // Stages further files to be replaced in the same step as the sheet's; on failure names the
 // file concerned in *failed_path.
 using StageMoreFiles = std::function<IoResult(SaveSet& files, std::string* failed_path)>;
