@@ -7,6 +7,7 @@
 
 #include "anime_fixture.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/window_place.h"
 
 namespace moz::test {
 namespace {
@@ -111,6 +112,34 @@ TEST_F(Animation, PlayingShowsEachPictureForOneTickThenTheBackgroundAndStops) {
     EXPECT_EQ(StateOf(w), kStopped);
     EXPECT_EQ(program.state.FrameNo, 0);
   });
+}
+
+TEST_F(Animation, TheAccessKeysWorkTheButtonsAsClicksDo) {
+  Select({1, 2});
+  bool open_after_keys = false;
+  Open(kAnimationCheck, [&](frmAnime& w) {
+    TypeInto(w, "txtSize_W", "0");
+    PressAccessKey(Qt::Key_S);  // the wrong width is reported and nothing starts
+    EXPECT_EQ(StateOf(w), kStopped);
+    EXPECT_EQ(FocusOf(w), "txtSize_W");
+    TypeInto(w, "txtSize_W", "40");
+    PressAccessKey(Qt::Key_S);
+    EXPECT_EQ(StateOf(w), kPlaying);
+    EXPECT_EQ(w.Shown().Width(), 40);
+    w.Timer1_Timer();
+    PressAccessKey(Qt::Key_C);
+    EXPECT_EQ(StateOf(w), kPaused);
+    ExpectFrame(w, 1);
+    PressAccessKey(Qt::Key_S);
+    EXPECT_EQ(StateOf(w), kPlaying);
+    PressAccessKey(Qt::Key_E);
+    EXPECT_EQ(StateOf(w), kStopped);
+    open_after_keys = w.isVisible();
+    PressAccessKey(Qt::Key_O);
+    EXPECT_FALSE(w.isVisible());
+  });
+  EXPECT_TRUE(open_after_keys);
+  EXPECT_EQ(services.Messages().size(), 1u);
 }
 
 TEST_F(Animation, WithTheLoopTheFirstPictureFollowsTheLast) {
@@ -227,8 +256,7 @@ TEST_F(Animation, EveryAcceptedSizeLaysTheWindowOutAgainEvenUnchanged) {
     w.move(0, 0);
     Child<QLineEdit>(w, "txtSize_W").setFocus(Qt::TabFocusReason);
     PressKey(Qt::Key_Tab);
-    const QSize outer = w.frameGeometry().size();
-    EXPECT_EQ(w.pos(), QPoint((1024 - outer.width()) / 2, (768 - outer.height()) / 2));
+    EXPECT_EQ(w.pos(), CentredTopLeft(services.Screen(), w.frameGeometry().size()));
     ExpectFrame(w, 0);
   });
   EXPECT_TRUE(services.Messages().empty());
