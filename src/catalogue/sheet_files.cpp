@@ -31,11 +31,6 @@ std::string WriteFailureText(int error) {
   }
 }
 
-void ReportSaveFailure(Services& services, const std::string& path, const IoResult& failure) {
-  services.MessageBox("ファイル「" + path + "」に保存できません（" + WriteFailureText(failure.error) + "）！",
-                      kMsgExclamation, "保存エラー");
-}
-
 // Stages one file of the save, its bytes handed to the writer by the function given; reports a
 // failure.
 using StageFile = std::function<bool(const std::string& path, const std::function<bool(StagedWriter&)>& write)>;
@@ -68,6 +63,11 @@ bool RectanglesFit(const std::vector<ImageRecord>& records, int32_t w, int32_t h
 }
 
 }  // namespace
+
+void ReportSaveFailure(Services& services, const std::string& path, const IoResult& failure) {
+  services.MessageBox("ファイル「" + path + "」に保存できません（" + WriteFailureText(failure.error) + "）！",
+                      kMsgExclamation, "保存エラー");
+}
 
 namespace {
 

@@ -32,6 +32,9 @@ void MakeSheetMask(Program& program);
 // The work surfaces let go of the sheet-sized pictures a mask left on them.
 void ReleaseWorkSurfaces(SheetSurfaces& sheet);
 
+// Tells the user that `path` could not be written, and why.
+void ReportSaveFailure(Services& services, const std::string& path, const IoResult& failure);
+
 // Stages further files to be replaced in the same step as the sheet's; on failure names the
 // file concerned in *failed_path.
 using StageMoreFiles = std::function<IoResult(SaveSet& files, std::string* failed_path)>;

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "anime/frmAnime.h"
 #include "catalogue/composition.h"
 #include "catalogue/editing.h"
 #include "decor/frmAbout.h"
@@ -156,9 +157,10 @@ void MainMenu::mnuTool_Click(int index) {
           Refuse(selected < 2, "アニメーションする画像を２つ以上選択して下さい！", "アニメーションチェックエラー")) {
         return;
       }
-      state.DialogMode = "AN";
+      state.DialogMode = kAnimationCheck;
       state.FrameNo = 0;
-      break;
+      ShowAnimeWindow(program_, services_, &window_);
+      return;
     case 2:
       if (Refuse(count == 0, "画像がないので作成できません！", "等分割エラー") ||
           Refuse(selected != 1, "選択画像は１つしか選択できません！", "等分割エラー")) {
@@ -174,7 +176,6 @@ void MainMenu::mnuTool_Click(int index) {
     default:
       return;
   }
-  // The animation check opens here once it exists.
 }
 
 void MainMenu::mnuSearch_Click(int index) {

@@ -14,6 +14,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window_place.h"
 #include "settings/num_check_window.h"
+#include "settings/window_controls.h"
 
 namespace moz {
 
@@ -24,82 +25,10 @@ constexpr int kWindowWidthTwips = 7395;
 constexpr int kWindowHeightTwips = 5550;
 constexpr int kBoxesLeft = 120;
 constexpr int32_t kLargestColour = 16777215;
+// The text every number field shows as designed.
+const QString kDesignText = QStringLiteral("100");
 constexpr Colour kColourGroupBack = Rgb(224, 224, 224);
-constexpr Colour kUnitLabelText = Rgb(128, 128, 128);
 constexpr const char* kPictureFilter = "Pictures(*.BMP)|*.bmp|全てのﾌｧｲﾙ(*.*)|*.*";
-
-void SetColour(QWidget* widget, QPalette::ColorRole role, Colour colour) {
-  QPalette palette = widget->palette();
-  palette.setColor(role, ToQColor(colour));
-  widget->setPalette(palette);
-}
-
-// Places a control with a caption at its place's left, centred on its place's middle line, and
-// as wide and as high as its text needs: the Japanese Gothic face is larger than the places
-// allow for, and a caption must not be cut off.
-void PlaceCaptioned(QWidget* control, QRect place) {
-  const QSize needed = control->sizeHint();
-  const int height = std::max(place.height(), needed.height());
-  control->setGeometry(place.left(), place.center().y() - (height - 1) / 2, std::max(place.width(), needed.width()),
-                       height);
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption, QRect place) {
-  auto* label = new QLabel(caption, parent);
-  label->setObjectName(name);
-  PlaceCaptioned(label, place);
-  return label;
-}
-
-QLabel* MakeUnitLabel(QWidget* parent, const QString& name, QRect place) {
-  QLabel* label = MakeLabel(parent, name, QStringLiteral("ﾋﾟｸｾﾙ"), place);
-  SetColour(label, QPalette::WindowText, kUnitLabelText);
-  return label;
-}
-
-CheckedField* MakeField(QWidget* parent, const QString& name, QRect place) {
-  auto* field = new CheckedField(parent);
-  field->setObjectName(name);
-  field->setText(QStringLiteral("100"));
-  field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  field->setGeometry(place);
-  return field;
-}
-
-QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, QRect place) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  // No button answers the Return key: the dialog has no default button.
-  button->setAutoDefault(false);
-  button->setGeometry(place);
-  return button;
-}
-
-// The frame's line runs through the middle of its caption, so the controls placed near the top
-// of a group lie inside its frame.
-QString GroupStyle(const QString& background) {
-  return QStringLiteral(
-             "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 8px; background-color: %1; }"
-             "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0px 2px; background-color: %1; }")
-      .arg(background);
-}
-
-QGroupBox* MakeGroup(QWidget* parent, const QString& name, const QString& caption, QRect place,
-                     const QString& background = QStringLiteral("palette(window)")) {
-  auto* group = new QGroupBox(caption, parent);
-  group->setObjectName(name);
-  group->setStyleSheet(GroupStyle(background));
-  group->setGeometry(place);
-  return group;
-}
-
-template <typename Box>
-Box* MakeBox(QWidget* parent, const QString& name, const QString& caption, QRect place) {
-  auto* box = new Box(caption, parent);
-  box->setObjectName(name);
-  PlaceCaptioned(box, place);
-  return box;
-}
 
 int16_t CheckValue(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 
@@ -153,15 +82,13 @@ frmNew::~frmNew() {
 }
 
 QRect frmNew::Twips(int left, int top, int width, int height) const {
-  const double x = program_.state.PixelTwipsX;
-  const double y = program_.state.PixelTwipsY;
-  return QRect(RoundedPixels(left / x), RoundedPixels(top / y), RoundedPixels(width / x), RoundedPixels(height / y));
+  return TwipsToPixels(program_.state, left, top, width, height);
 }
 
 void frmNew::BuildSheetSizeGroup() {
   FraPic_Size = MakeGroup(this, "FraPic_Size", QStringLiteral("作成する絵の大きさ"), Twips(120, 100, 7100, 800));
   MakeLabel(FraPic_Size, Indexed("Label2", 0), QStringLiteral("横幅"), Twips(480, 320, 405, 180));
-  txtPic_Size_W = MakeField(FraPic_Size, "txtPic_Size_W", Twips(950, 270, 800, 270));
+  txtPic_Size_W = MakeField(FraPic_Size, "txtPic_Size_W", Twips(950, 270, 800, 270), kDesignText);
   txtPic_Size_W->SetLeaveCheck([this] { return CheckSheetWidth(kNumMessage); });
   MakeUnitLabel(FraPic_Size, Indexed("Label2", 1), Twips(1800, 320, 465, 180));
   cmdSize1 = MakeButton(FraPic_Size, "cmdSize1", QStringLiteral("絵の横幅参照(&S)"), Twips(4560, 240, 2300, 375));
@@ -200,7 +127,7 @@ void frmNew::BuildColourGroup(ColourField& field, const char* group, const char*
   field.fra = MakeGroup(this, group, caption, place, ToQColor(kColourGroupBack).name());
   field.title = title;
 
-  field.txt = MakeField(field.fra, "txt" + name, Twips(120, 225, 1035, 270));
+  field.txt = MakeField(field.fra, "txt" + name, Twips(120, 225, 1035, 270), kDesignText);
   field.txt->SetLeaveCheck([this, &field] { return ColourField_Leave(field); });
   connect(field.txt, &QLineEdit::textChanged, this, [this, &field] { ColourText_Change(field); });
   field.cmd = MakeButton(field.fra, "cmd" + name, QStringLiteral("..."), Twips(1160, 240, 250, 255));
@@ -229,11 +156,11 @@ void frmNew::BuildMaskBoxes() {
 void frmNew::BuildReadSizeGroup() {
   FraRead_Size = MakeGroup(this, "FraRead_Size", QStringLiteral("読み込む絵の大きさ指定"), Twips(120, 3060, 7095, 1875));
   MakeLabel(FraRead_Size, "Label3", QStringLiteral("横幅"), Twips(480, 320, 405, 180));
-  txtSize_W = MakeField(FraRead_Size, "txtSize_W", Twips(950, 270, 800, 270));
+  txtSize_W = MakeField(FraRead_Size, "txtSize_W", Twips(950, 270, 800, 270), kDesignText);
   txtSize_W->SetLeaveCheck([this] { return CheckReadWidth(kNumMessage); });
   MakeUnitLabel(FraRead_Size, Indexed("Label2", 2), Twips(1800, 320, 465, 180));
   MakeLabel(FraRead_Size, "Label4", QStringLiteral("高さ"), Twips(2600, 320, 405, 180));
-  txtSize_H = MakeField(FraRead_Size, "txtSize_H", Twips(3000, 270, 800, 270));
+  txtSize_H = MakeField(FraRead_Size, "txtSize_H", Twips(3000, 270, 800, 270), kDesignText);
   txtSize_H->SetLeaveCheck([this] { return CheckReadHeight(kNumMessage); });
   MakeUnitLabel(FraRead_Size, Indexed("Label2", 4), Twips(3850, 320, 465, 180));
   cmdSize3 = MakeButton(FraRead_Size, "cmdSize3", QStringLiteral("読み込む絵の大きさ参照(&U)"), Twips(4560, 240, 2300, 375));

@@ -242,6 +242,25 @@ TEST_F(Menus, CommandsCheckTheCatalogueFirst) {
   }
 }
 
+TEST_F(Menus, TheAnimationCheckOpensOnTwoSelectedPicturesFromTheStart) {
+  OpenHero();
+  program.state.selection.Clear();
+  program.state.selection.Append(3);
+  program.state.selection.Append(1);
+  program.state.FrameNo = 5;
+  std::string mode;
+  int32_t frame = -1;
+  services.OnModal(QStringLiteral("frmAnime"), [&](QDialog&) {
+    mode = program.state.DialogMode;
+    frame = program.state.FrameNo;
+  });
+  menu().mnuTool_Click(1);
+  EXPECT_EQ(services.ModalWindows(), std::vector<QString>{QStringLiteral("frmAnime")});
+  EXPECT_EQ(mode, "AN");
+  EXPECT_EQ(frame, 0);
+  EXPECT_TRUE(services.Messages().empty());
+}
+
 // Presses OK in the settings dialog after typing `width` as the sheet width, when given.
 void AcceptSettings(ScriptedServices& services, const QString& width = {}) {
   services.OnModal(QStringLiteral("frmNew"), [width](QDialog& w) {

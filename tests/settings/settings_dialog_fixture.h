@@ -69,14 +69,6 @@ class SettingsDialogTest : public ::testing::Test {
   Surface background;
 };
 
-// Types `text` over what the field holds, as TypeInto does; an empty text deletes it all.
-inline void TypeEntry(QWidget& w, const QString& field, const QString& text) {
-  TypeInto(w, field, text);
-  if (text.isEmpty()) QTest::keyClick(&Child<QLineEdit>(w, field), Qt::Key_Backspace);
-}
-
-inline QString TextOf(QWidget& w, const QString& field) { return Child<QLineEdit>(w, field).text(); }
-
 // Sets a field's text as the program does, without the focus going there.
 inline void SetText(QWidget& w, const QString& field, const QString& text) { Child<QLineEdit>(w, field).setText(text); }
 
@@ -84,9 +76,5 @@ inline void SetText(QWidget& w, const QString& field, const QString& text) { Chi
 inline Colour SwatchOf(QWidget& w, const QString& swatch) {
   return Child<SurfaceWidget>(w, swatch).surface().Point(0, 0);
 }
-
-inline QString FocusOf(QWidget& w) { return w.focusWidget() ? w.focusWidget()->objectName() : QString(); }
-
-inline void PressKey(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
 }  // namespace moz::test

@@ -37,6 +37,17 @@ void TypeInto(QWidget& window, const QString& field, const QString& text) {
   QTest::keyClicks(&edit, text);
 }
 
+void TypeEntry(QWidget& window, const QString& field, const QString& text) {
+  TypeInto(window, field, text);
+  if (text.isEmpty()) QTest::keyClick(&Child<QLineEdit>(window, field), Qt::Key_Backspace);
+}
+
+QString TextOf(QWidget& window, const QString& field) { return Child<QLineEdit>(window, field).text(); }
+
+QString FocusOf(QWidget& window) { return window.focusWidget() ? window.focusWidget()->objectName() : QString(); }
+
+void PressKey(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+
 void Click(QWidget& window, const QString& button) {
   QTest::mouseClick(&Child<QAbstractButton>(window, button), Qt::LeftButton);
 }

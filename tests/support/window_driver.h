@@ -20,6 +20,14 @@ T& Child(QObject& window, const QString& name) {
 
 // Focuses the text field, selects what it holds and types `text` over it.
 void TypeInto(QWidget& window, const QString& field, const QString& text);
+// Types `text` over what the field holds, as TypeInto does; an empty text deletes it all.
+void TypeEntry(QWidget& window, const QString& field, const QString& text);
+// The text a field holds.
+QString TextOf(QWidget& window, const QString& field);
+// The object name of the control that has the focus in `window`.
+QString FocusOf(QWidget& window);
+// Presses and releases `key` on the control that has the focus.
+void PressKey(Qt::Key key);
 // Clicks the button with the left mouse button, moving the focus to it as a click does.
 void Click(QWidget& window, const QString& button);
 
