@@ -85,8 +85,6 @@ inline Colour SwatchOf(QWidget& w, const QString& swatch) {
   return Child<SurfaceWidget>(w, swatch).surface().Point(0, 0);
 }
 
-inline QString FocusOf(QWidget& w) { return w.focusWidget() ? w.focusWidget()->objectName() : QString(); }
-
 inline void PressKey(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
 }  // namespace moz::test

@@ -41,6 +41,10 @@ void Click(QWidget& window, const QString& button) {
   QTest::mouseClick(&Child<QAbstractButton>(window, button), Qt::LeftButton);
 }
 
+QString FocusOf(QWidget& window) {
+  return window.focusWidget() ? window.focusWidget()->objectName() : QString();
+}
+
 void PressAccessKey(Qt::Key letter) { QTest::keyClick(QApplication::focusWidget(), letter, Qt::AltModifier); }
 
 void WhenModalOpens(std::function<void(QWidget&)> act, QWidget* current) {

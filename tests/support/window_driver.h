@@ -23,6 +23,9 @@ void TypeInto(QWidget& window, const QString& field, const QString& text);
 // Clicks the button with the left mouse button, moving the focus to it as a click does.
 void Click(QWidget& window, const QString& button);
 
+// The object name of the control that has the window's focus; empty for none.
+QString FocusOf(QWidget& window);
+
 // Presses Alt and `letter`, the access key of a caption such as "OK（&O)", from wherever the
 // focus is, so it goes through the window's shortcuts as a user's key does.
 void PressAccessKey(Qt::Key letter);
