@@ -5,9 +5,12 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include "decor/gradient.h"
 #include "info/picture_info_model.h"
 #include "platform/file_io.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/window_place.h"
+#include "settings/checked_field.h"
 
 namespace moz {
 
@@ -72,7 +75,7 @@ void frmDisp::BuildButtons() {
     // No button answers the Return key: the window has no default button.
     button->setAutoDefault(false);
     button->setGeometry(twips_.Rect(lefts[index], 6000, 1700, 375));
-    connect(button, &QPushButton::clicked, this, [this, index] { cmdDisp_Click(index); });
+    OnCommand(button, [this, index] { cmdDisp_Click(index); });
     cmdDisp[static_cast<size_t>(index)] = button;
   }
 }
@@ -100,14 +103,8 @@ void frmDisp::Form_Load() {
   setFixedSize(grid_width, twips_.Y(kWindowHeightTwips));
   grdDisp->setCurrentIndex(model_->index(0, 0));
 
-  CentreOnScreen();
-}
-
-void frmDisp::CentreOnScreen() {
-  const ScreenMetrics screen = services_.Screen();
-  const QSize outer = frameGeometry().size();
-  move(twips_.X((screen.width_twips - static_cast<double>(outer.width()) * program_.state.PixelTwipsX) / 2),
-       twips_.Y((screen.height_twips - static_cast<double>(outer.height()) * program_.state.PixelTwipsY) / 2));
+  CentreOnScreen(*this, services_.Screen());
+  PaintLoadGradient(*this, services_);
 }
 
 int32_t frmDisp::CurrentPicture() const {

@@ -41,7 +41,6 @@ class frmDisp : public QDialog {
   void BuildGrid();
   void BuildButtons();
   void Form_Load();
-  void CentreOnScreen();
   void cmdDisp_Click(int index);
   // Opens the picture viewer on TargetNo in `mode` and puts DialogMode back when it closes.
   void ShowPicture(const char* mode);

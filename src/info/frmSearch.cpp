@@ -8,6 +8,8 @@
 
 #include "catalogue/search.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/window_place.h"
+#include "settings/checked_field.h"
 #include "settings/num_check_window.h"
 
 namespace moz {
@@ -100,7 +102,12 @@ void frmSearch::BuildControls() {
     // No button answers the Return key: the window has no default button.
     button->setAutoDefault(false);
     button->setGeometry(twips_.Rect(lefts[index], 2040, 1500, 375));
-    connect(button, &QPushButton::clicked, this, [this, index] { cmdSearch_Click(index); });
+    // Cancel leaves the focus where it is; a search takes it, as a click does.
+    if (index == kSearchCancel) {
+      OnCommandWithoutLeaving(button, [this, index] { cmdSearch_Click(index); });
+    } else {
+      OnCommand(button, [this, index] { cmdSearch_Click(index); });
+    }
     cmdSearch[static_cast<size_t>(index)] = button;
   }
 }
@@ -120,15 +127,8 @@ void frmSearch::Form_Load() {
     cmdSearch[kSearchNext]->hide();
     cmdSearch[kSearchFromTop]->setText(QStringLiteral("検索(&F)"));
   }
-  CentreOnScreen();
+  CentreOnScreen(*this, services_.Screen());
   program_.state.DialogResult = 0;
-}
-
-void frmSearch::CentreOnScreen() {
-  const ScreenMetrics screen = services_.Screen();
-  const QSize outer = frameGeometry().size();
-  move(twips_.X((screen.width_twips - static_cast<double>(outer.width()) * program_.state.PixelTwipsX) / 2),
-       twips_.Y((screen.height_twips - static_cast<double>(outer.height()) * program_.state.PixelTwipsY) / 2));
 }
 
 void frmSearch::cmdSearch_Click(int index) {

@@ -33,7 +33,6 @@ class frmSearch : public QDialog {
  private:
   void BuildControls();
   void Form_Load();
-  void CentreOnScreen();
   void cmdSearch_Click(int index);
   // A name search from picture `from` on; false when nothing matched.
   bool SearchByName(int32_t from);

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QImage>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest/QTest>
@@ -152,6 +153,16 @@ TEST_F(InformationWindow, ButtonsStandInTheirDesignedPlaces) {
   });
 }
 
+// The scheme is drawn at random at each opening: 0.7 gives 5, black to magenta.
+TEST_F(InformationWindow, PaintsAGradientBehindItsButtons) {
+  services.QueueRandom(0.7);
+  Open("A", [&](frmDisp& w) {
+    const QImage shown = w.grab().toImage();
+    const QRgb bottom = shown.pixel(5, w.height() - 1);
+    EXPECT_EQ(Rgb(qRed(bottom), qGreen(bottom), qBlue(bottom)), Rgb(255, 0, 255));
+  });
+}
+
 TEST_F(InformationWindow, ChoosingAPictureLeavesItForTheOpener) {
   program.state.DialogResult = 0;
   Open("A", [&](frmDisp& w) {
@@ -206,6 +217,38 @@ TEST_F(InformationWindow, TheViewerButtonsPutTheGridsModeBack) {
     });
   }
   EXPECT_TRUE(services.Messages().empty());
+}
+
+}  // namespace
+}  // namespace moz::test
+
+namespace moz::test {
+namespace {
+
+TEST_F(InformationWindow, AccessKeysActAsClicksOnTheirButtons) {
+  // "ＯＫ(&O)" and "元の画像表示(&O)" share their key: it moves the focus from one to the other,
+  // and Space then presses the one that has it.
+  program.state.DialogResult = 0;
+  Open("A", [&](frmDisp& w) {
+    for (int row = 0; row < 11; ++row) QTest::keyClick(&Grid(w), Qt::Key_Down);
+    PressAccessKey(Qt::Key_D);
+    ProcessEvents();
+    EXPECT_EQ(program.state.TargetNo, 12);
+    EXPECT_EQ(program.state.DialogMode, "A");
+    PressAccessKey(Qt::Key_O);
+    EXPECT_EQ(FocusOf(w), "cmdDisp(0)");
+    EXPECT_TRUE(w.isVisible());
+    PressAccessKey(Qt::Key_O);
+    EXPECT_EQ(FocusOf(w), "cmdDisp(3)");
+    QTest::keyClick(w.focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(services.Messages().size(), 1u) << "picture 12 has no source file";
+    QTest::keyClick(&Grid(w), Qt::Key_Up);
+    PressAccessKey(Qt::Key_S);
+    ProcessEvents();
+    EXPECT_FALSE(w.isVisible());
+  });
+  EXPECT_EQ(program.state.DialogResult, kPictureChosen);
+  EXPECT_EQ(program.state.TargetNo, 11);
 }
 
 }  // namespace

@@ -45,7 +45,6 @@ QString CaptionOf(QWidget& w, const char* name) {
   return Child<QPushButton>(w, name).text();
 }
 bool Shown(QWidget& w, const char* name) { return Child<QWidget>(w, name).isVisible(); }
-QString FocusOf(QWidget& w) { return w.focusWidget() ? w.focusWidget()->objectName() : QString(); }
 
 TEST_F(SearchWindow, EachModeShowsItsCaptionsAndControls) {
   struct Case {
@@ -193,6 +192,59 @@ TEST_F(SearchWindow, CancelAndTheCloseBoxEndWithoutAHit) {
     });
     EXPECT_EQ(program.state.DialogResult, 0);
     EXPECT_EQ(program.state.selection.numbers(), std::vector<int32_t>{2});
+  }
+}
+
+}  // namespace
+}  // namespace moz::test
+
+namespace moz::test {
+namespace {
+
+TEST_F(SearchWindow, AccessKeysActAsClicksOnTheirButtons) {
+  struct Case {
+    const char* what;
+    const char* mode;
+    const char* text;
+    Qt::Key key;
+    bool closes;
+    int16_t result;
+    int32_t found;        // TargetNo afterwards, 0 when untouched
+    const char* message;  // nullptr when none
+  };
+  const char* range = "検索No.は1～3までの数値を指定して下さい！";
+  const Case cases[] = {
+      {"from the top", "NM", "01", Qt::Key_F, true, 1, 1, nullptr},
+      {"next after picture 2", "NM", "01", Qt::Key_S, true, 1, 3, nullptr},
+      {"no match", "NM", "jump", Qt::Key_F, false, 0, 0, "該当検索データはありません！"},
+      {"cancel", "NM", "01", Qt::Key_C, true, 0, 0, nullptr},
+      {"number", "NO", "2", Qt::Key_F, true, 1, 2, nullptr},
+      {"number out of range", "NO", "9", Qt::Key_F, false, 0, 0, range},
+      {"no next in number mode", "NO", "2", Qt::Key_S, false, 0, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    program.state.TargetNo = 0;
+    const size_t messages = services.Messages().size();
+    bool open = false;
+    QString focus;
+    Open(c.mode, [&](frmSearch& w) {
+      TypeInto(w, "txtSearch", c.text);
+      PressAccessKey(c.key);
+      ProcessEvents();
+      open = w.isVisible();
+      focus = FocusOf(w);
+    });
+    EXPECT_EQ(open, !c.closes);
+    EXPECT_EQ(program.state.DialogResult, c.result);
+    EXPECT_EQ(program.state.TargetNo, c.found);
+    ASSERT_EQ(services.Messages().size(), messages + (c.message ? 1 : 0));
+    if (c.message) {
+      EXPECT_EQ(services.Messages().back().text, c.message);
+    }
+    if (c.message == range) {
+      EXPECT_EQ(focus, "txtSearch");
+    }
   }
 }
 
