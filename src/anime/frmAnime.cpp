@@ -10,6 +10,7 @@
 
 #include "catalogue/num_check.h"
 #include "catalogue/sheet_files.h"
+#include "decor/gradient.h"
 #include "mainwin/whole_number.h"
 #include "platform/bmp.h"
 #include "platform/file_io.h"
@@ -205,6 +206,7 @@ void frmAnime::LayOut() {
   const int buttons_top = picFrame->geometry().bottom() + 1 + kGap;
   for (const int i : {kOk, kStartStop, kPauseResume}) cmdAnime[i]->move(cmdAnime[i]->x() + moved, buttons_top);
   CentreOnScreen(*this, services_.Screen());
+  PaintLoadGradient(*this, services_);
   DrawFrame();
 }
 
@@ -345,6 +347,7 @@ bool frmAnime::LoadSheetPicture() {
   cmdAnime[kOk]->setGeometry(kGap, h + kViewerButtonGap, button_width, ButtonHeight());
   cmdAnime[kWriteOut]->setGeometry(inner - button_width - kGap, h + kViewerButtonGap, button_width, ButtonHeight());
   CentreOnScreen(*this, services_.Screen());
+  PaintLoadGradient(*this, services_);
   cmdAnime[kOk]->setFocus();
   return true;
 }
@@ -372,6 +375,7 @@ bool frmAnime::LoadSourcePicture() {
   cmdAnime[kPauseResume]->hide();
   cmdAnime[kOk]->setGeometry(cmdAnime[kOk]->x(), h + kViewerButtonGap, w, ButtonHeight());
   CentreOnScreen(*this, services_.Screen());
+  PaintLoadGradient(*this, services_);
   cmdAnime[kOk]->setFocus();
   return true;
 }

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include "anime/frmAnime.h"
 #include "decor/gradient.h"
 #include "info/picture_info_model.h"
 #include "platform/file_io.h"
@@ -123,7 +124,7 @@ void frmDisp::cmdDisp_Click(int index) {
       break;
     case kDispShow:
       state.TargetNo = CurrentPicture();
-      ShowPicture("D");
+      ShowPictureViewer(program_, services_, this, kViewSheetPicture);
       break;
     case kDispShowSource:
       state.TargetNo = CurrentPicture();
@@ -131,18 +132,10 @@ void frmDisp::cmdDisp_Click(int index) {
         services_.MessageBox("元のファイルがありません！", kMsgExclamation, "元の画像表示エラー");
         return;
       }
-      ShowPicture("O");
+      ShowPictureViewer(program_, services_, this, kViewSourcePicture);
       break;
     default: break;
   }
-}
-
-void frmDisp::ShowPicture(const char* mode) {
-  ProgramState& state = program_.state;
-  const std::string own_mode = state.DialogMode;
-  state.DialogMode = mode;
-  // The picture viewer opens here once it exists.
-  state.DialogMode = own_mode;
 }
 
 }  // namespace moz

@@ -42,8 +42,6 @@ class frmDisp : public QDialog {
   void BuildButtons();
   void Form_Load();
   void cmdDisp_Click(int index);
-  // Opens the picture viewer on TargetNo in `mode` and puts DialogMode back when it closes.
-  void ShowPicture(const char* mode);
 
   Program& program_;
   WindowServices& services_;

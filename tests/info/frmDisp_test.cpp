@@ -203,7 +203,14 @@ TEST_F(InformationWindow, AMissingSourceFileIsReportedAndTheGridStaysOpen) {
   EXPECT_EQ(program.state.DialogMode, "S");
 }
 
-TEST_F(InformationWindow, TheViewerButtonsPutTheGridsModeBack) {
+TEST_F(InformationWindow, TheViewerButtonsOpenThePictureViewerAndPutTheGridsModeBack) {
+  for (int32_t n = 1; n <= 11; ++n) {
+    QImage picture(n + 10, n + 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(program.state.catalogue[n].FileName), "BMP"));
+  }
+  std::vector<std::string> viewer_modes;
+  services.OnModal("frmAnime", [&](QDialog&) { viewer_modes.push_back(program.state.DialogMode); });
   for (const char* mode : {"S", "A"}) {
     program.state.selection.SelectOnly(3);
     Open(mode, [&](frmDisp& w) {
@@ -216,6 +223,7 @@ TEST_F(InformationWindow, TheViewerButtonsPutTheGridsModeBack) {
       }
     });
   }
+  EXPECT_EQ(viewer_modes, (std::vector<std::string>{"D", "O", "D", "O"}));
   EXPECT_TRUE(services.Messages().empty());
 }
 
@@ -235,6 +243,9 @@ TEST_F(InformationWindow, AccessKeysActAsClicksOnTheirButtons) {
     ProcessEvents();
     EXPECT_EQ(program.state.TargetNo, 12);
     EXPECT_EQ(program.state.DialogMode, "A");
+    // The picture viewer has come and gone; the grid is the active window again.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     PressAccessKey(Qt::Key_O);
     EXPECT_EQ(FocusOf(w), "cmdDisp(0)");
     EXPECT_TRUE(w.isVisible());
