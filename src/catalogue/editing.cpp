@@ -76,8 +76,10 @@ void Map_Add(Program& program) {
   request.title = insert ? "挿入画像ファイル設定" : "追加画像ファイル設定";
   request.filter = kPictureFilter;
   request.multiple = true;
+  request.folder = state.PictureFolder;
   const std::vector<std::string> files = program.services.OpenFiles(request);
   if (files.empty()) return;
+  state.PictureFolder = FolderOf(files.front());
 
   std::vector<ImageRecord>& records = state.catalogue.records();
   std::vector<ImageRecord> records_before = records;
@@ -97,9 +99,11 @@ void Map_Change(Program& program) {
   FileDialogRequest request;
   request.title = "変更画像ファイル設定";
   request.filter = kPictureFilter;
+  request.folder = program.state.PictureFolder;
   const std::vector<std::string> files = program.services.OpenFiles(request);
   if (files.empty()) return;
   const std::string& path = files.front();
+  program.state.PictureFolder = FolderOf(path);
   // Checked here, not left to the rebuild: the rebuild would drop the record, and with it
   // the picture the user only meant to replace.
   if (std::holds_alternative<BmpError>(ReadBmpFile(path))) {

@@ -14,4 +14,10 @@ std::string PictureNameOf(const std::string& path) {
   return Ext_Cut(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace moz

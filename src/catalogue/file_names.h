@@ -14,4 +14,8 @@ std::string Ext_Cut(const std::string& text);
 // gives "hero", a name without a dot gives the empty name).
 std::string PictureNameOf(const std::string& path);
 
+// The folder a file lies in, without a trailing "/" ("/work/hero.bmp" gives "/work", "/a" gives
+// "/"); the empty text for a name without a folder.
+std::string FolderOf(const std::string& path);
+
 }  // namespace moz

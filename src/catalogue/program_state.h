@@ -86,6 +86,9 @@ struct ProgramState {
   std::string DialogMode;
   std::string StartFolder;   // ends in exactly one "/"
   std::string CurrentFile;   // full path without extension; empty until saved or loaded
+  // Where the picture dialogs start: the folder pictures were last chosen from in this run.
+  // Not kept between runs; until then the dialogs start where the window system remembers.
+  std::string PictureFolder;
   int16_t Dirty = kNo;
   int16_t NewSheetResult = 0;
   int16_t DialogResult = 0;

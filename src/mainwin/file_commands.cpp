@@ -69,6 +69,7 @@ void FileCommands::Open() {
   FileDialogRequest request;
   request.title = "既存ファイルの読み込み";
   request.filter = kCatalogueFilter;
+  request.folder = FolderOf(program_.state.CurrentFile);
   const std::vector<std::string> chosen = services_.OpenFiles(request);
   if (chosen.empty()) return;
   const std::string base = Ext_Cut(chosen.front());
@@ -99,6 +100,7 @@ bool FileCommands::Save_Dlg(const std::string& title) {
   // The dialog's question about overwriting is about the catalogue that will be replaced.
   request.default_extension = "Gat";
   request.confirm_overwrite = true;
+  request.folder = FolderOf(program_.state.CurrentFile);
   const std::string chosen = services_.SaveFile(request);
   if (chosen.empty()) return false;
   ProgramState& state = program_.state;

@@ -279,6 +279,7 @@ bool frmNew::ReferencePictures(const std::string& title) {
   request.filter = kPictureFilter;
   request.default_extension = "bmp";
   request.multiple = true;
+  request.folder = program_.state.PictureFolder;
   const std::vector<std::string> paths = services_.OpenFiles(request);
   if (paths.empty()) return false;
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "catalogue/composition.h"
 #include "support/sprite_fixture.h"
 
@@ -44,6 +47,24 @@ TEST_F(Editing, AddAppendsAfterTheLastPicture) {
   ASSERT_EQ(fx.services.OpenRequests().size(), 1u);
   EXPECT_EQ(fx.services.OpenRequests()[0].title, "追加画像ファイル設定");
   EXPECT_TRUE(fx.services.OpenRequests()[0].multiple);
+}
+
+TEST_F(Editing, PictureDialogsStartWherePicturesWereLastChosenFrom) {
+  const std::string other = fx.dir.path() + "/other";
+  ASSERT_EQ(std::system(("mkdir " + other).c_str()), 0);
+  const std::string moved = other + "/b.bmp";
+  ASSERT_EQ(std::rename(NewFile("b").c_str(), moved.c_str()), 0);
+  Select({1});
+  fx.services.QueueOpenFiles({NewFile("a")});
+  Edit_Click(fx.program, kEditAdd);
+  fx.services.QueueOpenFiles({moved});
+  Edit_Click(fx.program, kEditChange);
+  Edit_Click(fx.program, kEditInsert);  // cancelled
+  const std::vector<FileDialogRequest>& asked = fx.services.OpenRequests();
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[0].folder, "");  // nothing chosen yet in this run
+  EXPECT_EQ(asked[1].folder, fx.dir.path());
+  EXPECT_EQ(asked[2].folder, other);
 }
 
 TEST_F(Editing, AddSeveralFilesKeepsTheDialogsOrderAndNamesWithBlanks) {
