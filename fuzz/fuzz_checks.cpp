@@ -1,0 +1,66 @@
+#include "fuzz_checks.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <variant>
+
+#include "catalogue/catalogue_file.h"
+#include "platform/bmp.h"
+
+namespace moz::fuzz {
+namespace {
+
+bool SameResult(const BmpResult& a, const BmpResult& b) {
+  if (a.index() != b.index()) return false;
+  const Image* image_a = std::get_if<Image>(&a);
+  return image_a == nullptr || *image_a == std::get<Image>(b);
+}
+
+// The streamed decoder sees the first `available` bytes at once and reads the rest on demand,
+// as a file is read; the split point follows the input so that every header length is tried.
+bool StreamedMatchesWhole(const uint8_t* data, size_t size, const BmpResult& whole) {
+  const size_t available = size == 0 ? 0 : std::min<size_t>(size, 14 + size_t{data[size - 1]} * 2);
+  const BmpReadAt read_at = [&](size_t offset, size_t count, uint8_t* into) {
+    if (offset > size || count > size - offset) return false;
+    std::memcpy(into, data + offset, count);
+    return true;
+  };
+  const std::optional<BmpResult> streamed = DecodeBmpStreamed(data, available, size, read_at);
+  return !streamed || SameResult(*streamed, whole);
+}
+
+}  // namespace
+
+std::optional<std::string> BmpReaderFault(const uint8_t* data, size_t size) {
+  const BmpResult whole = DecodeBmp(data, size);
+  if (!StreamedMatchesWhole(data, size, whole)) return "streamed decoding differs from whole decoding";
+  const Image* image = std::get_if<Image>(&whole);
+  if (!image) return std::nullopt;
+  if (image->pixels.size() != static_cast<size_t>(image->width) * static_cast<size_t>(image->height)) {
+    return "pixel count differs from width x height";
+  }
+  if (!SameResult(DecodeBmp(EncodeBmp24(*image)), whole)) return "a decoded picture does not survive writing and reading";
+  return std::nullopt;
+}
+
+std::optional<std::string> CatalogueReaderFault(const uint8_t* data, size_t size) {
+  const CatalogueParse parsed = DecodeCatalogue(data, size);
+  if (!parsed.ok) return std::nullopt;
+  const std::vector<uint8_t> written = EncodeCatalogue(parsed.contents.settings, parsed.contents.records);
+  const CatalogueParse reread = DecodeCatalogue(written);
+  if (!reread.ok) return "a written catalogue is refused";
+  if (EncodeCatalogue(reread.contents.settings, reread.contents.records) != written) {
+    return "writing a catalogue twice gives different bytes";
+  }
+  return std::nullopt;
+}
+
+void AbortOn(const std::optional<std::string>& fault) {
+  if (!fault) return;
+  std::fprintf(stderr, "broken: %s\n", fault->c_str());
+  std::abort();
+}
+
+}  // namespace moz::fuzz

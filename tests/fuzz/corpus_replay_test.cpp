@@ -1,0 +1,62 @@
+// Every input of the fuzzers' corpus, replayed through the properties the fuzzers check, so an
+// input that once mattered stays covered by the ordinary test run.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "catalogue/catalogue_file.h"
+#include "fuzz_checks.h"
+#include "platform/bmp.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<fs::path> CorpusFiles(const char* reader) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(fs::path(MOZARET_FUZZ_CORPUS) / reader)) {
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  }
+  return files;
+}
+
+TEST(FuzzCorpus, EveryBmpInputKeepsTheReadersProperties) {
+  const auto files = CorpusFiles("bmp");
+  ASSERT_FALSE(files.empty());
+  for (const fs::path& file : files) {
+    const std::vector<uint8_t> bytes = ReadBytes(file);
+    EXPECT_EQ(moz::fuzz::BmpReaderFault(bytes.data(), bytes.size()), std::nullopt) << file;
+  }
+}
+
+TEST(FuzzCorpus, EveryCatalogueInputKeepsTheReadersProperties) {
+  const auto files = CorpusFiles("catalogue");
+  ASSERT_FALSE(files.empty());
+  for (const fs::path& file : files) {
+    const std::vector<uint8_t> bytes = ReadBytes(file);
+    EXPECT_EQ(moz::fuzz::CatalogueReaderFault(bytes.data(), bytes.size()), std::nullopt) << file;
+  }
+}
+
+// The starting inputs are meant to reach deep into the readers: each must be accepted.
+TEST(FuzzCorpus, TheStartingInputsAreAccepted) {
+  for (const fs::path& file : CorpusFiles("bmp")) {
+    if (file.filename().string().starts_with("found-")) continue;
+    EXPECT_TRUE(std::holds_alternative<moz::Image>(moz::DecodeBmp(ReadBytes(file)))) << file;
+  }
+  for (const fs::path& file : CorpusFiles("catalogue")) {
+    if (file.filename().string().starts_with("found-")) continue;
+    EXPECT_TRUE(moz::DecodeCatalogue(ReadBytes(file)).ok) << file;
+  }
+}
+
+}  // namespace
