@@ -1,7 +1,6 @@
-// The mask viewer's mask of a large sheet (the 50 ms timer's work: both work surfaces sized to
-// the sheet, Mask_Make through the 1-bit file, the mask handed to the viewer and the work
-// surfaces let go), next to a plain loop that compares every sheet pixel with the transparent
-// colour and writes black or white into a buffer made beforehand.
+// The mask viewer's mask of a large sheet (the 50 ms timer's work: the mask drawn over the black
+// picture the viewer opened with), next to a plain loop that compares every sheet pixel with the
+// transparent colour and writes black or white into a buffer made beforehand.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 
 #include "catalogue/composition.h"
@@ -59,19 +59,25 @@ struct SheetFixture {
   }
 };
 
-// Each run opens and closes the viewer as the menu does; the resident memory after the last
-// close is compared with that before the first opening.
+// Each run opens the viewer's picture (black, the sheet's size; not timed), draws the mask and
+// closes it; the resident memory after the last close is compared with that before the first
+// opening.
 void BM_MaskViewerMask(benchmark::State& st) {
   SheetFixture fx;
+  const moz::Surface& sheet = fx.program.sheet.picMain_Dump;
   const double before = ResidentBytes();
   for (auto _ : st) {
-    moz::Surface viewer;
-    moz::MakeSheetMask(fx.program);
-    viewer.HandOver(fx.program.sheet.picMain_Work);
-    moz::ReleaseWorkSurfaces(fx.program.sheet);
-    benchmark::DoNotOptimize(viewer.picture().pixels.data());
+    st.PauseTiming();
+    auto viewer = std::make_unique<moz::Surface>();
+    viewer->SetBackColor(0);
+    viewer->Resize(sheet.Width(), sheet.Height());
+    st.ResumeTiming();
+    moz::DrawSheetMask(fx.program, *viewer);
+    benchmark::DoNotOptimize(viewer->picture().pixels.data());
+    st.PauseTiming();
+    viewer.reset();
+    st.ResumeTiming();
   }
-  const moz::Surface& sheet = fx.program.sheet.picMain_Dump;
   st.counters["sheet_pixels"] = static_cast<double>(sheet.Width()) * sheet.Height();
   st.counters["resident_MiB_before"] = before / (1 << 20);
   st.counters["resident_after_over_before"] = ResidentBytes() / before;

@@ -1,5 +1,6 @@
 #include "catalogue/sheet_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <new>
@@ -133,18 +134,15 @@ void Mask_Make(Program& program, Surface& fill, Surface& sheet) {
   sheet.Snapshot();
 }
 
-void MakeSheetMask(Program& program) {
-  SheetSurfaces& sheet = program.sheet;
-  sheet.picMain_Work.TakeSizeAndPicture(sheet.picMain_Dump);
-  sheet.picMain_Work2.Resize(sheet.picMain_Dump.Width(), sheet.picMain_Dump.Height());
-  Mask_Make(program, sheet.picMain_Work2, sheet.picMain_Work);
-}
-
-void ReleaseWorkSurfaces(SheetSurfaces& sheet) {
-  for (Surface* work : {&sheet.picMain_Work, &sheet.picMain_Work2}) {
-    work->Resize(0, 0);
-    work->ClearPicture();
-  }
+void DrawSheetMask(Program& program, Surface& on) {
+  BusyPointer busy(program.services);
+  const Image& clean = program.sheet.picMain_Dump.picture();
+  on.Resize(clean.width, clean.height);
+  Image& mask = on.MutableImage();
+  const MaskPixel pixel{static_cast<uint32_t>(program.state.settings.Mask_Back_Color & kRgbMask)};
+  std::transform(clean.pixels.begin(), clean.pixels.end(), mask.pixels.begin(), pixel);
+  on.NotifyPixelsChanged();
+  on.Snapshot();
 }
 
 namespace {
@@ -186,7 +184,7 @@ bool StageMaskAndDisplay(Program& program, const StageFile& stage) {
   const std::string& base = program.state.CurrentFile;
   const auto transparent = static_cast<uint32_t>(program.state.settings.Mask_Back_Color & kRgbMask);
   constexpr uint32_t kWhite = 0xFFFFFF;
-  return StageBitmap(stage, base + ".Msk", clean, [transparent](uint32_t c) { return c == transparent ? 0u : kWhite; }) &&
+  return StageBitmap(stage, base + ".Msk", clean, MaskPixel{transparent}) &&
          StageBitmap(stage, base + ".Dsp", clean, [transparent](uint32_t c) { return c == transparent ? kWhite : c; });
 }
 

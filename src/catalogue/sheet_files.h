@@ -24,13 +24,16 @@ IoResult Mono_Bmp_Write(const std::string& path, const Surface& surface);
 // file is not touched.
 void Mask_Make(Program& program, Surface& fill, Surface& sheet);
 
-// The mask of the whole clean sheet for Mask_Back_Color, as the mask file holds it, left on
-// picMain_Work: both work surfaces take picMain_Dump's size, picMain_Work its picture, and
-// Mask_Make runs on them.
-void MakeSheetMask(Program& program);
+// A sheet pixel's colour in the mask: black where it has the transparent colour, white elsewhere.
+struct MaskPixel {
+  uint32_t transparent;
+  uint32_t operator()(uint32_t c) const { return c == transparent ? 0u : 0xFFFFFFu; }
+};
 
-// The work surfaces let go of the sheet-sized pictures a mask left on them.
-void ReleaseWorkSurfaces(SheetSurfaces& sheet);
+// Draws the mask of the whole clean sheet for Mask_Back_Color (the pixels Mask_Make gives) over
+// `on`, in one pass into the image it already holds when it has picMain_Dump's size; the mask
+// becomes its picture. No other surface and no file is used.
+void DrawSheetMask(Program& program, Surface& on);
 
 // Tells the user that `path` could not be written, and why.
 void ReportSaveFailure(Services& services, const std::string& path, const IoResult& failure);

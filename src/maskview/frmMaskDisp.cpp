@@ -243,10 +243,9 @@ void frmMaskDisp::vscMaskDisp_Change(int value) { picture_.Move(picture_.Left(),
 
 void frmMaskDisp::Timer1_Timer() {
   Timer1->stop();
-  MakeSheetMask(program_);
-  picture_.HandOver(program_.sheet.picMain_Work);
-  // The viewer keeps the one mask it shows; the work surfaces let their sheet-sized pictures go.
-  ReleaseWorkSurfaces(program_.sheet);
+  // Drawn over the black picture the window opened with: the viewer holds one sheet-sized
+  // image, and no work surface or file is used.
+  DrawSheetMask(program_, picture_);
 }
 
 void frmMaskDisp::Picture_MouseDown(int x, int y) {

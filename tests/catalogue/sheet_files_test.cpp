@@ -124,10 +124,11 @@ TEST(MaskMake, MaskAndDisplayPerPixel) {
   }
 }
 
-// The saved mask and display against Mask_Make on the work surfaces, and the display made
-// from its mask by an inverted copy and an OR, as the mask viewer and the sample make them.
+// The saved mask and display, and the mask the viewer draws over its black picture, against
+// Mask_Make on the work surfaces and the display made from its mask by an inverted copy and an
+// OR, as the sample makes them.
 TEST(CatSave, MaskAndDisplayAreWhatMaskMakeGives) {
-  for (Colour transparent : {kWhite, PictureColour(2), Rgb(1, 2, 3)}) {
+  for (Colour transparent : {kWhite, PictureColour(2), Rgb(1, 2, 3), Colour{0x7F000000} | Rgb(1, 2, 3)}) {
     SCOPED_TRACE(transparent);
     SheetFixture fx(100, Rgb(1, 2, 3));
     fx.program.state.StartFolder = fx.dir.path() + "/";
@@ -141,11 +142,16 @@ TEST(CatSave, MaskAndDisplayAreWhatMaskMakeGives) {
     ASSERT_TRUE(Cat_Save(fx.program));
 
     SheetSurfaces& sheet = fx.program.sheet;
+    Surface viewer;
+    viewer.Resize(sheet.picMain_Dump.Width(), sheet.picMain_Dump.Height());
+    DrawSheetMask(fx.program, viewer);
     Surface& work = sheet.picMain_Work;
     Surface& work2 = sheet.picMain_Work2;
     work.TakeSizeAndPicture(sheet.picMain_Dump);
     work2.Resize(work.Width(), work.Height());
     Mask_Make(fx.program, work2, work);
+    EXPECT_EQ(viewer.picture(), work.picture()) << "the viewer's mask";
+    EXPECT_EQ(viewer.image(), work.picture());
     EXPECT_EQ(Read(fx.dir.File("saved.Msk")), EncodeBmp24(work.picture()));
     const Rect whole{0, 0, work.Width(), work.Height()};
     work2.PaintPicture(work, whole, std::nullopt, NOTSRCCOPY);

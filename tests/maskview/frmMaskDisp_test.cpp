@@ -173,6 +173,9 @@ TEST_F(MaskViewerTest, APictureTallerThanASixteenBitRangeScrollsOverItAll) {
 
 TEST_F(MaskViewerTest, TheMaskIsMadeByTheTimerOnceTheWindowIsUp) {
   state().settings.Mask_Back_Color = PictureColour(2);
+  const SheetSurfaces& sheet = fx.program.sheet;
+  const Image work = sheet.picMain_Work.image();
+  const Image work2 = sheet.picMain_Work2.image();
   const std::unique_ptr<frmMaskDisp> w = Build("D");
   EXPECT_TRUE(w->Timer1->isActive());
   EXPECT_EQ(w->Timer1->interval(), 50);
@@ -188,9 +191,10 @@ TEST_F(MaskViewerTest, TheMaskIsMadeByTheTimerOnceTheWindowIsUp) {
   EXPECT_EQ(mask.Point(0, 39), kWhite) << "the sheet's background";
   EXPECT_FALSE(FileExists(fx.dir.File("temp.bmp")));
   EXPECT_FALSE(fx.services.Busy());
-  // The viewer holds the one mask; the work surfaces gave theirs back.
-  EXPECT_EQ(fx.program.sheet.picMain_Work.Width(), 0);
-  EXPECT_EQ(fx.program.sheet.picMain_Work2.Width(), 0);
+  EXPECT_EQ(mask.image(), mask.picture());
+  // The viewer holds the one mask; the work surfaces are left as they were.
+  EXPECT_EQ(sheet.picMain_Work.image(), work);
+  EXPECT_EQ(sheet.picMain_Work2.image(), work2);
   EXPECT_EQ(fx.program.sheet.picMain_Dump.picture().At(30, 0), PictureColour(2)) << "the sheet is untouched";
 }
 
