@@ -25,6 +25,9 @@ constexpr const char* kBackupMark = ".mz-old";
 constexpr const char* kRecordExtension = ".mz-save";
 constexpr const char* kRecordHeader = "mozaret-save 1\n";
 constexpr size_t kWriteBuffer = size_t{1} << 20;
+// Written pages are handed to the disk in pieces of this size, so that a large file is mostly
+// on disk by the time the commit syncs it.
+constexpr size_t kHandOverBytes = size_t{8} << 20;
 
 CommitStepHook& StepHook() {
   static CommitStepHook hook;
@@ -65,6 +68,15 @@ bool SyncFolder(const std::string& folder) {
   const bool ok = ::fsync(fd) == 0;
   ::close(fd);
   return ok;
+}
+
+// 0, or why the file's data could not be synced.
+int SyncFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return error;
 }
 
 bool SyncFoldersOf(const std::vector<SaveSet::Entry>& entries) {
@@ -307,8 +319,20 @@ void WriteAllTo(int fd, const uint8_t* data, size_t size, int& error) {
 
 }  // namespace
 
+void StagedWriter::Put(const uint8_t* data, size_t size) {
+  WriteAllTo(fd_, data, size, error_);
+  if (error_ != 0) return;
+  written_ += size;
+  if (written_ - handed_over_ >= kHandOverBytes) {
+    // Only a start: failures show in the sync at the commit.
+    ::sync_file_range(fd_, static_cast<off_t>(handed_over_), static_cast<off_t>(written_ - handed_over_),
+                      SYNC_FILE_RANGE_WRITE);
+    handed_over_ = written_;
+  }
+}
+
 bool StagedWriter::Flush() {
-  WriteAllTo(fd_, buffer_.data(), buffer_.size(), error_);
+  Put(buffer_.data(), buffer_.size());
   buffer_.clear();
   return error_ == 0;
 }
@@ -319,7 +343,7 @@ bool StagedWriter::Write(const void* data, size_t size) {
   if (size >= kWriteBuffer / 2) {
     // A large piece goes out as it is, after what is gathered, rather than copied first.
     if (!Flush()) return false;
-    WriteAllTo(fd_, bytes, size, error_);
+    Put(bytes, size);
     return error_ == 0;
   }
   while (size > 0) {
@@ -350,7 +374,7 @@ SaveSet::~SaveSet() {
 }
 
 IoResult SaveSet::WriteStaged(const std::string& target, const std::function<bool(StagedWriter&)>& write,
-                              std::string* staged) {
+                              std::string* staged, bool sync) {
   *staged = target + kStagedMark + std::string(kStagedSuffix, 'X');
   const int fd = ::mkstemp(staged->data());
   if (fd < 0) return LastFailure();
@@ -358,7 +382,7 @@ IoResult SaveSet::WriteStaged(const std::string& target, const std::function<boo
   IoResult result;
   if (!write(writer) || !writer.Flush()) {
     result = writer.ok() ? IoResult{false, "not written", 0} : Failure(writer.error_);
-  } else if (::fsync(fd) != 0 || ::fchmod(fd, CreationMode()) != 0) {
+  } else if ((sync && ::fsync(fd) != 0) || ::fchmod(fd, CreationMode()) != 0) {
     result = LastFailure();
   }
   if (::close(fd) != 0 && result.ok) result = LastFailure();
@@ -370,7 +394,7 @@ IoResult SaveSet::Stage(const std::string& target, const std::function<bool(Stag
   if (!recovered_) return recovered_;
   RemoveStrayStagedFiles(target);
   std::string staged;
-  IoResult result = WriteStaged(target, write, &staged);
+  IoResult result = WriteStaged(target, write, &staged, false);
   if (result.ok) entries_.push_back({target, staged, target + kBackupMark, false});
   return result;
 }
@@ -415,12 +439,18 @@ IoResult SaveSet::Switch(std::string* failed_path) {
     return outcome != StepOutcome::kProceed;
   };
 
-  // The record: whole and synced before it is renamed into place, with every staged file.
+  // Every staged file on disk before the record names it.
+  for (const Entry& e : entries_) {
+    if (e.staged.empty()) continue;
+    if (const int error = SyncFile(e.staged); error != 0) return fail(e.target, error);
+  }
+
+  // The record: whole and synced before it is renamed into place.
   {
     const std::string text = EncodeRecord(entries_, record);
     std::string staged;
     IoResult written =
-        WriteStaged(record, [&text](StagedWriter& w) { return w.Write(text.data(), text.size()); }, &staged);
+        WriteStaged(record, [&text](StagedWriter& w) { return w.Write(text.data(), text.size()); }, &staged, true);
     if (!written) return fail(record, written.error);
     if (stop(AskHook(CommitStep::kRecord, record))) {
       if (abandoned_) return Failure(EINTR);

@@ -3,8 +3,8 @@
 // either all old or all new on disk, whatever fails and whenever the process is killed.
 //
 // How:
-// 1. Every new file is written to a staged file beside its target ("<target>.mz-new-XXXXXX")
-//    and synced.
+// 1. Every new file is written to a staged file beside its target ("<target>.mz-new-XXXXXX"),
+//    its pages handed to the disk as they are written; at the commit all are synced.
 // 2. A commit record ("<base>.mz-save") naming every staged file, every file to remove and a
 //    backup name for every target is written, synced and renamed into place; the folder is
 //    synced. Before the record exists nothing has changed; from then on it decides.
@@ -40,10 +40,14 @@ class StagedWriter {
   friend class SaveSet;
   explicit StagedWriter(int fd);
   bool Flush();
+  void Put(const uint8_t* data, size_t size);
 
   int fd_;
   int error_ = 0;
   std::vector<uint8_t> buffer_;
+  size_t written_ = 0;      // bytes in the file
+  size_t handed_over_ = 0;  // of which the disk has been asked to write
+
 };
 
 class SaveSet {
@@ -58,7 +62,8 @@ class SaveSet {
 
   // Writes the file that will replace `target`: `write` is handed a writer for its bytes and
   // returns false to give up (the staging then fails and nothing is kept). The staged file is
-  // complete and synced when this returns ok. `target` may lie in another folder than `base`.
+  // complete when this returns ok, and synced by the commit, so that the disk writes one file
+  // while the next is made. `target` may lie in another folder than `base`.
   IoResult Stage(const std::string& target, const std::function<bool(StagedWriter&)>& write);
   IoResult Stage(const std::string& target, const std::vector<uint8_t>& bytes);
   // `target` is removed by the commit, if it exists then.
@@ -77,9 +82,10 @@ class SaveSet {
   };
 
  private:
-  // Writes a new file beside `target` through `write`, synced; its name in *staged.
+  // Writes a new file beside `target` through `write`; its name in *staged. Synced only when
+  // `sync` is true.
   static IoResult WriteStaged(const std::string& target, const std::function<bool(StagedWriter&)>& write,
-                              std::string* staged);
+                              std::string* staged, bool sync);
 
   IoResult Switch(std::string* failed_path);
 
@@ -87,8 +93,8 @@ class SaveSet {
   int folder_fd_ = -1;  // holds the lock
   IoResult recovered_;
   std::vector<Entry> entries_;
-  bool abandoned_ = false;
-  bool switching_ = false;  // the record is in place and the switch not yet done or undone  // stopped by the test seam as a kill would stop it
+  bool abandoned_ = false;  // stopped by the test seam as a kill would stop it
+  bool switching_ = false;  // the record is in place and the switch not yet done or undone
 };
 
 // Finishes or discards a save of `base` cut short, as SaveSet does on creation. Opening a
