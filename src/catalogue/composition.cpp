@@ -234,13 +234,29 @@ class InCleanSheet {
   void Keep(const Rect& picture) { kept_.push_back(picture); }
 
   // Clears everything around the kept pictures to the background, as clearing the sheet and
-  // copying them back would.
+  // copying them back would. Only runs holding something else are kept for giving back, in
+  // vectors sized exactly: the gaps of a sheet this program composed are background already,
+  // so usually nothing is kept at all.
   void ClearAroundKept() {
     if (cleared_) return;
     cleared_ = true;
     Image& image = sheet_.picMain.MutableImage();
     const auto back = static_cast<uint32_t>(sheet_.picMain.BackColor());
+    auto holds_other = [&](int32_t y, int32_t from, int32_t to) {
+      return std::any_of(image.Row(y) + from, image.Row(y) + to, [back](uint32_t p) { return p != back; });
+    };
+    size_t runs = 0;
+    size_t pixels = 0;
     ForEachGap(image, kept_, [&](int32_t y, int32_t from, int32_t to) {
+      if (!holds_other(y, from, to)) return;
+      ++runs;
+      pixels += static_cast<size_t>(to - from);
+    });
+    overwritten_runs_.reserve(runs);
+    overwritten_.reserve(pixels);
+    ForEachGap(image, kept_, [&](int32_t y, int32_t from, int32_t to) {
+      if (!holds_other(y, from, to)) return;
+      overwritten_runs_.push_back({y, from, to});
       overwritten_.insert(overwritten_.end(), image.Row(y) + from, image.Row(y) + to);
       std::fill(image.Row(y) + from, image.Row(y) + to, back);
     });
@@ -253,11 +269,11 @@ class InCleanSheet {
     picMain.Resize(width_, height_);
     if (cleared_) {
       Image& image = picMain.MutableImage();
-      size_t next = 0;
-      ForEachGap(image, kept_, [&](int32_t y, int32_t from, int32_t to) {
-        std::copy_n(overwritten_.begin() + static_cast<std::ptrdiff_t>(next), to - from, image.Row(y) + from);
-        next += static_cast<size_t>(to - from);
-      });
+      const uint32_t* next = overwritten_.data();
+      for (const GapRun& run : overwritten_runs_) {
+        std::copy_n(next, run.to - run.from, image.Row(run.y) + run.from);
+        next += run.to - run.from;
+      }
       picMain.NotifyPixelsChanged();
     }
     picMain.Snapshot();
@@ -270,7 +286,11 @@ class InCleanSheet {
   const int32_t height_;
   std::vector<Rect> kept_;
   bool cleared_ = false;
-  std::vector<uint32_t> overwritten_;
+  struct GapRun {
+    int32_t y, from, to;
+  };
+  std::vector<GapRun> overwritten_runs_;
+  std::vector<uint32_t> overwritten_;  // the pixels of those runs, one after the other
 };
 
 // A refused composition: the records and the sheet as they were on entry, frames and all.

@@ -174,27 +174,36 @@ TEST(SheetMake, RecompositionReadsNoFileAndGivesTheSameSheet) {
   EXPECT_EQ(fx.program.state.catalogue.records(), records);
 }
 
-// Adding pictures at the end composes in the clean sheet itself, without a second sheet, and
-// gives what composing every picture afresh gives, whatever the clean sheet held around them.
-TEST(SheetMake, AddingAtTheEndComposesInTheCleanSheetItself) {
-  const Size before[] = {{30, 10}, {30, 20}, {50, 5}};
-  const Size added[] = {{20, 8}, {70, 9}};
-  SheetFixture fx(80, kBack);
-  for (const Size s : before) fx.AddPicture(s.w, s.h);
-  Sheet_Make(fx.program);
-  // As a sheet opened from a file may be: other colours around the pictures, rows to spare.
+// Gives the fixture's composed sheet the look of one opened from a file: other colours in some
+// of the rows around the pictures (the background in the others), rows to spare, and a selection
+// frame. Returns the clean sheet as it then is.
+Image LookOpenedFromAFile(SheetFixture& fx) {
   Image opened = fx.program.sheet.picMain_Dump.picture();
-  for (uint32_t& p : opened.pixels) {
-    if (p == static_cast<uint32_t>(kBack)) p = static_cast<uint32_t>(Rgb(7, 7, 7));
+  for (size_t i = 0; i < opened.pixels.size(); ++i) {
+    const bool odd_row = i / static_cast<size_t>(opened.width) % 2 == 1;
+    if (opened.pixels[i] == static_cast<uint32_t>(kBack) && odd_row) opened.pixels[i] = static_cast<uint32_t>(Rgb(7, 7, 7));
   }
-  opened.pixels.resize(opened.pixels.size() + 80 * 6, static_cast<uint32_t>(Rgb(8, 8, 8)));
+  opened.pixels.resize(opened.pixels.size() + static_cast<size_t>(opened.width) * 6, static_cast<uint32_t>(Rgb(8, 8, 8)));
   opened.height += 6;
   Surface& picMain = fx.program.sheet.picMain;
   picMain.SetAutoSize(true);
   picMain.SetPicture(opened);
   picMain.SetAutoSize(false);
   fx.program.sheet.picMain_Dump.TakeSizeAndPicture(picMain);
-  picMain.DrawOutline(0, 0, 29, 9, Rgb(255, 255, 0));  // a selection frame
+  picMain.DrawOutline(0, 0, 29, 9, Rgb(255, 255, 0));
+  return opened;
+}
+
+constexpr Size kBefore[] = {{30, 10}, {30, 20}, {50, 5}};
+
+// Adding pictures at the end composes in the clean sheet itself, without a second sheet, and
+// gives what composing every picture afresh gives, whatever the clean sheet held around them.
+TEST(SheetMake, AddingAtTheEndComposesInTheCleanSheetItself) {
+  const Size added[] = {{20, 8}, {70, 9}};
+  SheetFixture fx(80, kBack);
+  for (const Size s : kBefore) fx.AddPicture(s.w, s.h);
+  Sheet_Make(fx.program);
+  LookOpenedFromAFile(fx);
   const Image* clean = &fx.program.sheet.picMain_Dump.picture();
 
   for (const Size s : added) fx.AddPicture(s.w, s.h);
@@ -202,11 +211,29 @@ TEST(SheetMake, AddingAtTheEndComposesInTheCleanSheetItself) {
 
   EXPECT_EQ(&fx.program.sheet.picMain_Dump.picture(), clean) << "composed where it lies";
   SheetFixture fresh(80, kBack);
-  for (const Size s : before) fresh.AddPicture(s.w, s.h);
+  for (const Size s : kBefore) fresh.AddPicture(s.w, s.h);
   for (const Size s : added) fresh.AddPicture(s.w, s.h);
   Sheet_Make(fresh.program);
   EXPECT_EQ(fx.program.sheet.picMain.picture(), fresh.program.sheet.picMain.picture());
   EXPECT_EQ(fx.program.state.catalogue.records().back().Y, fresh.program.state.catalogue.records().back().Y);
+}
+
+// Refused by the size limit after the sheet was cleared around its pictures, the addition gives
+// back every pixel it overwrote.
+TEST(SheetMake, AnAdditionRefusedInTheCleanSheetGivesBackEveryPixel) {
+  SheetFixture fx(80, kBack);
+  for (const Size s : kBefore) fx.AddPicture(s.w, s.h);
+  Sheet_Make(fx.program);
+  const Image opened = LookOpenedFromAFile(fx);
+  for (int i = 0; i < 7; ++i) fx.AddPicture(80, 10000);  // 70,000 rows: past the limit
+  const auto records = fx.program.state.catalogue.records();
+
+  EXPECT_FALSE(Sheet_Make(fx.program));
+
+  EXPECT_EQ(fx.program.sheet.picMain_Dump.picture(), opened);
+  EXPECT_EQ(fx.program.state.catalogue.records(), records);
+  ASSERT_EQ(fx.services.Messages().size(), 1u);
+  EXPECT_EQ(fx.services.Messages()[0].title, "シートサイズエラー");
 }
 
 TEST(SheetMake, AnUnreadableFileIsReportedAndLeavesTheCatalogue) {
