@@ -344,7 +344,9 @@ void Sheet_Clear(Surface& picMain) {
 
 namespace {
 
-bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_entry) {
+// `in_clean_sheet` is the caller's, so that memory running out part-way can give the sheet back.
+bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_entry,
+                  std::optional<InCleanSheet>& in_clean_sheet) {
   SheetSurfaces& sheet = program.sheet;
   ProgramState& state = program.state;
   BusyPointer busy(program.services);
@@ -359,7 +361,6 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
   // Sheet_Clear without its snapshot: nothing reads picMain's picture before the final
   // snapshot, and keeping the blank one would make the first drawing copy the whole sheet.
   // When no picture moves, the sheet is not cleared but kept, and only cleared around them.
-  std::optional<InCleanSheet> in_clean_sheet;
   if (EveryPlaceKept(sheet, state.catalogue)) {
     in_clean_sheet.emplace(sheet);
   } else {
@@ -441,9 +442,11 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
 bool Sheet_Make(Program& program) {
   if (!program.sheet.picMain.Visible()) return true;
   std::vector<ImageRecord> records_on_entry = program.state.catalogue.records();
+  std::optional<InCleanSheet> in_clean_sheet;
   try {
-    return ComposeSheet(program, records_on_entry);
+    return ComposeSheet(program, records_on_entry, in_clean_sheet);
   } catch (const std::bad_alloc&) {
+    if (in_clean_sheet) in_clean_sheet->GiveBack();
     PutBack(program, records_on_entry);
     ReportOutOfMemory(program.services);
     return false;

@@ -1,6 +1,9 @@
 #include "catalogue/composition.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <fstream>
 
 #include "support/sprite_fixture.h"
 
@@ -234,6 +237,58 @@ TEST(SheetMake, AnAdditionRefusedInTheCleanSheetGivesBackEveryPixel) {
   EXPECT_EQ(fx.program.state.catalogue.records(), records);
   ASSERT_EQ(fx.services.Messages().size(), 1u);
   EXPECT_EQ(fx.services.Messages()[0].title, "シートサイズエラー");
+}
+
+// Lets the process map only `headroom` bytes more than it has mapped now, for its lifetime.
+class AddressSpaceLimit {
+ public:
+  explicit AddressSpaceLimit(size_t headroom) {
+    getrlimit(RLIMIT_AS, &saved_);
+    rlimit limited = saved_;
+    limited.rlim_cur = MappedBytes() + headroom;
+    setrlimit(RLIMIT_AS, &limited);
+  }
+  ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
+
+ private:
+  static size_t MappedBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    size_t kib = 0;
+    while (status >> field) {
+      if (field == "VmSize:" && status >> kib) break;
+      status.ignore(1 << 10, '\n');
+    }
+    return kib * 1024;
+  }
+  rlimit saved_{};
+};
+
+// Memory running out part-way changes nothing: whether the composition works in the clean
+// sheet (adding at the end) or beside it (a picture inserted before the others).
+TEST(SheetMake, MemoryRunningOutPartWayChangesNothing) {
+  for (const bool at_the_end : {true, false}) {
+    SheetFixture fx(80, kBack);
+    for (const Size s : kBefore) fx.AddPicture(s.w, s.h);
+    Sheet_Make(fx.program);
+    const Image sheet = fx.program.sheet.picMain_Dump.picture();
+    fx.AddPicture(2048, 2048);  // 16 MiB to decode
+    if (!at_the_end) std::rotate(fx.program.state.catalogue.records().begin(),
+                                 fx.program.state.catalogue.records().end() - 1,
+                                 fx.program.state.catalogue.records().end());
+    const auto records = fx.program.state.catalogue.records();
+    bool made = true;
+    {
+      const AddressSpaceLimit limit(size_t{4} << 20);
+      made = Sheet_Make(fx.program);
+    }
+    EXPECT_FALSE(made) << at_the_end;
+    EXPECT_EQ(fx.program.sheet.picMain_Dump.picture(), sheet) << at_the_end;
+    EXPECT_EQ(fx.program.sheet.picMain.image(), sheet) << at_the_end;
+    EXPECT_EQ(fx.program.state.catalogue.records(), records) << at_the_end;
+    ASSERT_EQ(fx.services.Messages().size(), 1u) << at_the_end;
+    EXPECT_EQ(fx.services.Messages()[0].title, "メモリ不足エラー") << at_the_end;
+  }
 }
 
 TEST(SheetMake, AnUnreadableFileIsReportedAndLeavesTheCatalogue) {
