@@ -7,7 +7,6 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTimer>
-#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -90,7 +89,8 @@ frmMain::frmMain(Program& program, WindowServices& services)
   // or too small to be hit; while the title screen shows, the hidden sheet takes nothing.
   client_->setFocusPolicy(Qt::ClickFocus);
   client_->setFocusProxy(picMain);
-  picMain->installEventFilter(this);
+  // Over the sheet as over the window's background beside it.
+  new WheelScroll(*hscMain, *vscMain, {client_, picMain});
 
   background_.SetBackColor(kDesignBackColor);
   (new SurfaceWidget(background_, client_))->lower();
@@ -375,27 +375,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     SizeBackgroundToClient();
     Form_Resize();
   }
-  // Over the sheet as over the window's background beside it.
-  if ((watched == client_ || watched == picMain) && event->type() == QEvent::Wheel) {
-    Wheel_Scroll(*static_cast<QWheelEvent*>(event));
-    return true;
-  }
   return QMainWindow::eventFilter(watched, event);
-}
-
-void frmMain::Wheel_Scroll(const QWheelEvent& event) {
-  const QPoint angle = event.angleDelta();
-  // Shift turns the wheel sideways, as a tilting wheel or a touchpad gives it.
-  const bool across = angle.y() == 0 || (event.modifiers() & Qt::ShiftModifier);
-  int& pending = across ? wheel_pending_.rx() : wheel_pending_.ry();
-  pending += angle.y() != 0 ? angle.y() : angle.x();
-  const int notches = pending / QWheelEvent::DefaultDeltasPerStep;
-  if (notches == 0) return;
-  pending -= notches * QWheelEvent::DefaultDeltasPerStep;
-  // Through the scroll bar, so the sheet and its frames follow as after a click on its arrows.
-  QScrollBar* bar = across ? hscMain : vscMain;
-  if (!bar->isEnabled()) return;
-  bar->setValue(bar->value() - notches * QApplication::wheelScrollLines() * bar->singleStep());
 }
 
 QSize frmMain::ClientSize() const { return client_->size(); }

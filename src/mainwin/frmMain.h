@@ -14,7 +14,6 @@
 
 class QScrollBar;
 class QTimer;
-class QWheelEvent;
 
 namespace moz {
 
@@ -76,8 +75,6 @@ class frmMain : public QMainWindow, public SheetView {
   void RunSettingsDialog();
   void WriteSettings();
   void Timer1_Timer();
-  // The wheel scrolls the sheet down and up, across with Shift, a notch at a time.
-  void Wheel_Scroll(const QWheelEvent& event);
   void hscMain_Change(int value);
   void vscMain_Change(int value);
 
@@ -116,7 +113,6 @@ class frmMain : public QMainWindow, public SheetView {
   // applied as soon as the frame is known, so the stored size does not grow by the frame at
   // each run.
   std::optional<QSize> requested_outer_;
-  QPoint wheel_pending_;  // wheel turns across and down that have not made a whole notch yet
   SelectionFrames frames_{program_.sheet.picMain, program_.sheet.picMain_Dump};
   MainMenu* menu_ = nullptr;  // owned by the menu bar
   int16_t title_scheme_ = 1;  // the title screen's colour scheme since the last tick

@@ -119,6 +119,7 @@ frmMaskDisp::frmMaskDisp(Program& program, WindowServices& services, const MaskD
   connect(vscMaskDisp, &QScrollBar::valueChanged, this, &frmMaskDisp::vscMaskDisp_Change);
   connect(picMaskDisp, &SurfaceWidget::MouseDown, this, [this](int, int, int x, int y) { Picture_MouseDown(x, y); });
   connect(background, &SurfaceWidget::MouseDown, this, [this] { Background_MouseDown(); });
+  new WheelScroll(*hscMaskDisp, *vscMaskDisp, {picMaskDisp, background});
   OnCommandWithoutLeaving(cmdMaskDisp, [this] { reject(); });
   Form_Load(opener);
 }

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QtTest/QTest>
 #include <functional>
 #include <memory>
@@ -28,6 +27,7 @@ namespace {
 
 using test::ProcessEvents;
 using test::ScriptedServices;
+using test::Wheel;
 using Numbers = std::vector<int32_t>;
 
 constexpr ScreenMetrics kScreen{10000, 8000, 10, 10};
@@ -630,12 +630,6 @@ TEST_F(SheetViewTest, TheTitleScreenTakesNoKeys) {
   QTest::mouseClick(window->centralWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 100));
   if (QWidget* focus = QApplication::focusWidget()) QTest::keyClick(focus, Qt::Key_Insert);
   EXPECT_TRUE(services.OpenRequests().empty());
-}
-
-void Wheel(QWidget* widget, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  const QPointF at(10, 10);
-  QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(widget, &event);
 }
 
 TEST_F(SheetViewTest, TheWheelScrollsTheSheetThroughTheScrollBars) {

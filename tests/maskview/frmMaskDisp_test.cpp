@@ -135,6 +135,23 @@ TEST_F(MaskViewerTest, ScrollingMovesThePictureAndAResizeBringsItBack) {
   });
 }
 
+TEST_F(MaskViewerTest, TheWheelScrollsThePictureThroughTheScrollBars) {
+  // A view of 73 x 33 over the sheet of 100 x 40: small steps of 7 across and 3 down, and a
+  // notch of the wheel is three of them.
+  Open("S", [](frmMaskDisp& w) {
+    w.resize(90, 50);
+    ProcessEvents();
+    const auto position = [&w] { return QPoint(w.hscMaskDisp->value(), w.vscMaskDisp->value()); };
+    Wheel(w.picMaskDisp, {0, -120});
+    EXPECT_EQ(position(), QPoint(0, 9));
+    Wheel(&Child(w, "background"), {0, -120}, Qt::ShiftModifier);
+    EXPECT_EQ(position(), QPoint(21, 9)) << "over the background beside the picture, across with Shift";
+    Wheel(w.picMaskDisp, {0, 240});
+    EXPECT_EQ(position(), QPoint(21, 0)) << "up, no further than the top";
+    EXPECT_EQ(QPoint(PictureOf(w).Left(), PictureOf(w).Top()), QPoint(-21, 0));
+  });
+}
+
 TEST_F(MaskViewerTest, TheWindowKeepsItsMinimumHeight) {
   Open("S", [](frmMaskDisp& w) {
     w.resize(200, 10);

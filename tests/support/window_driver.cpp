@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 #include <memory>
 
@@ -59,6 +60,12 @@ void WhenModalOpens(std::function<void(QWidget&)> act, QWidget* current) {
   QTimer::singleShot(0, [shared, guard = QPointer<QWidget>(current), had_current = current != nullptr] {
     PollForModal(shared, guard, had_current, kPollLimit);
   });
+}
+
+void Wheel(QWidget* widget, QPoint angle, Qt::KeyboardModifiers modifiers) {
+  const QPointF at(10, 10);
+  QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(widget, &event);
 }
 
 void ProcessEvents() {

@@ -1,6 +1,8 @@
 #include "platform/qt/scroll_bars.h"
 
+#include <QApplication>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <cmath>
 
 namespace moz {
@@ -40,6 +42,31 @@ void EnableScrollBar(QScrollBar& bar, int view, int maximum) {
   bar.setPageStep(view);
   bar.setMaximum(maximum);
   bar.setEnabled(true);
+}
+
+WheelScroll::WheelScroll(QScrollBar& horizontal, QScrollBar& vertical, std::initializer_list<QWidget*> over)
+    : QObject(&vertical), horizontal_(horizontal), vertical_(vertical) {
+  for (QWidget* widget : over) widget->installEventFilter(this);
+}
+
+bool WheelScroll::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::Wheel) return QObject::eventFilter(watched, event);
+  Scroll(*static_cast<QWheelEvent*>(event));
+  return true;
+}
+
+void WheelScroll::Scroll(const QWheelEvent& event) {
+  const QPoint angle = event.angleDelta();
+  // Shift turns the wheel sideways, as a tilting wheel or a touchpad gives it.
+  const bool across = angle.y() == 0 || (event.modifiers() & Qt::ShiftModifier);
+  int& pending = across ? pending_.rx() : pending_.ry();
+  pending += angle.y() != 0 ? angle.y() : angle.x();
+  const int notches = pending / QWheelEvent::DefaultDeltasPerStep;
+  if (notches == 0) return;
+  pending -= notches * QWheelEvent::DefaultDeltasPerStep;
+  QScrollBar& bar = across ? horizontal_ : vertical_;
+  if (!bar.isEnabled()) return;
+  bar.setValue(bar.value() - notches * QApplication::wheelScrollLines() * bar.singleStep());
 }
 
 }  // namespace moz
