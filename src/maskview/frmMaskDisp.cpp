@@ -1,5 +1,6 @@
 #include "maskview/frmMaskDisp.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -51,8 +52,21 @@ QPlainTextEdit* MakeInstruction(QWidget* parent) {
   text->setFrameStyle(QFrame::NoFrame);
   text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  text->setLineWrapMode(QPlainTextEdit::NoWrap);
   text->viewport()->setBackgroundRole(QPalette::Base);
   return text;
+}
+
+// The instruction's box where it was designed, made as wide and high as its line takes in the
+// font in use, so the whole line shows.
+void PlaceInstruction(QPlainTextEdit& text, const QRect& designed) {
+  const QFontMetrics metrics(text.font());
+  const QString line = text.toPlainText().section(QLatin1Char('\n'), 0, 0);
+  const int margins = 2 * (static_cast<int>(std::ceil(text.document()->documentMargin())) + text.frameWidth());
+  // One character more than the line itself, for the cursor's room at its end.
+  const int width = metrics.horizontalAdvance(line + QLatin1Char(' ')) + margins;
+  const int height = metrics.height() + margins;
+  text.setGeometry(QRect(designed.topLeft(), designed.size().expandedTo({width, height})));
 }
 
 CheckedField* MakeCountField(QWidget* parent, const char* name) {
@@ -109,7 +123,7 @@ frmMaskDisp::frmMaskDisp(Program& program, WindowServices& services, const MaskD
 
   picFrame->setGeometry(Twips(0, 4800, 4575, 615));
   cmdMaskDisp->setGeometry(Twips(120, 120, 1215, 375));
-  txtMaskDisp->setGeometry(Twips(1560, 120, 2775, 375));
+  PlaceInstruction(*txtMaskDisp, Twips(1560, 120, 2775, 375));
   picFrame2->setGeometry(Twips(0, 0, 3855, 975));
   picFrame2->hide();
   BuildSplitStrip();

@@ -52,9 +52,16 @@ TEST_F(MaskViewerTest, EachModeHasItsCaptionStripAndPicture) {
 }
 
 TEST_F(MaskViewerTest, InstructionAndStripTexts) {
+  main_window.resize(800, 600);
   Open("S", [](frmMaskDisp& w) {
-    EXPECT_EQ(w.txtMaskDisp->toPlainText(), QStringLiteral("透過色（背景の色）をマウスで左クリックして下さい！\n"));
-    EXPECT_TRUE(w.txtMaskDisp->isReadOnly());
+    QPlainTextEdit& text = *w.txtMaskDisp;
+    EXPECT_EQ(text.toPlainText(), QStringLiteral("透過色（背景の色）をマウスで左クリックして下さい！\n"));
+    EXPECT_TRUE(text.isReadOnly());
+    // The whole line shows: nothing lies beyond the box to either side, nor below its line.
+    EXPECT_EQ(text.horizontalScrollBar()->maximum(), 0);
+    const QRect line = text.cursorRect(text.textCursor());
+    EXPECT_GE(text.viewport()->height(), line.bottom());
+    EXPECT_TRUE(w.picFrame->rect().contains(text.geometry())) << "inside its strip";
   });
   state().selection.SelectOnly(1);
   Open("B", [](frmMaskDisp& w) {
