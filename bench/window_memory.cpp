@@ -1,7 +1,7 @@
 // Resident memory of the main window holding a large sheet, per pixel of the sheet: after
-// opening it from its files, and at the peak of opening, selecting, adding a picture (a
-// composition) and saving, each above the empty window's. Peaks are the process's high-water
-// mark (VmHWM), reset before each step.
+// opening it from its files, and at the peak of opening, selecting, adding a picture at the end
+// and inserting one before the first (compositions) and saving, each above the empty window's.
+// Peaks are the process's high-water mark (VmHWM), reset before each step.
 //
 //   window_memory SHEET PICTURE
 //
@@ -85,6 +85,12 @@ int main(int argc, char** argv) {
   measure("adding a picture (composition)", [&] {
     services.chosen = {picture};
     moz::Edit_Click(program, moz::kEditAdd);
+  });
+  measure("inserting a picture before picture 1 (every picture moves)", [&] {
+    const moz::ImageRecord& first = program.state.catalogue[1];
+    emit window->picMain->MouseDown(moz::kLeftButton, 0, first.X, first.Y);
+    services.chosen = {picture};
+    moz::Edit_Click(program, moz::kEditInsert);
   });
   measure("saving with the mask", [&] {
     program.state.settings.Mask = 1;

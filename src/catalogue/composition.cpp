@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -162,15 +163,20 @@ void DropUnreadable(ProgramState& state, const std::vector<int32_t>& dropped) {
   state.selection = renumbered;
 }
 
+// Whether picMain shows the clean sheet itself, at its size, so that composing can work in it.
+bool ShowsTheCleanSheet(const SheetSurfaces& sheet) {
+  const Surface& clean = sheet.picMain_Dump;
+  const bool shared = &sheet.picMain.image() == &clean.picture() && &sheet.picMain.picture() == &clean.picture();
+  return shared && clean.Width() == sheet.picMain.Width() && clean.Height() == sheet.picMain.Height();
+}
+
 // Whether every picture already in the sheet comes before every new one and keeps its place at
 // the sheet's width, as when pictures are added at the end: the composition can then work in
 // the clean sheet itself rather than build a second one.
 bool EveryPlaceKept(const SheetSurfaces& sheet, const Catalogue& catalogue) {
+  if (!ShowsTheCleanSheet(sheet)) return false;
   const Surface& clean = sheet.picMain_Dump;
   const int32_t width = sheet.picMain.Width();
-  const bool shows_clean_sheet =
-      &sheet.picMain.image() == &clean.picture() && &sheet.picMain.picture() == &clean.picture();
-  if (!shows_clean_sheet || clean.Width() != width || clean.Height() != sheet.picMain.Height()) return false;
   Packing p;
   bool new_ones = false;
   for (const ImageRecord& r : catalogue.records()) {
@@ -344,6 +350,168 @@ void Sheet_Clear(Surface& picMain) {
 
 namespace {
 
+// The sheet cut to its lowest picture and made the clean sheet; the unreadable pictures
+// dropped and reported; the view and Dirty brought up to date.
+void FinishComposition(Program& program, int32_t lowest_bottom, const std::vector<int32_t>& unreadable,
+                       const std::vector<std::string>& unreadable_files) {
+  SheetSurfaces& sheet = program.sheet;
+  ProgramState& state = program.state;
+  if (sheet.picMain.Height() > lowest_bottom) sheet.picMain.SetHeight(lowest_bottom);
+  sheet.picMain.Snapshot();
+  sheet.picMain_Dump.TakeSizeAndPicture(sheet.picMain);
+  if (!unreadable.empty()) DropUnreadable(state, unreadable);
+
+  if (program.view) {
+    program.view->Scroll_Bar_Rep();
+    if (!state.selection.Empty()) program.view->Sel_Map_Disp(state.selection.Last());
+  }
+  state.Dirty = kYes;
+  if (!unreadable_files.empty()) {
+    ReportUnreadablePictures(program.services, unreadable_files, "シートに入れませんでした");
+  }
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// True when moving the pictures in `order`, each from `from` to `to` (by picture), never writes
+// over a picture that is still to move.
+bool LeavesEverySourceToMove(const std::vector<Rect>& from, const std::vector<Rect>& to,
+                             const std::vector<size_t>& order) {
+  std::vector<size_t> position(from.size());
+  for (size_t k = 0; k < order.size(); ++k) position[order[k]] = k;
+  std::vector<size_t> by_top = order;
+  std::sort(by_top.begin(), by_top.end(), [&](size_t a, size_t b) { return from[a].y < from[b].y; });
+  int32_t tallest = 0;
+  for (size_t i : order) tallest = std::max(tallest, from[i].h);
+  for (size_t k = 0; k < order.size(); ++k) {
+    const Rect& target = to[order[k]];
+    // Only sources whose top lies within `tallest` above the target can reach into it.
+    auto j = std::lower_bound(by_top.begin(), by_top.end(), int64_t{target.y} - tallest,
+                              [&](size_t i, int64_t y) { return from[i].y < y; });
+    for (; j != by_top.end() && from[*j].y < target.y + target.h; ++j) {
+      if (position[*j] > k && Overlap(from[*j], target)) return false;
+    }
+  }
+  return true;
+}
+
+// Copies the w by h pixels at `from` to `to` in the same image, the two may overlap.
+void MoveWithin(Image& image, const Rect& from, const Rect& to) {
+  if (from.x == to.x && from.y == to.y) return;
+  const bool downwards = to.y > from.y;
+  for (int32_t r = 0; r < from.h; ++r) {
+    const int32_t row = downwards ? from.h - 1 - r : r;
+    std::memmove(image.Row(to.y + row) + to.x, image.Row(from.y + row) + from.x,
+                 static_cast<size_t>(from.w) * sizeof(uint32_t));
+  }
+}
+
+// A change that moves pictures already in the sheet (inserting, deleting or replacing one
+// before the end) composed in the clean sheet itself, rather than beside it in a second sheet.
+// The new pictures are read and the whole packing worked out before any pixel moves, so a
+// refusal changes nothing; then the pictures move in an order in which none overwrites one
+// still to move. Nothing, leaving everything as it was, when that cannot be done: the packing
+// widens the sheet, no order works, or the new pictures are large next to the sheet (holding
+// them all while they wait would cost more than a second sheet saves).
+std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<ImageRecord>& records_on_entry,
+                                           std::optional<InCleanSheet>& in_clean_sheet) {
+  SheetSurfaces& sheet = program.sheet;
+  ProgramState& state = program.state;
+  std::vector<ImageRecord>& records = state.catalogue.records();
+  if (!ShowsTheCleanSheet(sheet)) return std::nullopt;
+  const int32_t width = sheet.picMain.Width();
+  const int32_t height = sheet.picMain.Height();
+  const Rect whole{0, 0, width, height};
+  for (const ImageRecord& r : records) {
+    const Rect from{r.X, r.Y, std::max(r.Width, 0), std::max(r.Height, 0)};
+    const bool inside = from.x >= 0 && from.y >= 0 && from.x + int64_t{from.w} <= whole.w &&
+                        from.y + int64_t{from.h} <= whole.h;
+    if (r.State != kStateToRead && !inside) return std::nullopt;
+  }
+  auto give_up = [&] {
+    records = records_on_entry;
+    return std::nullopt;
+  };
+
+  const int64_t most_new_pixels = int64_t{width} * height / 4;
+  int64_t new_pixels = 0;
+  std::vector<std::optional<Image>> new_pictures(records.size());
+  std::vector<int32_t> unreadable;
+  std::vector<std::string> unreadable_files;
+  std::vector<Rect> from(records.size());
+  std::vector<Rect> to(records.size());
+  std::vector<size_t> kept;
+  Packing packing;
+  for (size_t i = 0; i < records.size(); ++i) {
+    ImageRecord& record = records[i];
+    const bool in_sheet = record.State != kStateToRead;
+    if (in_sheet) {
+      from[i] = Rect{record.X, record.Y, std::max(record.Width, 0), std::max(record.Height, 0)};
+      kept.push_back(i);
+    } else if (ReadNewPicture(program, record)) {
+      new_pictures[i] = sheet.picMain_Work.picture();
+      new_pixels += int64_t{record.Width} * record.Height;
+      if (new_pixels > most_new_pixels) return give_up();
+    } else {
+      unreadable.push_back(static_cast<int32_t>(i) + 1);
+      unreadable_files.push_back(record.FileName);
+      continue;
+    }
+    const int32_t w = std::max(record.Width, 0);
+    const int32_t h = std::max(record.Height, 0);
+    if (packing.x + int64_t{w} > width && packing.x != 0) {
+      packing.x = 0;
+      packing.y += packing.row_height;
+      packing.row_height = 0;
+    }
+    if (packing.x + int64_t{w} > width) return give_up();  // would widen the sheet
+    const int64_t sheet_height = std::max<int64_t>(height, int64_t{packing.y} + h);
+    if (!SheetSizeAllowed(width, sheet_height)) {
+      PutBack(program, records_on_entry);
+      ReportSheetTooLarge(program.services, width, sheet_height, "この変更はできません");
+      return false;
+    }
+    to[i] = Rect{packing.x, packing.y, w, h};
+    record.X = packing.x;
+    record.Y = packing.y;
+    record.Width = w;
+    record.Height = h;
+    Advance(packing, record);
+  }
+
+  std::vector<size_t> order = kept;
+  if (!LeavesEverySourceToMove(from, to, order)) {
+    std::reverse(order.begin(), order.end());
+    if (!LeavesEverySourceToMove(from, to, order)) return give_up();
+  }
+
+  in_clean_sheet.emplace(sheet);
+  sheet.picMain.Resize(width, std::max(height, packing.lowest_bottom));
+  Image& image = sheet.picMain.MutableImage();
+  for (size_t i : order) MoveWithin(image, from[i], to[i]);
+  std::vector<Rect> placed;
+  size_t next_unreadable = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (next_unreadable < unreadable.size() && unreadable[next_unreadable] == static_cast<int32_t>(i) + 1) {
+      ++next_unreadable;
+      continue;
+    }
+    if (new_pictures[i]) {
+      const Image& picture = *new_pictures[i];
+      for (int32_t y = 0; y < to[i].h; ++y) std::copy_n(picture.Row(y), to[i].w, image.Row(to[i].y + y) + to[i].x);
+    }
+    placed.push_back(to[i]);
+  }
+  const auto back = static_cast<uint32_t>(sheet.picMain.BackColor());
+  ForEachGap(image, placed, [&](int32_t y, int32_t x0, int32_t x1) { std::fill(image.Row(y) + x0, image.Row(y) + x1, back); });
+  sheet.picMain.NotifyPixelsChanged();
+  in_clean_sheet.reset();
+  FinishComposition(program, packing.lowest_bottom, unreadable, unreadable_files);
+  return true;
+}
+
 // `in_clean_sheet` is the caller's, so that memory running out part-way can give the sheet back.
 bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_entry,
                   std::optional<InCleanSheet>& in_clean_sheet) {
@@ -358,10 +526,16 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
     return false;
   }
 
+  const bool every_place_kept = EveryPlaceKept(sheet, state.catalogue);
+  if (!every_place_kept) {
+    if (const std::optional<bool> moved = ComposeByMovingInPlace(program, records_on_entry, in_clean_sheet)) {
+      return *moved;
+    }
+  }
   // Sheet_Clear without its snapshot: nothing reads picMain's picture before the final
   // snapshot, and keeping the blank one would make the first drawing copy the whole sheet.
   // When no picture moves, the sheet is not cleared but kept, and only cleared around them.
-  if (EveryPlaceKept(sheet, state.catalogue)) {
+  if (every_place_kept) {
     in_clean_sheet.emplace(sheet);
   } else {
     sheet.picMain.FillAll(sheet.picMain.BackColor());
@@ -421,19 +595,7 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
 
   sheet.picMain.PaintPictures(sheet.picMain_Dump, from_clean_sheet);
   if (in_clean_sheet) in_clean_sheet->ClearAroundKept();
-  if (sheet.picMain.Height() > packing.lowest_bottom) sheet.picMain.SetHeight(packing.lowest_bottom);
-  sheet.picMain.Snapshot();
-  sheet.picMain_Dump.TakeSizeAndPicture(sheet.picMain);
-  if (!unreadable.empty()) DropUnreadable(state, unreadable);
-
-  if (program.view) {
-    program.view->Scroll_Bar_Rep();
-    if (!state.selection.Empty()) program.view->Sel_Map_Disp(state.selection.Last());
-  }
-  state.Dirty = kYes;
-  if (!unreadable_files.empty()) {
-    ReportUnreadablePictures(program.services, unreadable_files, "シートに入れませんでした");
-  }
+  FinishComposition(program, packing.lowest_bottom, unreadable, unreadable_files);
   return true;
 }
 

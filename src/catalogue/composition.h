@@ -12,7 +12,7 @@ namespace moz {
 // The largest sheet: every sheet composed, opened or saved (and so every mask and display
 // bitmap) stays within it. It lies inside what the BMP reader accepts, so everything written
 // can be opened again by Mozaret and by sample, and it keeps composing and saving the largest
-// sheet (4 bytes a pixel in memory, the buffer grown by doubling, plus the encoded file) well
+// sheet (4 bytes a pixel in memory, twice that when a change has to build a second sheet) well
 // under 1.5 GB: 2^26 pixels is 256 MiB of sheet, 8192 x 8192 or 2048 x 32768.
 constexpr int32_t kSheetMaxSide = 65535;
 constexpr int64_t kSheetMaxPixels = int64_t{1} << 26;

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <fstream>
+#include <random>
 
 #include "support/sprite_fixture.h"
 
@@ -237,6 +238,58 @@ TEST(SheetMake, AnAdditionRefusedInTheCleanSheetGivesBackEveryPixel) {
   EXPECT_EQ(fx.program.state.catalogue.records(), records);
   ASSERT_EQ(fx.services.Messages().size(), 1u);
   EXPECT_EQ(fx.services.Messages()[0].title, "シートサイズエラー");
+}
+
+// Changes that move pictures already in the sheet (deleting, inserting or replacing before the
+// end) give exactly what composing every picture afresh from its file gives, and, where the new
+// pictures are small next to the sheet and the width stays, they compose in the clean sheet
+// itself. Pictures have a pattern of their own, so a picture moved upside down or shifted shows.
+TEST(SheetMake, MovingChangesGiveWhatAFreshCompositionGives) {
+  std::mt19937 random(20261213);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  int files = 0;
+  int composed_in_place = 0;
+  for (int round = 0; round < 60; ++round) {
+    SheetFixture fx(pick(40, 120), kBack);
+    auto new_record = [&](int w, int h) {
+      Image picture(w, h);
+      for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) picture.Row(y)[x] = static_cast<uint32_t>(Rgb(files % 251, x * 7 % 256, y * 5 % 256));
+      }
+      const std::string path = fx.dir.File("q" + std::to_string(++files) + ".bmp");
+      WriteFileAtomically(path, EncodeBmp24(picture));
+      return ImageRecord{"q", path, 0, 0, 0, 0, kStateToRead};
+    };
+    std::vector<ImageRecord>& records = fx.program.state.catalogue.records();
+    for (int i = pick(3, 30); i > 0; --i) records.push_back(new_record(pick(1, 40), pick(1, 40)));
+    ASSERT_TRUE(Sheet_Make(fx.program));
+    const int32_t width = fx.program.sheet.picMain.Width();
+
+    switch (pick(0, 2)) {
+      case 0:  // delete some
+        for (int i = pick(1, 3); i > 0 && records.size() > 1; --i) records.erase(records.begin() + pick(0, int(records.size()) - 1));
+        break;
+      case 1:  // insert some before others
+        for (int i = pick(1, 3); i > 0; --i) {
+          records.insert(records.begin() + pick(0, int(records.size()) - 1), new_record(pick(1, 20), pick(1, 20)));
+        }
+        break;
+      default:  // replace one
+        records[size_t(pick(0, int(records.size()) - 1))] = new_record(pick(1, 30), pick(1, 30));
+        break;
+    }
+    const Image* clean = &fx.program.sheet.picMain_Dump.picture();
+    ASSERT_TRUE(Sheet_Make(fx.program)) << round;
+    if (&fx.program.sheet.picMain_Dump.picture() == clean) ++composed_in_place;
+
+    SheetFixture fresh(width, kBack);
+    for (const ImageRecord& r : records) fresh.program.state.catalogue.records().push_back({r.Name, r.FileName, 0, 0, 0, 0, kStateToRead});
+    ASSERT_TRUE(Sheet_Make(fresh.program));
+    ASSERT_EQ(fx.program.sheet.picMain.image(), fresh.program.sheet.picMain.image()) << round;
+    ASSERT_EQ(fx.program.sheet.picMain_Dump.picture(), fresh.program.sheet.picMain.image()) << round;
+    ASSERT_EQ(records, fresh.program.state.catalogue.records()) << round;
+  }
+  EXPECT_GT(composed_in_place, 30);
 }
 
 // Lets the process map only `headroom` bytes more than it has mapped now, for its lifetime.
