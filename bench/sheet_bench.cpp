@@ -1,5 +1,5 @@
-// Composition speed: a sheet composed from files, recomposed from itself, and the plain
-// reference packer and a full-sheet copy to compare them with.
+// Composition speed: a sheet composed from files, recomposed from itself, changed so that every
+// picture moves, and the plain reference packer and a full-sheet copy to compare them with.
 
 #include <benchmark/benchmark.h>
 
@@ -61,6 +61,22 @@ void BM_Recompose(benchmark::State& st) {
   for (auto _ : st) moz::Sheet_Make(fx.program);
 }
 
+// Two changes that move every picture: one inserted before the first, then deleted again. Each
+// is composed within the clean sheet, against two full-sheet copies.
+void BM_InsertAndDeleteFirst(benchmark::State& st) {
+  const auto& files = bench::SpriteFiles(static_cast<int>(st.range(0)));
+  Fixture fx(files);
+  fx.ResetToNewSheet();
+  moz::Sheet_Make(fx.program);
+  std::vector<moz::ImageRecord>& records = fx.program.state.catalogue.records();
+  for (auto _ : st) {
+    records.insert(records.begin(), moz::ImageRecord{"", files.back(), 0, 0, 0, 0, moz::kStateToRead});
+    moz::Sheet_Make(fx.program);
+    records.erase(records.begin());
+    moz::Sheet_Make(fx.program);
+  }
+}
+
 // One copy of a sheet of the recomposed size: the unit for judging recomposition.
 void BM_FullSheetCopy(benchmark::State& st) {
   Fixture fx(bench::SpriteFiles(static_cast<int>(st.range(0))));
@@ -119,5 +135,6 @@ BENCHMARK(BM_ReferenceWriteThreeBitmaps)->Arg(5000)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_SheetMakeFromFiles)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferencePackFromFiles)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Recompose)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertAndDeleteFirst)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullSheetCopy)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -375,26 +375,72 @@ bool Overlap(const Rect& a, const Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-// True when moving the pictures in `order`, each from `from` to `to` (by picture), never writes
-// over a picture that is still to move.
-bool LeavesEverySourceToMove(const std::vector<Rect>& from, const std::vector<Rect>& to,
-                             const std::vector<size_t>& order) {
-  std::vector<size_t> position(from.size());
-  for (size_t k = 0; k < order.size(); ++k) position[order[k]] = k;
-  std::vector<size_t> by_top = order;
+// How the pictures already in the sheet reach their new places: first those set aside are
+// copied out, then the others move in `order`, each before any picture whose new place covers
+// part of it, then those set aside are put in their places. A picture is set aside only to
+// break a circle of pictures each in the next one's way.
+struct MovePlan {
+  std::vector<size_t> order;
+  std::vector<size_t> set_aside;
+};
+
+MovePlan PlanMoves(const std::vector<Rect>& from, const std::vector<Rect>& to, const std::vector<size_t>& kept) {
+  std::vector<size_t> by_top = kept;
   std::sort(by_top.begin(), by_top.end(), [&](size_t a, size_t b) { return from[a].y < from[b].y; });
   int32_t tallest = 0;
-  for (size_t i : order) tallest = std::max(tallest, from[i].h);
-  for (size_t k = 0; k < order.size(); ++k) {
-    const Rect& target = to[order[k]];
+  for (size_t i : kept) tallest = std::max(tallest, from[i].h);
+  // A picture must move before each of its followers, whose new places cover part of it.
+  std::vector<std::vector<size_t>> followers(from.size());
+  std::vector<std::vector<size_t>> blockers(from.size());  // the other way round
+  std::vector<int32_t> waiting_for(from.size(), 0);
+  for (size_t j : kept) {
+    const Rect& target = to[j];
     // Only sources whose top lies within `tallest` above the target can reach into it.
-    auto j = std::lower_bound(by_top.begin(), by_top.end(), int64_t{target.y} - tallest,
-                              [&](size_t i, int64_t y) { return from[i].y < y; });
-    for (; j != by_top.end() && from[*j].y < target.y + target.h; ++j) {
-      if (position[*j] > k && Overlap(from[*j], target)) return false;
+    auto i = std::lower_bound(by_top.begin(), by_top.end(), int64_t{target.y} - tallest,
+                              [&](size_t k, int64_t y) { return from[k].y < y; });
+    for (; i != by_top.end() && from[*i].y < target.y + target.h; ++i) {
+      if (*i != j && Overlap(from[*i], target)) {
+        followers[*i].push_back(j);
+        blockers[j].push_back(*i);
+        ++waiting_for[j];
+      }
     }
   }
-  return true;
+  MovePlan plan;
+  plan.order.reserve(kept.size());
+  std::vector<bool> settled(from.size(), false);
+  auto settle = [&](size_t i, std::vector<size_t>& into) {
+    settled[i] = true;
+    into.push_back(i);
+  };
+  for (size_t i : kept) {
+    if (waiting_for[i] == 0) settle(i, plan.order);
+  }
+  size_t next = 0;
+  size_t stalled_scan = 0;
+  std::vector<uint32_t> walked(from.size(), 0);
+  uint32_t walk = 0;
+  while (plan.order.size() + plan.set_aside.size() < kept.size()) {
+    size_t freed = 0;
+    if (next < plan.order.size()) {
+      freed = plan.order[next++];
+    } else {
+      // Every picture left waits for another. Following what waits for what from any of them
+      // comes round to a circle; one picture on it is set aside.
+      while (settled[kept[stalled_scan]]) ++stalled_scan;
+      freed = kept[stalled_scan];
+      ++walk;
+      while (walked[freed] != walk) {
+        walked[freed] = walk;
+        freed = *std::find_if(blockers[freed].begin(), blockers[freed].end(), [&](size_t b) { return !settled[b]; });
+      }
+      settle(freed, plan.set_aside);
+    }
+    for (size_t j : followers[freed]) {
+      if (--waiting_for[j] == 0 && !settled[j]) settle(j, plan.order);
+    }
+  }
+  return plan;
 }
 
 // Copies the w by h pixels at `from` to `to` in the same image, the two may overlap.
@@ -411,10 +457,10 @@ void MoveWithin(Image& image, const Rect& from, const Rect& to) {
 // A change that moves pictures already in the sheet (inserting, deleting or replacing one
 // before the end) composed in the clean sheet itself, rather than beside it in a second sheet.
 // The new pictures are read and the whole packing worked out before any pixel moves, so a
-// refusal changes nothing; then the pictures move in an order in which none overwrites one
-// still to move. Nothing, leaving everything as it was, when that cannot be done: the packing
-// widens the sheet, no order works, or the new pictures are large next to the sheet (holding
-// them all while they wait would cost more than a second sheet saves).
+// refusal changes nothing; then the pictures move as PlanMoves says. Nothing, leaving
+// everything as it was, when that cannot be done: the packing widens the sheet, or the new
+// pictures and those set aside are large next to the sheet (holding them all while they wait
+// would cost more than a second sheet saves).
 std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<ImageRecord>& records_on_entry,
                                            std::optional<InCleanSheet>& in_clean_sheet) {
   SheetSurfaces& sheet = program.sheet;
@@ -437,7 +483,7 @@ std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<I
 
   const int64_t most_new_pixels = int64_t{width} * height / 4;
   int64_t new_pixels = 0;
-  std::vector<std::optional<Image>> new_pictures(records.size());
+  std::vector<std::optional<Image>> new_pictures(records.size());  // and those set aside
   std::vector<int32_t> unreadable;
   std::vector<std::string> unreadable_files;
   std::vector<Rect> from(records.size());
@@ -481,16 +527,20 @@ std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<I
     Advance(packing, record);
   }
 
-  std::vector<size_t> order = kept;
-  if (!LeavesEverySourceToMove(from, to, order)) {
-    std::reverse(order.begin(), order.end());
-    if (!LeavesEverySourceToMove(from, to, order)) return give_up();
+  const MovePlan plan = PlanMoves(from, to, kept);
+  for (size_t i : plan.set_aside) {
+    new_pixels += int64_t{from[i].w} * from[i].h;
+    if (new_pixels > most_new_pixels) return give_up();
   }
 
   in_clean_sheet.emplace(sheet);
   sheet.picMain.Resize(width, std::max(height, packing.lowest_bottom));
   Image& image = sheet.picMain.MutableImage();
-  for (size_t i : order) MoveWithin(image, from[i], to[i]);
+  for (size_t i : plan.set_aside) {
+    Image& aside = new_pictures[i].emplace(from[i].w, from[i].h);
+    for (int32_t y = 0; y < from[i].h; ++y) std::copy_n(image.Row(from[i].y + y) + from[i].x, from[i].w, aside.Row(y));
+  }
+  for (size_t i : plan.order) MoveWithin(image, from[i], to[i]);
   std::vector<Rect> placed;
   size_t next_unreadable = 0;
   for (size_t i = 0; i < records.size(); ++i) {
