@@ -1,7 +1,10 @@
 #pragma once
 // The services seam with nothing modal, for benchmarks of windows: no dialog ever opens, and
-// a modal window returns at once. The open dialog chooses the files set in `chosen`.
+// a modal window returns at once, or once `on_modal` has acted on it while it is shown. The open
+// dialog chooses the files set in `chosen`.
 
+#include <QDialog>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,10 +27,18 @@ class QuietServices : public moz::WindowServices {
   void SeedRandom() override {}
   double Random() override { return 0; }
   void ShowHelp(const std::string&) override {}
-  int RunModal(QDialog&) override { return 0; }
+  int RunModal(QDialog& window) override {
+    if (on_modal) {
+      window.show();
+      on_modal(window);
+      window.hide();
+    }
+    return 0;
+  }
   void EndProgram() override {}
 
   std::vector<std::string> chosen;
+  std::function<void(QDialog&)> on_modal;
 
  private:
   moz::MemorySettings settings_;

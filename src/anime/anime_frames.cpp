@@ -60,6 +60,10 @@ void AnimeFrames::SetBackground(int32_t width, int32_t height, Colour colour) {
 
 void AnimeFrames::Draw(int32_t frame, int32_t width, int32_t height, Surface& shown) {
   const Rect area{0, 0, width, height};
+  // The last frame's pictures are let go first, so each frame is drawn over the last one where
+  // it lies instead of into a fresh copy of it.
+  picWork.DropPicture();
+  shown.DropPicture();
   picWork.Resize(width, height);
   picWork.PaintPicture(picBack, area, area, SRCCOPY);
   if (frame >= 1 && frame <= FrameCount()) {
