@@ -31,11 +31,6 @@ void CombineRow(uint32_t* dst, const uint32_t* src, int32_t count, Combine combi
   for (int32_t i = 0; i < count; ++i) dst[i] = combine(dst[i], src[i]);
 }
 
-template <typename Combine>
-void CombineMappedRow(uint32_t* dst, const uint32_t* src_row, const int32_t* columns, int32_t count,
-                      Combine combine) {
-  for (int32_t i = 0; i < count; ++i) dst[i] = combine(dst[i], src_row[columns[i]]);
-}
 
 // Calls `body` with the combining function for `rop`; unknown codes draw nothing.
 template <typename Body>
@@ -93,11 +88,22 @@ void BlitScaled(Image& dst, const Image& src, Rect to, Rect from, uint32_t rop) 
   if (x0 >= x1 || y0 >= y1) return;
   const std::vector<int32_t> cols = SampleMap(from.x, from.w, to.w, src.width);
   const std::vector<int32_t> rows = SampleMap(from.y, from.h, to.h, src.height);
+  // A source row stretched to the destination's width once, for all the destination rows that
+  // sample it in turn (every row, when enlarging), which then combine with it column by column.
+  std::vector<uint32_t> stretched(static_cast<size_t>(x1 - x0));
+  int32_t stretched_row = -1;
   WithRasterOp(rop, [&](auto combine) {
     for (int32_t y = y0; y < y1; ++y) {
       const int32_t sy = rows[static_cast<size_t>(y - to.y)];
       if (sy < 0) continue;
-      const uint32_t* s = src.Row(sy);
+      if (sy != stretched_row) {
+        const uint32_t* s = src.Row(sy);
+        for (int32_t x = x0; x < x1; ++x) {
+          const int32_t sx = cols[static_cast<size_t>(x - to.x)];
+          if (sx >= 0) stretched[static_cast<size_t>(x - x0)] = s[sx];
+        }
+        stretched_row = sy;
+      }
       uint32_t* d = dst.Row(y);
       // Runs of destination columns that sample inside the source.
       int32_t x = x0;
@@ -105,7 +111,7 @@ void BlitScaled(Image& dst, const Image& src, Rect to, Rect from, uint32_t rop) 
         while (x < x1 && cols[static_cast<size_t>(x - to.x)] < 0) ++x;
         int32_t end = x;
         while (end < x1 && cols[static_cast<size_t>(end - to.x)] >= 0) ++end;
-        CombineMappedRow(d + x, s, cols.data() + (x - to.x), end - x, combine);
+        CombineRow(d + x, stretched.data() + (x - x0), end - x, combine);
         x = end;
       }
     }

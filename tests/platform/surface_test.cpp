@@ -221,6 +221,8 @@ TEST(SurfaceCopy, SourceRectanglesAndClipping) {
       {"destination beyond this surface is clipped", {4, 4, 4, 4}, std::nullopt, {{4, 4, 0, 0}, {5, 5, 1, 1}}, {}},
       {"doubled (nearest neighbour)", {0, 0, 8, 8}, std::nullopt, {{0, 0, 0, 0}, {1, 1, 0, 0}, {2, 3, 1, 1}, {5, 4, 2, 2}},
        {}},
+      {"doubled from a source reaching beyond the picture", {0, 0, 4, 4}, Rect{3, 3, 2, 2},
+       {{0, 0, 3, 3}, {1, 1, 3, 3}}, {{2, 0}, {0, 2}, {3, 3}}},
       {"halved (nearest neighbour, sampling centres)", {0, 0, 2, 2}, std::nullopt, {{0, 0, 1, 1}, {1, 1, 3, 3}}, {{2, 2}}},
   };
   for (const Case& c : cases) {
