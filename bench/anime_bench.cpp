@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "anime/frmAnime.h"
+#include "offscreen_main.h"
 #include "quiet_services.h"
 
 namespace {
@@ -105,11 +106,4 @@ BENCHMARK(BM_AnimeTick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnimeTickPainted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFrameCopy)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunOffscreen(argc, argv); }

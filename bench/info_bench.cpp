@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "info/frmDisp.h"
+#include "offscreen_main.h"
 #include "quiet_services.h"
 
 namespace {
@@ -73,11 +74,4 @@ void BM_OpenItemTable(benchmark::State& st) {
 BENCHMARK(BM_OpenGrid)->Arg(300)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenItemTable)->Arg(300)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunOffscreen(argc, argv); }

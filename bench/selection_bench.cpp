@@ -9,6 +9,7 @@
 
 #include "catalogue/composition.h"
 #include "mainwin/frmMain.h"
+#include "offscreen_main.h"
 #include "quiet_services.h"
 #include "sprite_files.h"
 
@@ -95,11 +96,5 @@ BENCHMARK(BM_PlainClickAndRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainClickAfterSelectingAll)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  the_window.reset();
-  return 0;
+  return bench::RunOffscreen(argc, argv, [] { the_window.reset(); });
 }
