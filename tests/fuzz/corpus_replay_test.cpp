@@ -29,21 +29,17 @@ std::vector<fs::path> CorpusFiles(const char* reader) {
   return files;
 }
 
-TEST(FuzzCorpus, EveryBmpInputKeepsTheReadersProperties) {
-  const auto files = CorpusFiles("bmp");
-  ASSERT_FALSE(files.empty());
-  for (const fs::path& file : files) {
-    const std::vector<uint8_t> bytes = ReadBytes(file);
-    EXPECT_EQ(moz::fuzz::BmpReaderFault(bytes.data(), bytes.size()), std::nullopt) << file;
-  }
-}
-
-TEST(FuzzCorpus, EveryCatalogueInputKeepsTheReadersProperties) {
-  const auto files = CorpusFiles("catalogue");
-  ASSERT_FALSE(files.empty());
-  for (const fs::path& file : files) {
-    const std::vector<uint8_t> bytes = ReadBytes(file);
-    EXPECT_EQ(moz::fuzz::CatalogueReaderFault(bytes.data(), bytes.size()), std::nullopt) << file;
+TEST(FuzzCorpus, EveryInputKeepsItsReadersProperties) {
+  using Check = std::optional<std::string> (*)(const uint8_t*, size_t);
+  const std::pair<const char*, Check> readers[] = {{"bmp", moz::fuzz::BmpReaderFault},
+                                                   {"catalogue", moz::fuzz::CatalogueReaderFault}};
+  for (const auto& [reader, fault] : readers) {
+    const auto files = CorpusFiles(reader);
+    ASSERT_FALSE(files.empty()) << reader;
+    for (const fs::path& file : files) {
+      const std::vector<uint8_t> bytes = ReadBytes(file);
+      EXPECT_EQ(fault(bytes.data(), bytes.size()), std::nullopt) << file;
+    }
   }
 }
 
