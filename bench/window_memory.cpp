@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     steps.push_back({what, StatusBytes("VmRSS"), StatusBytes("VmHWM")});
   };
   measure("opening the sheet", [&] {
-    if (!moz::Cat_Load(program, sheet_base)) std::exit(1);
+    if (!moz::Cat_Load(program, moz::SheetFilesOf(sheet_base + ".Gat"))) std::exit(1);
   });
   const double pixels = double(program.sheet.picMain.Width()) * program.sheet.picMain.Height();
   measure("selecting from picture 1 to the last", [&] {

@@ -78,6 +78,13 @@ struct SheetSettings {
   friend bool operator==(const SheetSettings&, const SheetSettings&) = default;
 };
 
+// A sheet's files as they are spelt on disk.
+struct SheetFiles {
+  std::string base;       // the path without extension, as CurrentFile holds it
+  std::string catalogue;  // the ".Gat"
+  std::string bitmap;     // the sheet bitmap, ".Bmp"
+};
+
 struct ProgramState {
   Catalogue catalogue;
   Selection selection;
@@ -86,6 +93,9 @@ struct ProgramState {
   std::string DialogMode;
   std::string StartFolder;   // ends in exactly one "/"
   std::string CurrentFile;   // full path without extension; empty until saved or loaded
+  // The catalogue and sheet bitmap as the sheet was opened from or saved to, which saving
+  // writes again; ignored once CurrentFile names another base (see SaveTargets).
+  SheetFiles FileSpellings;
   // Where the picture dialogs start: the folder pictures were last chosen from in this run.
   // Not kept between runs; until then the dialogs start where the window system remembers.
   std::string PictureFolder;

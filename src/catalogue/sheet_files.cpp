@@ -1,9 +1,13 @@
 #include "catalogue/sheet_files.h"
 
+#include <strings.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <functional>
 #include <new>
+#include <string_view>
 #include <variant>
 
 #include "catalogue/catalogue_file.h"
@@ -212,10 +216,11 @@ bool SaveSheet(Program& program, const StageMoreFiles& stage_more) {
     if (!written) ReportSaveFailure(program.services, path, written);
     return written.ok;
   };
-  bool ok = StageBitmap(stage, base + ".Bmp", sheet.picMain_Dump.picture(), [](uint32_t c) { return c; });
+  const SheetFiles targets = SaveTargets(state);
+  bool ok = StageBitmap(stage, targets.bitmap, sheet.picMain_Dump.picture(), [](uint32_t c) { return c; });
   if (ok && state.settings.Mask != 0) ok = StageMaskAndDisplay(program, stage);
   const std::vector<uint8_t> catalogue = EncodeCatalogue(state.settings, state.catalogue.records());
-  ok = ok && stage(base + ".Gat", [&](StagedWriter& writer) { return writer.Write(catalogue.data(), catalogue.size()); });
+  ok = ok && stage(targets.catalogue, [&](StagedWriter& writer) { return writer.Write(catalogue.data(), catalogue.size()); });
   if (ok && stage_more) {
     std::string failed;
     IoResult staged = stage_more(files, &failed);
@@ -233,21 +238,23 @@ bool SaveSheet(Program& program, const StageMoreFiles& stage_more) {
     if (!committed) ReportSaveFailure(program.services, failed, committed);
     ok = committed.ok;
   }
+  if (ok) state.FileSpellings = targets;
   if (!ok) state.Dirty = kYes;
   return ok;
 }
 
 // Reads the catalogue and its sheet; the program state changes only once both are good.
-bool LoadSheet(Program& program, const std::string& base) {
+bool LoadSheet(Program& program, const SheetFiles& files) {
   BusyPointer busy(program.services);
   Services& services = program.services;
+  const std::string& base = files.base;
   // A save of this name cut short is finished (or undone) first, so the files read are one set.
   if (const IoResult recovered = FinishInterruptedSave(base); !recovered) {
     ReportOpenFailure(services, "「" + base + "」の中断された保存を完了できないため、読み込めません（" + recovered.reason + "）！");
     return false;
   }
-  const std::string gat_path = ResolveExtensionCase(base, ".gat");
-  const std::string bmp_path = ResolveExtensionCase(base, ".bmp");
+  const std::string& gat_path = files.catalogue;
+  const std::string& bmp_path = files.bitmap;
 
   const auto gat_bytes = ReadWholeFile(gat_path);
   CatalogueParse parsed = gat_bytes ? DecodeCatalogue(*gat_bytes) : CatalogueParse{};
@@ -297,6 +304,7 @@ bool LoadSheet(Program& program, const std::string& base) {
   }
   state.Dirty = kNo;
   state.CurrentFile = base;
+  state.FileSpellings = files;
   if (program.view) {
     program.view->Scroll_Bar_Rep();
     program.view->Sel_Map_Disp(1);
@@ -317,9 +325,41 @@ bool Cat_Save(Program& program, const StageMoreFiles& stage_more) {
   }
 }
 
-bool Cat_Load(Program& program, const std::string& base) {
+namespace {
+
+// ".bmp" in the letter case of the catalogue's extension (".GAT" gives ".BMP"): the bitmap
+// copied along with a catalogue from elsewhere; empty when `extension` is no ".gat".
+std::string BitmapExtensionLike(const std::string& extension) {
+  constexpr std::string_view kCatalogue = ".gat";
+  if (extension.size() != kCatalogue.size() || ::strcasecmp(extension.c_str(), kCatalogue.data()) != 0) return {};
+  std::string bitmap = ".bmp";
+  for (size_t i = 1; i < bitmap.size(); ++i) {
+    if (std::isupper(static_cast<unsigned char>(extension[i]))) bitmap[i] = static_cast<char>(std::toupper(bitmap[i]));
+  }
+  return bitmap;
+}
+
+}  // namespace
+
+SheetFiles SheetFilesOf(const std::string& catalogue_path) {
+  const size_t at = catalogue_path.find_last_of("./");
+  const bool has_extension = at != std::string::npos && catalogue_path[at] == '.';
+  std::string base = has_extension ? catalogue_path.substr(0, at) : catalogue_path;
+  // A bitmap spelt as the catalogue is comes first, so an older pair copied beside a newer one
+  // is opened together, never one file of each.
+  const std::string like = has_extension ? BitmapExtensionLike(catalogue_path.substr(at)) : "";
+  std::string bitmap = !like.empty() && FileExists(base + like) ? base + like : ResolveExtensionCase(base, ".Bmp");
+  return {std::move(base), catalogue_path, std::move(bitmap)};
+}
+
+SheetFiles SaveTargets(const ProgramState& state) {
+  if (!state.FileSpellings.base.empty() && state.FileSpellings.base == state.CurrentFile) return state.FileSpellings;
+  return {state.CurrentFile, state.CurrentFile + ".Gat", state.CurrentFile + ".Bmp"};
+}
+
+bool Cat_Load(Program& program, const SheetFiles& files) {
   try {
-    return LoadSheet(program, base);
+    return LoadSheet(program, files);
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory(program.services);
     return false;

@@ -44,16 +44,27 @@ using StageMoreFiles = std::function<IoResult(SaveSet& files, std::string* faile
 
 // Writes the sheet's files for CurrentFile as one step (SaveSet): the sheet bitmap, the mask
 // and display bitmaps with the mask option (without it any ".Msk" and ".Dsp" of that name, in
-// any spelling, are removed), the catalogue and whatever `stage_more` adds. A failure is
+// any spelling, are removed), the catalogue and whatever `stage_more` adds. The catalogue and
+// sheet bitmap are those SaveTargets names, which become FileSpellings. A failure is
 // reported to the user, every file of an earlier save stays as it was, and Dirty stays 9.
 // True when saved. The mask and display bitmaps hold exactly what Mask_Make and the display
 // made from its mask give.
 bool Cat_Save(Program& program, const StageMoreFiles& stage_more = {});
 
 
-// Opens the catalogue `base` + ".gat" and its sheet bitmap `base` + ".bmp" (extensions in any
-// letter case). On success CurrentFile becomes `base`. A file that cannot be read, or whose
-// pictures do not fit its bitmap, is reported and changes nothing.
-bool Cat_Load(Program& program, const std::string& base);
+// The files of the sheet whose catalogue is `catalogue_path`: that very file, and the sheet
+// bitmap beside it. The bitmap's extension is spelt in the letter case of the catalogue's when
+// that file exists ("x.gat" goes with "x.bmp"), else ".Bmp" when that exists, else in any
+// letter case; ".Bmp" where none exists.
+SheetFiles SheetFilesOf(const std::string& catalogue_path);
+
+// The files a save of CurrentFile writes: those the sheet was opened from or last saved to
+// when they belong to CurrentFile, otherwise CurrentFile + ".Gat" and ".Bmp".
+SheetFiles SaveTargets(const ProgramState& state);
+
+// Opens the catalogue `files.catalogue` and its sheet bitmap `files.bitmap`. On success
+// CurrentFile becomes `files.base`, and the next save writes these files again. A file that
+// cannot be read, or whose pictures do not fit its bitmap, is reported and changes nothing.
+bool Cat_Load(Program& program, const SheetFiles& files);
 
 }  // namespace moz

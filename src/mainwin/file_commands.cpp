@@ -1,5 +1,9 @@
 #include "mainwin/file_commands.h"
 
+#include <strings.h>
+
+#include <string_view>
+
 #include <QTimer>
 
 #include "catalogue/editing.h"
@@ -15,6 +19,12 @@ namespace {
 
 constexpr const char* kCatalogueFilter = "画像情報ﾌｧｲﾙ(*.Gat)|*.Gat";
 constexpr const char* kNewFileTitle = "新規ファイルに保存";
+
+bool HasCatalogueExtension(const std::string& path) {
+  constexpr std::string_view kExtension = ".gat";
+  return path.size() > kExtension.size() &&
+         ::strcasecmp(path.c_str() + path.size() - kExtension.size(), kExtension.data()) == 0;
+}
 
 }  // namespace
 
@@ -72,18 +82,23 @@ void FileCommands::Open() {
   request.folder = FolderOf(program_.state.CurrentFile);
   const std::vector<std::string> chosen = services_.OpenFiles(request);
   if (chosen.empty()) return;
-  const std::string base = Ext_Cut(chosen.front());
-  if (!FileExists(ResolveExtensionCase(base, ".bmp"))) {
+  OpenCatalogue(chosen.front());
+}
+
+bool FileCommands::OpenCatalogue(const std::string& catalogue_path) {
+  const SheetFiles files = SheetFilesOf(catalogue_path);
+  if (!FileExists(files.bitmap)) {
     services_.MessageBox("ＢＭＰ画像ファイルがありません！", kMsgExclamation, "BMP画像ﾌｧｲﾙなし");
-    return;
+    return false;
   }
   // Loaded before anything is shown, so that a file that cannot be read leaves the open
   // sheet, CurrentFile and the caption as they were.
-  if (!Cat_Load(program_, base)) return;
-  SetCaptionFor(base);
+  if (!Cat_Load(program_, files)) return false;
+  SetCaptionFor(files.base);
   window_.Background().SetBackColor(program_.state.settings.Win_Back_Color);
   ShowSheet();
   hooks_.enable_sheet_menus();
+  return true;
 }
 
 bool FileCommands::Save() {
@@ -105,11 +120,17 @@ bool FileCommands::Save_Dlg(const std::string& title) {
   if (chosen.empty()) return false;
   ProgramState& state = program_.state;
   const std::string previous = state.CurrentFile;
-  state.CurrentFile = Ext_Cut(chosen);
+  const SheetFiles previous_spellings = state.FileSpellings;
+  // The catalogue chosen is the one written, in the letter case chosen.
+  SheetFiles files = SheetFilesOf(chosen);
+  if (!HasCatalogueExtension(chosen)) files.catalogue = files.base + ".Gat";
+  state.CurrentFile = files.base;
+  state.FileSpellings = files;
   SetCaptionFor(state.CurrentFile);
   if (Cat_Save(program_)) return true;
   // Nothing was written under the new name: the sheet keeps the name it had.
   state.CurrentFile = previous;
+  state.FileSpellings = previous_spellings;
   if (previous.empty()) {
     window_.setWindowTitle(Caption(QStringLiteral("新規")));
   } else {

@@ -28,6 +28,9 @@ class FileCommands {
   void mnuFile_Click(int index);
   void New();
   void Open();
+  // Opens the catalogue `catalogue_path` as Open does once a file is chosen; reports a file
+  // that cannot be opened. True when opened.
+  bool OpenCatalogue(const std::string& catalogue_path);
   // True when the sheet was saved.
   bool Save();
   bool SaveAs();

@@ -29,8 +29,9 @@ inline IoResult WriteFileAtomically(const std::string& path, const std::vector<u
 // Writes a file that must not exist yet; fails, touching nothing, when it does.
 IoResult WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
-// `base` + `extension` as it exists on disk, the extension's letter case ignored (so "a.gat"
-// finds "a.Gat"); `base` + `extension` itself when no such file exists.
+// `base` + `extension` as it exists on disk: spelt as asked when that file exists, otherwise
+// with the extension in any letter case (so "a.Gat" finds "a.GAT"); `base` + `extension`
+// itself when no such file exists.
 std::string ResolveExtensionCase(const std::string& base, const std::string& extension);
 
 // Every file named `base` + `extension` with the extension in any letter case.

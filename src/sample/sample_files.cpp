@@ -97,7 +97,7 @@ std::string DataFolder() {
 int Gat_Read(Services& services, const std::string& base, PictureSet& set) {
   // A save of this name cut short is finished first, so the files read are one set.
   if (!FinishInterruptedSave(base)) return kCatalogueDamaged;
-  const std::string path = ResolveExtensionCase(base, ".gat");
+  const std::string path = ResolveExtensionCase(base, ".Gat");
   if (!FileExists(path)) return kNoCatalogue;
   BusyPointer busy(services);
   const auto bytes = ReadWholeFile(path);
@@ -112,7 +112,7 @@ int Gat_Set_Load(Services& services, const std::string& base, bool full, Picture
   PictureSet read;
   if (const int code = Gat_Read(services, base, read); code != kDone) return code;
   BusyPointer busy(services);
-  const std::string sheet_path = ResolveExtensionCase(base, ".bmp");
+  const std::string sheet_path = ResolveExtensionCase(base, ".Bmp");
   if (!LoadTakingSize(surfaces.sheet, sheet_path)) return Unreadable(set, sheet_path);
   if (!RectanglesInside(read.catalogue, surfaces.sheet.Width(), surfaces.sheet.Height())) return kCatalogueDamaged;
   if (full) {

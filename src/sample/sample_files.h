@@ -34,7 +34,8 @@ std::string DataFolderFor(const std::string& current_folder);
 // DataFolderFor the process's current folder.
 std::string DataFolder();
 
-// Reads base + ".gat" (extension in any letter case) into `set`. On any code but kDone the set
+// Reads base + ".Gat" (spelt so when that file exists, otherwise in any letter case, as for
+// every file of a set) into `set`. On any code but kDone the set
 // is left as it was, so nothing is ever drawn from a half-read catalogue.
 int Gat_Read(Services& services, const std::string& base, PictureSet& set);
 
@@ -45,7 +46,7 @@ struct SetSurfaces {
   Surface* scratch = nullptr;
 };
 
-// Reads the catalogue and loads the sheet base + ".bmp". A full load (the character set) also
+// Reads the catalogue and loads the sheet base + ".Bmp". A full load (the character set) also
 // gives `mask` the mask and `sheet` the display image, from base + ".Msk" and ".Dsp" when they
 // exist and otherwise computed as Mozaret computes them when it saves those files. A computed
 // mask passes through "temp.bmp" beside the set's files, as in Mozaret: a file of that name that

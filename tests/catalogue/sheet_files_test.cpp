@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/composition.h"
@@ -34,6 +35,9 @@ Image ReadWithQt(const std::string& path) {
 }
 
 std::vector<uint8_t> Read(const std::string& path) { return ReadWholeFile(path).value_or(std::vector<uint8_t>{}); }
+
+// Opens the sheet `base` as saved, through its ".Gat".
+bool OpenSheet(Program& program, const std::string& base) { return Cat_Load(program, SheetFilesOf(base + ".Gat")); }
 
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
@@ -228,7 +232,7 @@ TEST_F(SavedSheet, OpeningReadsWhatWasSaved) {
 
   SheetFixture other(500, 0);
   other.program.state.settings.Stretch = 1;
-  ASSERT_TRUE(Cat_Load(other.program, fx.program.state.CurrentFile));
+  ASSERT_TRUE(OpenSheet(other.program, fx.program.state.CurrentFile));
   const ProgramState& st = other.program.state;
   EXPECT_EQ(st.CurrentFile, fx.program.state.CurrentFile);
   EXPECT_EQ(st.settings, fx.program.state.settings);
@@ -254,7 +258,7 @@ TEST_F(SavedSheet, ReadSizesNoCellCanHaveOpenAsTheDefaultCell) {
     fx.program.state.Dirty = kYes;
     ASSERT_TRUE(Cat_Save(fx.program));
     SheetFixture other;
-    ASSERT_TRUE(Cat_Load(other.program, fx.program.state.CurrentFile));
+    ASSERT_TRUE(OpenSheet(other.program, fx.program.state.CurrentFile));
     EXPECT_EQ(other.program.state.settings.Size_W, 80) << w << " x " << h;
     EXPECT_EQ(other.program.state.settings.Size_H, 80) << w << " x " << h;
     other.program.state.catalogue.records().push_back(
@@ -264,13 +268,74 @@ TEST_F(SavedSheet, ReadSizesNoCellCanHaveOpenAsTheDefaultCell) {
   }
 }
 
-TEST_F(SavedSheet, ExtensionsAreFoundInAnyLetterCase) {
+// Sheets copied from other systems: the sheet saved here beside an older one-picture sheet,
+// each pair in its own spellings. The chosen catalogue is read with the bitmap that goes with
+// it, and the next save replaces exactly those two files.
+TEST_F(SavedSheet, TheChosenCatalogueOpensWithItsOwnBitmapAndIsWhatTheNextSaveWrites) {
+  struct Case {
+    std::string chosen;              // the catalogue's extension as the user chose it
+    std::vector<std::string> newer;  // where the sheet saved here lies (catalogue, bitmap)
+    std::vector<std::string> older;  // where the older sheet lies
+    std::string bitmap;              // the bitmap expected with the chosen catalogue
+    int32_t pictures;                // what the chosen catalogue holds
+  };
+  const std::vector<Case> cases = {
+      {".Gat", {".Gat", ".Bmp"}, {".gat", ".bmp"}, ".Bmp", 3},
+      {".gat", {".Gat", ".Bmp"}, {".gat", ".bmp"}, ".bmp", 1},
+      {".GAT", {".GAT", ".Bmp"}, {".gat", ".bmp"}, ".Bmp", 3},  // the spelling saved here first
+      {".GAT", {".GAT", ".BMP"}, {".Gat", ".Bmp"}, ".BMP", 3},
+      {".gAt", {".gAt", ".bmP"}, {}, ".bmP", 3},                // then any spelling
+  };
   ASSERT_TRUE(Cat_Save(fx.program));
-  std::filesystem::rename(Path(".Gat"), Path(".GAT"));
-  std::filesystem::rename(Path(".Bmp"), Path(".bmp"));
-  SheetFixture other;
-  EXPECT_TRUE(Cat_Load(other.program, fx.program.state.CurrentFile));
-  EXPECT_EQ(other.program.state.catalogue.Count(), 3);
+  const std::vector<uint8_t> newer_gat = Read(Path(".Gat"));
+  const std::vector<uint8_t> newer_bmp = Read(Path(".Bmp"));
+  SheetFixture old_sheet;
+  old_sheet.program.state.CurrentFile = old_sheet.dir.File("old");
+  old_sheet.AddPicture(20, 20);
+  Sheet_Make(old_sheet.program);
+  ASSERT_TRUE(Cat_Save(old_sheet.program));
+  const std::vector<uint8_t> older_gat = Read(old_sheet.dir.File("old.Gat"));
+  const std::vector<uint8_t> older_bmp = Read(old_sheet.dir.File("old.Bmp"));
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen + " with " + c.newer[0] + c.newer[1]);
+    test::TempDir dir;
+    const std::string base = dir.File("hero");
+    ASSERT_TRUE(WriteFileAtomically(base + c.newer[0], newer_gat));
+    ASSERT_TRUE(WriteFileAtomically(base + c.newer[1], newer_bmp));
+    if (!c.older.empty()) {
+      ASSERT_TRUE(WriteFileAtomically(base + c.older[0], older_gat));
+      ASSERT_TRUE(WriteFileAtomically(base + c.older[1], older_bmp));
+    }
+    SheetFixture other;
+    ASSERT_TRUE(Cat_Load(other.program, SheetFilesOf(base + c.chosen)));
+    EXPECT_EQ(other.program.state.catalogue.Count(), c.pictures);
+    EXPECT_EQ(other.program.state.CurrentFile, base);
+    EXPECT_EQ(other.program.state.FileSpellings.bitmap, base + c.bitmap);
+
+    const auto inodes = [&dir] {
+      std::map<std::string, ino_t> found;
+      for (const std::string& name : FilesIn(dir.path())) {
+        struct stat st {};
+        ::stat(dir.File(name).c_str(), &st);
+        found[name] = st.st_ino;
+      }
+      return found;
+    };
+    const std::map<std::string, ino_t> before = inodes();
+    other.program.state.settings.Win_Back_Color = Rgb(9, 9, 9);
+    ASSERT_TRUE(Cat_Save(other.program));
+    const std::map<std::string, ino_t> after = inodes();
+    std::vector<std::string> replaced;
+    for (const auto& [name, inode] : after) {
+      if (!before.contains(name) || before.at(name) != inode) replaced.push_back(name);
+    }
+    EXPECT_EQ(replaced, (std::vector<std::string>{"hero" + c.bitmap, "hero" + c.chosen})) << "replaced by the save";
+    EXPECT_EQ(after.size(), before.size());
+    SheetFixture reopened;
+    ASSERT_TRUE(Cat_Load(reopened.program, SheetFilesOf(base + c.chosen)));
+    EXPECT_EQ(reopened.program.state.settings.Win_Back_Color, Rgb(9, 9, 9));
+  }
 }
 
 TEST(SavedEmptySheet, WritesFortyByteCatalogueAndAnEmptyBitmapThatOpens) {
@@ -286,7 +351,7 @@ TEST(SavedEmptySheet, WritesFortyByteCatalogueAndAnEmptyBitmapThatOpens) {
 
   SheetFixture other;
   other.program.state.selection.SelectOnly(4);
-  ASSERT_TRUE(Cat_Load(other.program, fx.dir.File("empty")));
+  ASSERT_TRUE(OpenSheet(other.program, fx.dir.File("empty")));
   EXPECT_TRUE(other.program.state.selection.Empty());
   EXPECT_EQ(other.program.sheet.picMain.Height(), 0);
   EXPECT_EQ(other.program.state.catalogue.Count(), 0);
@@ -326,7 +391,7 @@ TEST_F(FailedOpen, ACatalogueCutAtAnyByte) {
   const std::vector<uint8_t> gat = Read(Path(".Gat"));
   for (size_t n = 0; n < gat.size(); ++n) {
     ASSERT_TRUE(WriteFileAtomically(Path(".Gat"), gat.data(), n));
-    EXPECT_FALSE(Cat_Load(before.program, fx.program.state.CurrentFile)) << "cut at " << n;
+    EXPECT_FALSE(OpenSheet(before.program, fx.program.state.CurrentFile)) << "cut at " << n;
   }
   ExpectNothingChangedAndOneMessage(gat.size() - 1);
 }
@@ -354,15 +419,15 @@ TEST_F(FailedOpen, BadInputIsReportedAndChangesNothing) {
        ".Gat"},
       {"a sheet bitmap that is not a picture",
        [](const std::string& base) { WriteFileAtomically(base + ".Bmp", std::vector<uint8_t>{'B', 'M', 0}); }, ".Bmp"},
-      {"a sheet bitmap that is gone", [](const std::string& base) { RemoveFile(base + ".Bmp"); }, ".bmp"},
-      {"a catalogue that is gone", [](const std::string& base) { RemoveFile(base + ".Gat"); }, ".gat"},
+      {"a sheet bitmap that is gone", [](const std::string& base) { RemoveFile(base + ".Bmp"); }, ".Bmp"},
+      {"a catalogue that is gone", [](const std::string& base) { RemoveFile(base + ".Gat"); }, ".Gat"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const size_t seen = before.services.Messages().size();
     ASSERT_TRUE(Cat_Save(fx.program));
     c.damage(fx.program.state.CurrentFile);
-    EXPECT_FALSE(Cat_Load(before.program, fx.program.state.CurrentFile));
+    EXPECT_FALSE(OpenSheet(before.program, fx.program.state.CurrentFile));
     ExpectNothingChangedAndOneMessage(seen);
     EXPECT_NE(before.services.Messages().back().text.find(fx.program.state.CurrentFile + c.named), std::string::npos)
         << before.services.Messages().back().text;
@@ -479,7 +544,7 @@ TEST_F(FailedSave, AKillAtAnyStepOpensAsTheOldOrTheNewSheet) {
     if (!stopped) break;
     test::ScriptedServices services;
     Program reopened(services);
-    ASSERT_TRUE(Cat_Load(reopened, fx.program.state.CurrentFile)) << "killed before step " << k;
+    ASSERT_TRUE(OpenSheet(reopened, fx.program.state.CurrentFile)) << "killed before step " << k;
     EXPECT_EQ(reopened.state.catalogue.Count(), k == 0 ? 3 : 4) << "killed before step " << k;
     EXPECT_EQ(FilesIn(fx.dir.path()).size(), 4u + 4u) << "killed before step " << k;
     for (const auto& [ext, bytes] : earlier) ASSERT_TRUE(WriteFileAtomically(Path(ext.c_str()), bytes));

@@ -11,6 +11,7 @@
 #include <QtTest/QTest>
 #include <memory>
 
+#include "catalogue/catalogue_file.h"
 #include "catalogue/composition.h"
 #include "catalogue/sheet_files.h"
 #include "mainwin/frmMain.h"
@@ -145,6 +146,33 @@ TEST_F(Menus, SaveWritesWithoutAskingAndSaveAsTakesTheTypedName) {
   EXPECT_EQ(request.default_extension, "Gat");
   EXPECT_EQ(program.state.CurrentFile, saved.dir.File("copy"));
   EXPECT_EQ(Caption(), moz::Caption(ToQt(saved.dir.File("copy"))));
+  EXPECT_TRUE(FileExists(saved.dir.File("copy.Bmp")));
+}
+
+// An older copy beside the saved sheet, spelt as another system spells it.
+TEST_F(Menus, TheCatalogueChosenIsTheOneOpenedAndSavedAgain) {
+  test::SheetFixture older;
+  older.program.state.CurrentFile = older.dir.File("old");
+  older.AddPicture(10, 10);
+  Sheet_Make(older.program);
+  ASSERT_TRUE(Cat_Save(older.program));
+  ASSERT_TRUE(WriteFileAtomically(saved.dir.File("hero.gat"), ReadWholeFile(older.dir.File("old.Gat")).value()));
+  ASSERT_TRUE(WriteFileAtomically(saved.dir.File("hero.bmp"), ReadWholeFile(older.dir.File("old.Bmp")).value()));
+  const std::vector<uint8_t> newer = ReadWholeFile(saved.dir.File("hero.Gat")).value();
+
+  services.QueueOpenFiles({saved.dir.File("hero.gat")});
+  menu().Files().mnuFile_Click(kFileOpen);
+  EXPECT_EQ(program.state.catalogue.Count(), 1);
+  program.state.Dirty = kYes;
+  menu().Files().mnuFile_Click(kFileSave);
+  EXPECT_EQ(ReadWholeFile(saved.dir.File("hero.Gat")), newer) << "the catalogue not chosen";
+  EXPECT_EQ(DecodeCatalogue(ReadWholeFile(saved.dir.File("hero.gat")).value()).contents.records.size(), 1u);
+
+  // Save As writes the catalogue in the letter case typed.
+  services.QueueSaveFile(saved.dir.File("copy.gat"));
+  menu().Files().mnuFile_Click(kFileSaveAs);
+  EXPECT_TRUE(FileExists(saved.dir.File("copy.gat")));
+  EXPECT_FALSE(FileExists(saved.dir.File("copy.Gat")));
   EXPECT_TRUE(FileExists(saved.dir.File("copy.Bmp")));
 }
 

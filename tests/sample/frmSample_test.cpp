@@ -91,7 +91,7 @@ TEST(SampleWindow, AStartUpFailureIsReportedAndTheProgramEndsWithoutATick) {
        bare("-1")},
       {"character sheet missing", [&](const SampleFolder& f) { both(f); fs::remove(f.Base("TestChara.Bmp")); },
        [](const std::string& folder) {
-         return Message{"ＢＭＰ画像ファイル「" + folder + "TestChara.bmp」を読み込めません！", kMsgExclamation,
+         return Message{"ＢＭＰ画像ファイル「" + folder + "TestChara.Bmp」を読み込めません！", kMsgExclamation,
                         "ファイル読込エラー"};
        }},
   };

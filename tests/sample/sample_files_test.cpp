@@ -177,6 +177,22 @@ TEST(GatSetLoad, FindsTheFilesWhateverTheLetterCaseOfTheirExtensions) {
   EXPECT_TRUE(loaded.sheet.picture() == marked_display);
 }
 
+// Files copied from elsewhere beside a saved set: the spellings Mozaret writes are the ones read.
+TEST(GatSetLoad, PrefersTheSpellingsMozaretWritesToOthers) {
+  SampleFolder folder;
+  folder.Save(TwoPictures(kMagenta), "TestChara");
+  const Image saved_mask = Decoded(folder.Base("TestChara.Msk"));
+  WriteBytes(folder.Base("TestChara.gat"), {});
+  WriteBytes(folder.Base("TestChara.BMP"), EncodeBmp24(Image(1, 1, kBlue)));
+  WriteBytes(folder.Base("TestChara.msk"), EncodeBmp24(Image(saved_mask.width, saved_mask.height, kWhite)));
+
+  LoadedSet loaded;
+  loaded.Load(folder.Base("TestChara"));
+  ASSERT_EQ(loaded.code, kDone);
+  EXPECT_EQ(loaded.set.catalogue.Count(), 2);
+  EXPECT_TRUE(loaded.mask.picture() == saved_mask);
+}
+
 TEST(GatSetLoad, TheBackgroundSetsMaskAndDisplayFilesAreNeverLookedAt) {
   SampleFolder folder;
   folder.Save(TwoPictures(kMagenta), "TestBack");
