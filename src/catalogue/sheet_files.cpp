@@ -327,11 +327,12 @@ bool Cat_Save(Program& program, const StageMoreFiles& stage_more) {
 
 namespace {
 
+constexpr std::string_view kCatalogueExtension = ".gat";
+
 // ".bmp" in the letter case of the catalogue's extension (".GAT" gives ".BMP"): the bitmap
 // copied along with a catalogue from elsewhere; empty when `extension` is no ".gat".
 std::string BitmapExtensionLike(const std::string& extension) {
-  constexpr std::string_view kCatalogue = ".gat";
-  if (extension.size() != kCatalogue.size() || ::strcasecmp(extension.c_str(), kCatalogue.data()) != 0) return {};
+  if (extension.size() != kCatalogueExtension.size() || !HasCatalogueExtension(extension)) return {};
   std::string bitmap = ".bmp";
   for (size_t i = 1; i < bitmap.size(); ++i) {
     if (std::isupper(static_cast<unsigned char>(extension[i]))) bitmap[i] = static_cast<char>(std::toupper(bitmap[i]));
@@ -340,6 +341,11 @@ std::string BitmapExtensionLike(const std::string& extension) {
 }
 
 }  // namespace
+
+bool HasCatalogueExtension(const std::string& path) {
+  return path.size() >= kCatalogueExtension.size() &&
+         ::strcasecmp(path.c_str() + path.size() - kCatalogueExtension.size(), kCatalogueExtension.data()) == 0;
+}
 
 SheetFiles SheetFilesOf(const std::string& catalogue_path) {
   const size_t at = catalogue_path.find_last_of("./");

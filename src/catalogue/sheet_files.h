@@ -52,6 +52,9 @@ using StageMoreFiles = std::function<IoResult(SaveSet& files, std::string* faile
 bool Cat_Save(Program& program, const StageMoreFiles& stage_more = {});
 
 
+// Whether `path` ends in ".gat" in any letter case.
+bool HasCatalogueExtension(const std::string& path);
+
 // The files of the sheet whose catalogue is `catalogue_path`: that very file, and the sheet
 // bitmap beside it. The bitmap's extension is spelt in the letter case of the catalogue's when
 // that file exists ("x.gat" goes with "x.bmp"), else ".Bmp" when that exists, else in any

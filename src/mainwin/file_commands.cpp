@@ -1,9 +1,5 @@
 #include "mainwin/file_commands.h"
 
-#include <strings.h>
-
-#include <string_view>
-
 #include <QTimer>
 
 #include "catalogue/editing.h"
@@ -19,12 +15,6 @@ namespace {
 
 constexpr const char* kCatalogueFilter = "画像情報ﾌｧｲﾙ(*.Gat)|*.Gat";
 constexpr const char* kNewFileTitle = "新規ファイルに保存";
-
-bool HasCatalogueExtension(const std::string& path) {
-  constexpr std::string_view kExtension = ".gat";
-  return path.size() > kExtension.size() &&
-         ::strcasecmp(path.c_str() + path.size() - kExtension.size(), kExtension.data()) == 0;
-}
 
 }  // namespace
 
