@@ -1,12 +1,18 @@
-// Mozaret: hands control to the main window, which runs until the user closes it.
+// Mozaret: hands control to the main window, which runs until the user closes it. A catalogue
+// named on the command line (as a file manager or the desktop entry passes it) is opened as
+// File > Open opens the file chosen.
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
 
 #include "catalogue/program.h"
 #include "decor/program_icon.h"
 #include "mainwin/frmMain.h"
+#include "mainwin/main_menu.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/qt_text.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -17,5 +23,11 @@ int main(int argc, char** argv) {
   moz::frmMain window(program, services);
   if (!window.Form_Load()) return 0;
   window.show();
+  const QStringList arguments = QApplication::arguments();
+  if (arguments.size() > 1) {
+    // Opened once the window is up, so that a message about the file stands over it.
+    const std::string catalogue = moz::FromQt(QFileInfo(arguments[1]).absoluteFilePath());
+    QTimer::singleShot(0, &window, [&window, catalogue] { window.Menu().Files().OpenCatalogue(catalogue); });
+  }
   return QApplication::exec();
 }

@@ -12,6 +12,7 @@
 #include "info/frmSearch.h"
 #include "mainwin/frmMain.h"
 #include "maskview/frmMaskDisp.h"
+#include "platform/shared_files.h"
 
 namespace moz {
 
@@ -199,7 +200,7 @@ void MainMenu::SelectAlone(int32_t number) {
 }
 
 void MainMenu::mnuHelp_Click(int index) {
-  if (index == 0) services_.ShowHelp(program_.state.StartFolder + "Mozaret.hlp");
+  if (index == 0) services_.ShowHelp(FindDataFile(program_.state.StartFolder, "Mozaret.hlp"));
   if (index == 2) ShowAboutBox(program_, services_, &window_);
 }
 

@@ -8,6 +8,8 @@
 #include "catalogue/sheet_files.h"
 #include "platform/file_io.h"
 #include "platform/save_set.h"
+#include "platform/shared_files.h"
+#include "sample/sample_player.h"
 
 namespace moz {
 
@@ -91,7 +93,13 @@ std::string DataFolderFor(const std::string& current_folder) {
 std::string DataFolder() {
   std::error_code error;
   const std::filesystem::path current = std::filesystem::current_path(error);
-  return DataFolderFor(error ? std::string(".") : current.string());
+  const std::string here = DataFolderFor(error ? std::string(".") : current.string());
+  // Sheets in the current folder are played; without them, those installed with the program.
+  const auto holds_sheets = [](const std::string& folder) {
+    return FileExists(ResolveExtensionCase(folder + kCharaSetName, ".Gat"));
+  };
+  const std::string installed = InstalledDataFolder();
+  return holds_sheets(here) || installed.empty() || !holds_sheets(installed) ? here : installed;
 }
 
 int Gat_Read(Services& services, const std::string& base, PictureSet& set) {
