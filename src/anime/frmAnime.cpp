@@ -54,8 +54,7 @@ frmAnime::frmAnime(Program& program, WindowServices& services, QWidget* parent)
     : QDialog(parent), program_(program), services_(services) {
   setObjectName(QStringLiteral("frmAnime"));
   // A fixed border without minimise and maximise boxes.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
+  UseFrameWithoutMinMaxBoxes(*this);
   BuildControls();
   Form_Load();
 }

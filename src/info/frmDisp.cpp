@@ -39,8 +39,7 @@ frmDisp::frmDisp(Program& program, WindowServices& services, QWidget* owner)
       selected_only_(program.state.DialogMode == "S") {
   setObjectName(QStringLiteral("frmDisp"));
   // A fixed border without minimise and maximise boxes.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
+  UseFrameWithoutMinMaxBoxes(*this);
   BuildGrid();
   BuildButtons();
   Form_Load();

@@ -65,8 +65,7 @@ frmSearch::frmSearch(Program& program, WindowServices& services, QWidget* owner)
       by_name_(program.state.DialogMode == "NM") {
   setObjectName(QStringLiteral("frmSearch"));
   // A fixed border without minimise and maximise boxes.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
+  UseFrameWithoutMinMaxBoxes(*this);
   setFixedSize(twips_.Size(kWindowWidthTwips, kWindowHeightTwips));
   BuildControls();
   Form_Load();

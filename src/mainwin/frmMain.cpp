@@ -79,8 +79,7 @@ frmMain::frmMain(Program& program, WindowServices& services)
       Timer1(MakeTitleTimer(this)) {
   setObjectName("frmMain");
   // A sizable frame without maximise and minimise buttons.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
+  UseFrameWithoutMinMaxBoxes(*this, Qt::Window);
   setMenuBar(new QMenuBar(this));
   menu_ = new MainMenu(*menuBar(), program_, services_, *this, [this] { RunSettingsDialog(); });
   setCentralWidget(client_);

@@ -110,8 +110,7 @@ frmMaskDisp::frmMaskDisp(Program& program, WindowServices& services, const MaskD
       Timer1(MakeMaskTimer(this)) {
   setObjectName("frmMaskDisp");
   // Sizable, without minimise and maximise boxes.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
+  UseFrameWithoutMinMaxBoxes(*this);
   setSizeGripEnabled(false);
 
   background_.SetBackColor(FromQColor(palette().color(QPalette::Window)));

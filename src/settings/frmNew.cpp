@@ -61,8 +61,7 @@ frmNew::frmNew(Program& program, WindowServices& services, const SettingsDialogO
     : QDialog(opener.window), program_(program), services_(services), opener_(opener) {
   setObjectName(QStringLiteral("frmNew"));
   // A fixed border without minimise and maximise boxes.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
+  UseFrameWithoutMinMaxBoxes(*this);
   setFixedSize(Twips(0, 0, kWindowWidthTwips, kWindowHeightTwips).size());
   picWork.SetVisible(false);
   picWork.SetAutoSize(true);

@@ -72,4 +72,9 @@ void CentreOnScreen(QWidget& window, const ScreenMetrics& screen) {
   WhenFramed(window, centre);
 }
 
+void UseFrameWithoutMinMaxBoxes(QWidget& window, Qt::WindowType type) {
+  window.setWindowFlags(type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowCloseButtonHint);
+}
+
 }  // namespace moz

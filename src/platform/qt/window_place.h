@@ -11,6 +11,7 @@
 #include <QMargins>
 #include <QPoint>
 #include <QSize>
+#include <Qt>
 #include <functional>
 
 #include "platform/services.h"
@@ -25,6 +26,10 @@ namespace moz {
 QPoint CentredTopLeft(const ScreenMetrics& screen, QSize outer);
 
 void CentreOnScreen(QWidget& window, const ScreenMetrics& screen);
+
+// A title bar with the window menu and the close box, and no minimise or maximise box: the
+// frame of the main window (`type` Qt::Window) and of the dialogs.
+void UseFrameWithoutMinMaxBoxes(QWidget& window, Qt::WindowType type = Qt::Dialog);
 
 // The frame about a top-level window as the window system reports it; none until it is known.
 QMargins FrameMargins(const QWidget& window);
