@@ -356,7 +356,8 @@ bool frmAnime::LoadSourcePicture() {
   if (!state.catalogue.Names(state.TargetNo)) return false;
   picAnime_.SetAutoRedraw(true);
   picAnime_.SetAutoSize(true);
-  const bool read = picAnime_.Load(state.catalogue[state.TargetNo].FileName).ok;
+  // A PNG's see-through pixels shown as the sheet shows them.
+  const bool read = picAnime_.Load(state.catalogue[state.TargetNo].FileName, state.settings.Mask_Back_Color).ok;
   picAnime_.SetAutoSize(false);
   picAnime_.SetAutoRedraw(false);
   if (!read) {

@@ -80,7 +80,7 @@ bool ReadNewPicture(Program& program, ImageRecord& record) {
   Surface& work = sheet.picMain_Work;
   if (s.Read_Syu == 0) {
     work.SetAutoSize(true);
-    const bool loaded = work.Load(record.FileName).ok;
+    const bool loaded = work.Load(record.FileName, s.Mask_Back_Color).ok;
     work.SetAutoSize(false);
     if (!loaded) return false;
     work.Snapshot();
@@ -89,7 +89,7 @@ bool ReadNewPicture(Program& program, ImageRecord& record) {
   } else {
     Surface& work2 = sheet.picMain_Work2;
     work2.SetAutoSize(true);
-    const bool loaded = work2.Load(record.FileName).ok;
+    const bool loaded = work2.Load(record.FileName, s.Mask_Back_Color).ok;
     work2.SetAutoSize(false);
     if (!loaded) return false;
     work2.Snapshot();

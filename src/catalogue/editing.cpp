@@ -6,13 +6,11 @@
 
 #include "catalogue/composition.h"
 #include "catalogue/file_names.h"
-#include "platform/bmp.h"
+#include "platform/picture_file.h"
 
 namespace moz {
 
 namespace {
-
-constexpr const char* kPictureFilter = "Pictures(*.BMP)|*.bmp|全てのﾌｧｲﾙ(*.*)|*.*";
 
 // A refusal: true (after telling the user) when `refused`.
 bool Refuse(Program& program, bool refused, const char* text, const char* title) {
@@ -80,7 +78,12 @@ void Map_Add(Program& program) {
   const std::vector<std::string> files = program.services.OpenFiles(request);
   if (files.empty()) return;
   state.PictureFolder = FolderOf(files.front());
+  Map_Add_Files(program, files);
+}
 
+void Map_Add_Files(Program& program, const std::vector<std::string>& files) {
+  ProgramState& state = program.state;
+  const bool insert = state.DialogMode == "I";
   std::vector<ImageRecord>& records = state.catalogue.records();
   std::vector<ImageRecord> records_before = records;
   const Selection selection_before = state.selection;
@@ -106,7 +109,7 @@ void Map_Change(Program& program) {
   program.state.PictureFolder = FolderOf(path);
   // Checked here, not left to the rebuild: the rebuild would drop the record, and with it
   // the picture the user only meant to replace.
-  if (std::holds_alternative<BmpError>(ReadBmpFile(path))) {
+  if (std::holds_alternative<PictureError>(ReadPictureFile(path, program.state.settings.Mask_Back_Color))) {
     ReportUnreadablePictures(program.services, {path}, "変更しませんでした");
     return;
   }

@@ -4,6 +4,7 @@
 // catalogue and rebuilds the sheet.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "catalogue/program.h"
@@ -17,6 +18,8 @@ void Edit_Click(Program& program, int index);
 
 // Adds the chosen files at the end, or with DialogMode "I" before Selection element 1.
 void Map_Add(Program& program);
+// Map_Add with the files already chosen (dropped on the sheet, or named by a script), in order.
+void Map_Add_Files(Program& program, const std::vector<std::string>& files);
 // Replaces the picture of Selection element 1 by a chosen file.
 void Map_Change(Program& program);
 // Deletes every selected picture after confirmation.

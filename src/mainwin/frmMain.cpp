@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
@@ -63,6 +67,15 @@ int PositionShowing(int start, int length, int position, int view, int maximum) 
 
 }  // namespace
 
+std::vector<std::string> DroppedFiles(const QMimeData& data) {
+  std::vector<std::string> files;
+  for (const QUrl& url : data.urls()) {
+    // As the open dialog, which offers only existing files: folders and other places are left.
+    if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) files.push_back(FromQt(url.toLocalFile()));
+  }
+  return files;
+}
+
 std::string StartFolderFor(const std::string& current_folder) {
   std::string folder = current_folder + "/";
   if (folder.ends_with("//")) folder.pop_back();
@@ -100,6 +113,7 @@ frmMain::frmMain(Program& program, WindowServices& services)
   connect(picMain, &SurfaceWidget::MouseDown, this, &frmMain::picMain_MouseDown);
   connect(picMain, &SurfaceWidget::KeyDown, this, &frmMain::picMain_KeyDown);
   connect(picMain, &SurfaceWidget::DblClick, this, &frmMain::picMain_DblClick);
+  setAcceptDrops(true);
   program_.view = this;
 }
 
@@ -375,6 +389,25 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     Form_Resize();
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+bool frmMain::TakesDrop(const QMimeData* data) const {
+  return program_.sheet.picMain.Visible() && data && !DroppedFiles(*data).empty();
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (TakesDrop(event->mimeData())) event->acceptProposedAction();
+}
+
+void frmMain::dragMoveEvent(QDragMoveEvent* event) {
+  if (TakesDrop(event->mimeData())) event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent* event) {
+  if (!TakesDrop(event->mimeData())) return;
+  event->acceptProposedAction();
+  program_.state.DialogMode = "A";
+  Map_Add_Files(program_, DroppedFiles(*event->mimeData()));
 }
 
 QSize frmMain::ClientSize() const { return client_->size(); }

@@ -6,18 +6,24 @@
 #include <QPoint>
 #include <QSize>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "catalogue/program.h"
 #include "mainwin/selection_frames.h"
 #include "platform/qt/surface_widget.h"
 #include "platform/qt/window_services.h"
 
+class QMimeData;
 class QScrollBar;
 class QTimer;
 
 namespace moz {
 
 class MainMenu;
+
+// The existing local files among dropped URLs, in the order they were dropped.
+std::vector<std::string> DroppedFiles(const QMimeData& data);
 
 // StartFolder for a current folder: the folder and exactly one "/" ("/" stays "/").
 std::string StartFolderFor(const std::string& current_folder);
@@ -65,8 +71,14 @@ class frmMain : public QMainWindow, public SheetView {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Picture files dropped on the window while a sheet is shown are added as the add command adds
+  // them.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  bool TakesDrop(const QMimeData* data) const;
   // Shutdown; false keeps the window open.
   bool Form_Unload();
   // Whether closing may go on as far as the catalogue is concerned: asks about unsaved changes.

@@ -20,6 +20,7 @@
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "platform/headless_services.h"
+#include "platform/picture_file.h"
 
 namespace moz::pack {
 
@@ -171,8 +172,8 @@ void AddAndCompose(Program& program, int32_t total, Progress* progress) {
 std::vector<std::string> DescribeUnreadable(const std::vector<Picture>& pictures) {
   std::vector<std::string> errors;
   for (const Picture& p : pictures) {
-    const BmpResult read = ReadBmpFile(p.full_path);
-    if (const auto* error = std::get_if<BmpError>(&read)) {
+    const PictureResult read = ReadPictureFile(p.full_path, kRgbMask);  // any colour: only the reason counts
+    if (const auto* error = std::get_if<PictureError>(&read)) {
       errors.push_back("cannot read the picture " + Quoted(p.given) + ": " + error->reason);
     }
   }

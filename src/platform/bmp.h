@@ -25,11 +25,8 @@ constexpr int32_t kBmpMaxSide = 65535;
 constexpr int64_t kBmpMaxPixels = int64_t{1} << 28;
 constexpr int64_t kBmpMaxRlePixels = int64_t{1} << 25;
 
-struct BmpError {
-  std::string reason;  // English, for logs and tests; windows show their own Japanese text
-};
-
-using BmpResult = std::variant<Image, BmpError>;
+using BmpError = PictureError;
+using BmpResult = PictureResult;
 
 // Reads 1, 4, 8, 16, 24 and 32 bits per pixel, RLE4, RLE8 and bit-field masks (alpha ones too),
 // with OS/2 1.x and 2.x, Windows 3 (and its 52- and 56-byte forms), V4 and V5 headers. Pixels

@@ -2,6 +2,8 @@
 // A plain 24-bit raster in the program's own colour format, shared by the codec and surfaces.
 
 #include <cstdint>
+#include <string>
+#include <variant>
 
 #include "platform/pixel_buffer.h"
 
@@ -36,5 +38,12 @@ struct Image {
     return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
   }
 };
+
+// Why a picture file could not be decoded.
+struct PictureError {
+  std::string reason;  // English, for logs and tests; windows show their own Japanese text
+};
+
+using PictureResult = std::variant<Image, PictureError>;
 
 }  // namespace moz

@@ -8,6 +8,7 @@
 
 #include "platform/bmp.h"
 #include "platform/file_io.h"
+#include "platform/picture_file.h"
 
 namespace moz {
 
@@ -307,9 +308,9 @@ void Surface::SetPicture(Image picture) {
   ShowPictureOnBackground(width, height, resized ? Change::Geometry : Change::Pixels);
 }
 
-SurfaceResult Surface::Load(const std::string& path) {
-  BmpResult decoded = ReadBmpFile(path);
-  if (auto* error = std::get_if<BmpError>(&decoded)) return {false, error->reason};
+SurfaceResult Surface::Load(const std::string& path, Colour transparent) {
+  PictureResult decoded = ReadPictureFile(path, transparent);
+  if (auto* error = std::get_if<PictureError>(&decoded)) return {false, error->reason};
   SetPicture(std::move(std::get<Image>(decoded)));
   return {};
 }

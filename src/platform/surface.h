@@ -81,8 +81,10 @@ class Surface {
   // Takes another surface's size and picture: a resize followed by a hand-over, without first
   // filling the resized image that the hand-over replaces.
   void TakeSizeAndPicture(const Surface& from);
-  // Loads a BMP file as the picture; the surface is unchanged when it cannot be read.
-  SurfaceResult Load(const std::string& path);
+  // Loads a picture file (BMP or PNG) as the picture; the surface is unchanged when it cannot be
+  // read. A PNG's see-through pixels become `transparent` (the sheet's Mask_Back_Color where the
+  // picture joins a sheet); callers that only want sizes or load BMPs may leave it.
+  SurfaceResult Load(const std::string& path, Colour transparent = kRgbMask);
   // Makes a decoded picture the picture, as a load of it would.
   void SetPicture(Image picture);
   // Loading nothing: no picture, the image cleared to the background colour.

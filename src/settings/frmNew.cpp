@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue/composition.h"
+#include "platform/picture_file.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window_place.h"
 #include "settings/num_check_window.h"
@@ -28,7 +29,6 @@ constexpr int32_t kLargestColour = 16777215;
 // The text every number field shows as designed.
 const QString kDesignText = QStringLiteral("100");
 constexpr Colour kColourGroupBack = Rgb(224, 224, 224);
-constexpr const char* kPictureFilter = "Pictures(*.BMP)|*.bmp|全てのﾌｧｲﾙ(*.*)|*.*";
 
 int16_t CheckValue(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <memory>
@@ -287,6 +290,43 @@ TEST_F(Menus, TheAnimationCheckOpensOnTwoSelectedPicturesFromTheStart) {
   EXPECT_EQ(mode, "AN");
   EXPECT_EQ(frame, 0);
   EXPECT_TRUE(services.Messages().empty());
+}
+
+// Sends a drag of `urls` onto the window, then the drop if the drag was taken; whether it was.
+bool DropOn(QWidget& window, const QList<QUrl>& urls) {
+  QMimeData data;
+  data.setUrls(urls);
+  const QPoint centre = window.rect().center();
+  QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &drop);
+  return drop.isAccepted();
+}
+
+QUrl LocalUrl(const std::string& path) { return QUrl::fromLocalFile(ToQt(path)); }
+
+TEST_F(Menus, DroppedFilesAreAddedInTheDroppedOrderAsTheAddCommandAddsThem) {
+  const QList<QUrl> dropped = {LocalUrl(saved.dir.File("p3.bmp")), LocalUrl(saved.dir.path()),
+                               QUrl(QStringLiteral("https://example.com/p2.bmp")), LocalUrl(saved.dir.File("p1.bmp"))};
+  EXPECT_FALSE(DropOn(*window, dropped)) << "the title screen takes no pictures";
+  EXPECT_FALSE(program.sheet.picMain.Visible());
+
+  OpenHero();
+  program.state.selection.SelectOnly(2);
+  EXPECT_FALSE(DropOn(*window, {LocalUrl(saved.dir.path()), LocalUrl(saved.dir.File("missing.bmp"))}));
+  ASSERT_TRUE(DropOn(*window, dropped));
+  std::vector<std::string> files;
+  for (const ImageRecord& r : program.state.catalogue.records()) files.push_back(r.FileName);
+  EXPECT_EQ(files, (std::vector<std::string>{saved.dir.File("p1.bmp"), saved.dir.File("p2.bmp"), saved.dir.File("p3.bmp"),
+                                             saved.dir.File("p3.bmp"), saved.dir.File("p1.bmp")}));
+  EXPECT_EQ(program.state.selection.First(), 5);
+  // Packed on the saved sheet, 60 wide: beside the third picture, then on a row of its own.
+  EXPECT_EQ((std::array{program.state.catalogue[4].X, program.state.catalogue[4].Y}), (std::array{30, 20}));
+  EXPECT_EQ((std::array{program.state.catalogue[5].X, program.state.catalogue[5].Y}), (std::array{0, 40}));
+  EXPECT_EQ(program.state.Dirty, kYes);
+  EXPECT_EQ(services.OpenRequests().size(), 1u) << "no dialog beyond the one that opened the catalogue";
 }
 
 // Presses OK in the settings dialog after typing `width` as the sheet width, when given.

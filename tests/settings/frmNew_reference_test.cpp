@@ -2,6 +2,7 @@
 
 #include "platform/bmp.h"
 #include "platform/file_io.h"
+#include "platform/picture_file.h"
 #include "settings_dialog_fixture.h"
 #include "support/temp_dir.h"
 
@@ -80,7 +81,7 @@ TEST_F(ReferenceCommandTest, EachCommandAsksForSeveralPicturesUnderItsOwnTitle) 
   EXPECT_EQ(services.OpenRequests()[0].title, "絵の横幅参照");
   EXPECT_EQ(services.OpenRequests()[1].title, "読み込む絵の大きさ参照");
   for (const FileDialogRequest& request : services.OpenRequests()) {
-    EXPECT_EQ(request.filter, "Pictures(*.BMP)|*.bmp|全てのﾌｧｲﾙ(*.*)|*.*");
+    EXPECT_EQ(request.filter, kPictureFilter);
     EXPECT_TRUE(request.multiple);
   }
 }

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/picture_file.h"
 #include "platform/qt/help_viewer.h"
 #include "platform/qt/window_place.h"
 #include "support/temp_dir.h"
@@ -80,6 +81,7 @@ TEST_F(QtServicesTest, MessageBoxStylesShowTheirIconAndButtonsAndReturnThePresse
 TEST(QtNameFilters, TurnsBarSeparatedPairsIntoQtFilters) {
   const std::pair<std::string, QString> cases[] = {
       {"Pictures(*.BMP)|*.bmp|全てのﾌｧｲﾙ(*.*)|*.*", "Pictures(*.bmp);;全てのﾌｧｲﾙ(*)"},
+      {kPictureFilter, "Pictures(*.bmp *.png);;BMP(*.bmp);;PNG(*.png);;全てのﾌｧｲﾙ(*)"},
       {"画像情報ﾌｧｲﾙ(*.Gat)|*.Gat|", "画像情報ﾌｧｲﾙ(*.Gat)"},
       {"Bitmaps|*.bmp;*.dib", "Bitmaps (*.bmp *.dib)"},
       {"", ""},

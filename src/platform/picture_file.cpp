@@ -1,3 +1,5 @@
+#include "platform/picture_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,6 +8,7 @@
 
 #include "platform/bmp.h"
 #include "platform/file_io.h"
+#include "platform/png.h"
 
 namespace moz {
 
@@ -27,16 +30,18 @@ bool ReadFully(int fd, size_t offset, size_t size, uint8_t* into) {
   return true;
 }
 
-// A large regular file decoded as it is read; nothing when it is to be read whole.
+// A large regular BMP file decoded as it is read; nothing when it is to be read whole. A PNG is
+// read whole: its bytes are compressed, far fewer than its pixels.
 std::optional<BmpResult> ReadLargeBmpFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting, so that a FIFO is not waited on but left to ReadWholeFile to refuse.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   std::optional<BmpResult> result;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) >= kStreamedFrom) {
     const auto size = static_cast<size_t>(st.st_size);
     std::vector<uint8_t> head(kHeadBytes);
-    if (ReadFully(fd, 0, head.size(), head.data())) {
+    if (ReadFully(fd, 0, head.size(), head.data()) && !HasPngSignature(head.data(), head.size())) {
       const BmpReadAt read_at = [fd](size_t offset, size_t count, uint8_t* into) {
         return ReadFully(fd, offset, count, into);
       };
@@ -47,14 +52,28 @@ std::optional<BmpResult> ReadLargeBmpFile(const std::string& path) {
   return result;
 }
 
-}  // namespace
-
-BmpResult ReadBmpFile(const std::string& path) {
+template <typename Decode>
+PictureResult ReadFile(const std::string& path, Decode decode) {
   if (std::optional<BmpResult> streamed = ReadLargeBmpFile(path)) return std::move(*streamed);
   std::string reason;
   const auto bytes = ReadWholeFile(path, &reason);
-  if (!bytes) return BmpError{reason};
-  return DecodeBmp(*bytes);
+  if (!bytes) return PictureError{reason};
+  return decode(*bytes);
+}
+
+}  // namespace
+
+BmpResult ReadBmpFile(const std::string& path) {
+  return ReadFile(path, [](const std::vector<uint8_t>& bytes) { return DecodeBmp(bytes); });
+}
+
+PictureResult DecodePicture(const uint8_t* data, size_t size, Colour transparent) {
+  if (HasPngSignature(data, size)) return DecodePng(data, size, transparent);
+  return DecodeBmp(data, size);
+}
+
+PictureResult ReadPictureFile(const std::string& path, Colour transparent) {
+  return ReadFile(path, [transparent](const std::vector<uint8_t>& bytes) { return DecodePicture(bytes, transparent); });
 }
 
 }  // namespace moz

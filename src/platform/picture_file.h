@@ -1,0 +1,29 @@
+#pragma once
+// Loading a picture file, whatever its format: the file's first bytes choose the codec, never
+// its name, so a PNG named .bmp loads and a BMP named .png does too.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/image.h"
+
+namespace moz {
+
+// The filter of every dialog that chooses pictures to load: both formats together, each alone
+// and all files.
+inline constexpr const char* kPictureFilter =
+    "Pictures(*.BMP;*.PNG)|*.bmp;*.png|BMP(*.BMP)|*.bmp|PNG(*.PNG)|*.png|全てのﾌｧｲﾙ(*.*)|*.*";
+
+// What `transparent` is used for: pixels that a format with alpha marks as mostly see-through
+// become that colour (PNG, see DecodePng); BMP pictures come out as they are.
+PictureResult DecodePicture(const uint8_t* data, size_t size, Colour transparent);
+inline PictureResult DecodePicture(const std::vector<uint8_t>& bytes, Colour transparent) {
+  return DecodePicture(bytes.data(), bytes.size(), transparent);
+}
+
+// Reads and decodes a picture file; a file that cannot be read gives its reason as an error.
+PictureResult ReadPictureFile(const std::string& path, Colour transparent);
+
+}  // namespace moz

@@ -1,0 +1,32 @@
+#pragma once
+// PNG reading and writing, through libspng. Pictures have no alpha channel: a sheet marks its
+// see-through pixels with one colour, the transparent colour, so reading turns every pixel
+// that is mostly transparent into that colour, and writing turns that colour back into alpha.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/image.h"
+
+namespace moz {
+
+// True when the bytes start with the PNG signature.
+bool HasPngSignature(const uint8_t* data, size_t size);
+
+// Reads every colour type and bit depth, palettes with transparency and interlaced files.
+// A pixel whose alpha is below 128 becomes `transparent`; every other pixel keeps its colour
+// (16-bit channels their top 8 bits), its alpha ignored. Gamma and colour profiles are not
+// applied. Refused: bad signatures, checksums and chunks, pixel data that ends early, and
+// sizes beyond what the BMP reader accepts or what the file's length can hold compressed.
+PictureResult DecodePng(const uint8_t* data, size_t size, Colour transparent);
+
+// An 8-bit RGBA PNG of `image`: alpha 0 where the pixel is `transparent`, 255 elsewhere, the
+// colours as they are. `level` is zlib's compression level, 0 to 9. nullopt (with the reason in
+// *reason) for an image without pixels, which PNG cannot hold, or when libspng fails.
+std::optional<std::vector<uint8_t>> EncodePngRgba(const Image& image, Colour transparent, int level,
+                                                  std::string* reason = nullptr);
+
+}  // namespace moz

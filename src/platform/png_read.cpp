@@ -1,0 +1,89 @@
+// The PNG reader: libspng checks the chunks, checksums and compressed stream; what is left here
+// is keeping a header alone from making us allocate, and mapping alpha to the transparent colour.
+
+#include <spng.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/bmp.h"
+#include "platform/png.h"
+
+namespace moz {
+
+namespace {
+
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// Deflate turns at most 1032 bytes into one compressed byte, so a file cannot hold more pixel
+// data than 1032 times its length; a header asking for more is a damaged file.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+// What the chunks other than the picture may take once inflated (text, colour profiles).
+constexpr size_t kMaxAncillaryBytes = size_t{16} << 20;
+
+constexpr int kOpaqueFrom = 128;
+
+struct ContextFree {
+  void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+};
+using Context = std::unique_ptr<spng_ctx, ContextFree>;
+
+PictureError Refused(const std::string& what, int error) { return PictureError{what + ": " + spng_strerror(error)}; }
+
+int ChannelsOf(uint8_t colour_type) {
+  switch (colour_type) {
+    case SPNG_COLOR_TYPE_TRUECOLOR: return 3;
+    case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: return 2;
+    case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA: return 4;
+    default: return 1;  // grey, palette
+  }
+}
+
+// The least number of bytes the inflated pixel data of this header holds.
+uint64_t LeastPixelBytes(const spng_ihdr& ihdr) {
+  const uint64_t bits = uint64_t{ihdr.width} * ihdr.height * ChannelsOf(ihdr.color_type) * ihdr.bit_depth;
+  return bits / 8;
+}
+
+// RGBA bytes, read in place into the picture's own pixels: alpha below half becomes the
+// transparent colour, the rest keeps its colour without alpha.
+void ToColours(Image& image, Colour transparent) {
+  auto* bytes = reinterpret_cast<const uint8_t*>(image.pixels.data());
+  const auto see_through = static_cast<uint32_t>(transparent & kRgbMask);
+  for (uint32_t& pixel : image.pixels) {
+    pixel = bytes[3] < kOpaqueFrom ? see_through : static_cast<uint32_t>(Rgb(bytes[0], bytes[1], bytes[2]));
+    bytes += 4;
+  }
+}
+
+}  // namespace
+
+bool HasPngSignature(const uint8_t* data, size_t size) {
+  return size >= sizeof kSignature && std::memcmp(data, kSignature, sizeof kSignature) == 0;
+}
+
+PictureResult DecodePng(const uint8_t* data, size_t size, Colour transparent) {
+  if (!HasPngSignature(data, size)) return PictureError{"not a PNG file"};
+  Context ctx(spng_ctx_new(0));
+  if (!ctx) return PictureError{"out of memory"};
+  spng_set_image_limits(ctx.get(), kBmpMaxSide, kBmpMaxSide);
+  spng_set_chunk_limits(ctx.get(), size, kMaxAncillaryBytes);
+  spng_set_png_buffer(ctx.get(), data, size);
+
+  spng_ihdr ihdr{};
+  if (const int error = spng_get_ihdr(ctx.get(), &ihdr)) return Refused("bad header", error);
+  const uint64_t pixels = uint64_t{ihdr.width} * ihdr.height;
+  if (pixels > static_cast<uint64_t>(kBmpMaxPixels)) return PictureError{"picture too large"};
+  if (LeastPixelBytes(ihdr) > kMaxDeflateRatio * size) return PictureError{"pixel data larger than the file can hold"};
+
+  Image image(static_cast<int32_t>(ihdr.width), static_cast<int32_t>(ihdr.height));
+  if (const int error = spng_decode_image(ctx.get(), image.pixels.data(), pixels * 4, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS)) {
+    return Refused("bad pixel data", error);
+  }
+  if (const int error = spng_decode_chunks(ctx.get())) return Refused("bad end of file", error);
+  ToColours(image, transparent);
+  return image;
+}
+
+}  // namespace moz
