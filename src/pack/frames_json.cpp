@@ -28,7 +28,7 @@ std::string Frame(const std::string& key, const ImageRecord& r) {
 
 std::string Meta(const SheetBitmap& sheet) {
   return "  \"meta\": {\"app\": \"mozaret-pack\", \"version\": " + JsonString(Version()) +
-         ", \"image\": " + JsonString(sheet.path) + ", \"format\": \"RGB888\", \"size\": " +
+         ", \"image\": " + JsonString(sheet.path) + ", \"format\": " + JsonString(sheet.format) + ", \"size\": " +
          Size(sheet.width, sheet.height) + ", \"scale\": \"1\"}\n";
 }
 

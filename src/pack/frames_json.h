@@ -19,6 +19,7 @@ struct SheetBitmap {
   std::string path;  // as the JSON file should refer to it
   int32_t width = 0;
   int32_t height = 0;
+  const char* format = "RGB888";  // "RGBA8888" for the PNG with alpha
 };
 
 std::string FramesJson(const std::vector<ImageRecord>& records, const SheetBitmap& sheet);

@@ -1,5 +1,6 @@
-// mozaret-pack: packs BMP pictures into a sheet from the command line, for build pipelines,
-// writing what Mozaret saves for the same pictures; or prints a saved catalogue.
+// mozaret-pack: packs BMP and PNG pictures into a sheet from the command line, for build
+// pipelines, writing what Mozaret saves for the same pictures; writes a saved sheet as a PNG;
+// or prints a saved catalogue.
 
 #include <unistd.h>
 
@@ -31,16 +32,25 @@ int ReportErrors(const std::vector<std::string>& errors) {
   return kExitFailed;
 }
 
+template <typename Run>
+PackResult RunReportingMemory(const Run& run) {
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    return PackResult{false, {"out of memory: nothing was written"}};
+  }
+}
+
 int RunPack(const PackRequest& request) {
   std::unique_ptr<Progress> progress;
   if (!request.quiet && ::isatty(STDERR_FILENO)) progress = std::make_unique<ProgressLine>(stderr);
-  PackResult result;
-  try {
-    result = Pack(request, std::cin, progress.get());
-  } catch (const std::bad_alloc&) {
-    result = PackResult{false, {"out of memory: nothing was written"}};
-  }
+  const PackResult result = RunReportingMemory([&] { return Pack(request, std::cin, progress.get()); });
   progress.reset();  // erases the line before any message
+  return result.ok ? kExitWritten : ReportErrors(result.errors);
+}
+
+int RunFrom(const FromRequest& request) {
+  const PackResult result = RunReportingMemory([&] { return PackFrom(request); });
   return result.ok ? kExitWritten : ReportErrors(result.errors);
 }
 
@@ -72,5 +82,6 @@ int main(int argc, char** argv) {
     return kExitWritten;
   }
   if (const auto* info = std::get_if<InfoRequest>(&command)) return RunInfo(*info);
+  if (const auto* from = std::get_if<FromRequest>(&command)) return RunFrom(*from);
   return RunPack(std::get<PackRequest>(command));
 }

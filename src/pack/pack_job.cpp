@@ -21,6 +21,8 @@
 #include "platform/file_io.h"
 #include "platform/headless_services.h"
 #include "platform/picture_file.h"
+#include "platform/png.h"
+#include "platform/save_set.h"
 
 namespace moz::pack {
 
@@ -113,18 +115,19 @@ std::vector<std::string> OutputFiles(const PackRequest& request) {
     files.push_back(request.output + ".Dsp");
   }
   if (!request.json.empty()) files.push_back(request.json);
+  if (!request.png.empty()) files.push_back(request.png);
   return files;
 }
 
 // Checked before the composition, so that a long run does not end in a refusal it could have
 // met at the start. A folder standing where a file goes would fail only once the first files
 // had been renamed into place.
-void CheckOutputsWritable(const PackRequest& request, std::vector<std::string>& errors) {
-  for (const std::string& file : OutputFiles(request)) {
+void CheckOutputsWritable(const std::vector<std::string>& outputs, std::vector<std::string>& errors) {
+  for (const std::string& file : outputs) {
     if (IsFolder(file)) errors.push_back("cannot write " + Quoted(file) + ": it is a folder");
   }
   std::set<std::string> folders;  // each named once, by its first output
-  for (const std::string& file : OutputFiles(request)) {
+  for (const std::string& file : outputs) {
     const std::string folder = FolderOf(file).empty() ? "." : FolderOf(file);
     if (folders.insert(folder).second && !Allowed(folder, W_OK | X_OK)) {
       errors.push_back("cannot write " + Quoted(file) + ": " + std::strerror(errno));
@@ -180,12 +183,6 @@ std::vector<std::string> DescribeUnreadable(const std::vector<Picture>& pictures
   return errors;
 }
 
-int32_t UsedWidth(const std::vector<ImageRecord>& records) {
-  int32_t used = 0;
-  for (const ImageRecord& r : records) used = std::max(used, r.X + r.Width);
-  return used;
-}
-
 // The sheet bitmap as the JSON file names it: relative to the JSON file's folder.
 std::string SheetPathFrom(const std::string& json_file, const std::string& sheet_file) {
   const fs::path sheet = FullPath(sheet_file);
@@ -193,13 +190,33 @@ std::string SheetPathFrom(const std::string& json_file, const std::string& sheet
   return relative.empty() ? sheet.string() : relative.string();
 }
 
-// The frames as the save will cut the sheet: to the used width, at the composed height.
-std::vector<uint8_t> FramesFile(const Program& program, const PackRequest& request) {
-  const std::vector<ImageRecord>& records = program.state.catalogue.records();
-  const SheetBitmap sheet{SheetPathFrom(request.json, request.output + ".Bmp"), UsedWidth(records),
-                          program.sheet.picMain_Dump.Height()};
-  const std::string text = FramesJson(records, sheet);
-  return std::vector<uint8_t>(text.begin(), text.end());
+// zlib's level 3: as fast as its fastest level on sheets, whose runs of one colour it packs a
+// tenth smaller; level 6 takes twice as long for a file 40% smaller (figures in the README).
+constexpr int kPngLevel = 3;
+
+// The sheet as it is saved (cut to its used width) and the outputs that go with it: the PNG
+// when `png` is not empty, the frames when `json` is not, naming the PNG when there is one and
+// else `bitmap`. Staged in `files`, so that they change in the same step as the sheet's.
+IoResult StageSheetOutputs(const Program& program, const std::string& png, const std::string& json,
+                           const std::string& bitmap, SaveSet& files, std::string* failed_path) {
+  const Image& sheet = program.sheet.picMain_Dump.picture();
+  if (!png.empty()) {
+    *failed_path = png;
+    std::string reason;
+    IoResult staged = files.Stage(png, [&](StagedWriter& writer) {
+      const PngSink sink = [&writer](const uint8_t* data, size_t size) { return writer.Write(data, size); };
+      return WritePngRgba(sheet, program.state.settings.Mask_Back_Color, kPngLevel, sink, &reason);
+    });
+    // A write that failed says why; an encoding that failed says why through `reason`.
+    if (!staged && staged.error == 0 && !reason.empty()) staged.reason = reason;
+    if (!staged) return staged;
+  }
+  if (json.empty()) return {};
+  *failed_path = json;
+  const SheetBitmap described{SheetPathFrom(json, png.empty() ? bitmap : png), sheet.width, sheet.height,
+                              png.empty() ? "RGB888" : "RGBA8888"};
+  const std::string text = FramesJson(program.state.catalogue.records(), described);
+  return files.Stage(json, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 std::vector<std::string> RecordedMessages(const HeadlessServices& services) {
@@ -217,7 +234,7 @@ PackResult Pack(const PackRequest& request, std::istream& standard_input, Progre
   const std::vector<Picture> pictures = CollectPictures(request, standard_input, errors);
   if (!errors.empty()) return Failed(std::move(errors));
   CheckPicturesExist(pictures, errors);
-  CheckOutputsWritable(request, errors);
+  CheckOutputsWritable(OutputFiles(request), errors);
   if (!errors.empty()) return Failed(std::move(errors));
 
   ChosenPictures services(pictures);
@@ -234,15 +251,36 @@ PackResult Pack(const PackRequest& request, std::istream& standard_input, Progre
   if (progress) progress->Saving();
   program.state.CurrentFile = request.output;
   program.state.StartFolder = FolderOf(request.output);
-  // The JSON file changes in the same step as the sheet's files.
-  StageMoreFiles stage_json;
-  if (!request.json.empty()) {
-    stage_json = [&](SaveSet& files, std::string* failed_path) {
-      *failed_path = request.json;
-      return files.Stage(request.json, FramesFile(program, request));
+  StageMoreFiles stage_more;
+  if (!request.png.empty() || !request.json.empty()) {
+    stage_more = [&](SaveSet& files, std::string* failed_path) {
+      return StageSheetOutputs(program, request.png, request.json, request.output + ".Bmp", files, failed_path);
     };
   }
-  if (!Cat_Save(program, stage_json)) return Failed(RecordedMessages(services));
+  if (!Cat_Save(program, stage_more)) return Failed(RecordedMessages(services));
+  return PackResult{true, {}};
+}
+
+PackResult PackFrom(const FromRequest& request) {
+  std::vector<std::string> errors;
+  std::vector<std::string> outputs = {request.png};
+  if (!request.json.empty()) outputs.push_back(request.json);
+  CheckOutputsWritable(outputs, errors);
+  if (!errors.empty()) return Failed(std::move(errors));
+
+  HeadlessServices services;
+  Program program(services);
+  // The bitmap is found as Mozaret's open command finds it.
+  if (!Cat_Load(program, SheetFilesOf(request.catalogue))) {
+    std::vector<std::string> messages = RecordedMessages(services);
+    for (std::string& m : messages) m = "cannot open the catalogue " + Quoted(request.catalogue) + ": " + m;
+    return Failed(std::move(messages));
+  }
+  SaveSet files(request.png);
+  std::string failed;
+  IoResult written = StageSheetOutputs(program, request.png, request.json, "", files, &failed);
+  if (written) written = files.Commit(&failed);
+  if (!written) return Failed({"cannot write " + Quoted(failed) + ": " + written.reason});
   return PackResult{true, {}};
 }
 

@@ -28,4 +28,8 @@ struct PackResult {
 // `standard_input` is what "--list -" reads.
 PackResult Pack(const PackRequest& request, std::istream& standard_input, Progress* progress = nullptr);
 
+// Writes a saved catalogue's sheet bitmap as a PNG, and its frames as JSON when asked, as one
+// step: both or neither.
+PackResult PackFrom(const FromRequest& request);
+
 }  // namespace moz::pack

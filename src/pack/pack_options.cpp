@@ -21,10 +21,10 @@ WrittenOption Split(const std::string& arg) {
 // "-" alone is an operand (a file named so), as is everything after "--".
 bool LooksLikeOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
 
-bool AsksForInfo(const std::vector<std::string>& args) {
+bool AsksFor(const char* option, const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (arg == "--") return false;
-    if (Split(arg).name == "--info") return true;
+    if (Split(arg).name == option) return true;
   }
   return false;
 }
@@ -84,7 +84,7 @@ class ArgumentCursor {
 };
 
 bool TakesValue(const std::string& name) {
-  for (const char* valued : {"--width", "--cell", "--fit", "--background", "--transparent", "--list", "--json"}) {
+  for (const char* valued : {"--width", "--cell", "--fit", "--background", "--transparent", "--list", "--json", "--png"}) {
     if (name == valued) return true;
   }
   return false;
@@ -107,12 +107,14 @@ std::optional<UsageError> ApplyValued(const std::string& name, const std::string
     const auto colour = ParseColour(value);
     if (!colour) return BadValue(name, value, "a colour from 0 to 16777215 or #RRGGBB");
     (name == "--background" ? s.Pic_Back_Color : s.Mask_Back_Color) = *colour;
-  } else if (value.empty()) {  // --list and --json name files
+  } else if (value.empty()) {  // --list, --json and --png name files
     return Refuse(name + " needs a file name");
   } else if (name == "--list") {
     r.lists.push_back(value);
   } else if (name == "--json") {
     r.json = value;
+  } else if (name == "--png") {
+    r.png = value;
   }
   return std::nullopt;
 }
@@ -195,6 +197,33 @@ Command ParseInfo(const std::vector<std::string>& args) {
   return r;
 }
 
+// --from takes its catalogue as its value; nothing but the outputs may come with it.
+Command ParseFrom(const std::vector<std::string>& args) {
+  FromRequest r;
+  ArgumentCursor cursor(args);
+  while (!cursor.AtEnd()) {
+    const std::string& arg = cursor.Take();
+    if (!LooksLikeOption(arg)) return Refuse("unexpected operand '" + arg + "' with --from");
+    const WrittenOption option = Split(arg);
+    const std::string& name = option.name;
+    if (name == "--from" || name == "--png" || name == "--json") {
+      const auto value = cursor.ValueOf(option);
+      if (!value || value->empty()) return Refuse(name + " needs a file name");
+      (name == "--from" ? r.catalogue : name == "--png" ? r.png : r.json) = *value;
+    } else if (option.attached_value) {
+      return Refuse(name + " takes no value");
+    } else if (name == "-h" || name == "--help") {
+      return HelpRequest{};
+    } else if (name == "--version") {
+      return VersionRequest{};
+    } else if (name != "-q" && name != "--quiet") {
+      return Refuse("option '" + arg + "' cannot be used with --from");
+    }
+  }
+  if (r.png.empty()) return Refuse("--from needs --png FILE");
+  return r;
+}
+
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -217,7 +246,8 @@ std::optional<Colour> ParseHexColour(const std::string& text) {
 }  // namespace
 
 Command ParseCommandLine(const std::vector<std::string>& args) {
-  return AsksForInfo(args) ? ParseInfo(args) : ParsePack(args);
+  if (AsksFor("--info", args)) return ParseInfo(args);
+  return AsksFor("--from", args) ? ParseFrom(args) : ParsePack(args);
 }
 
 std::optional<Colour> ParseColour(const std::string& text) {
@@ -231,12 +261,14 @@ std::string VersionText() { return "mozaret-pack " + Version() + "\n"; }
 
 std::string UsageText() {
   return R"(Usage: mozaret-pack [OPTIONS] OUTPUT PICTURE...
+       mozaret-pack --from CATALOGUE.Gat --png FILE [--json FILE]
        mozaret-pack --info CATALOGUE.Gat [--json]
 
-Packs BMP pictures, in the order given, into rows of a sheet and writes OUTPUT.Bmp and
-OUTPUT.Gat, with --mask also OUTPUT.Msk and OUTPUT.Dsp: the same bytes that Mozaret saves
-for a new sheet made by adding the same pictures with the same settings. OUTPUT is the
-files' path without extension.
+Packs BMP and PNG pictures, in the order given, into rows of a sheet and writes OUTPUT.Bmp
+and OUTPUT.Gat, with --mask also OUTPUT.Msk and OUTPUT.Dsp: the same bytes that Mozaret
+saves for a new sheet made by adding the same pictures with the same settings. OUTPUT is
+the files' path without extension. A PNG pixel less than half opaque takes the
+transparent colour.
 
 Options:
   --width N             sheet width in pixels, 1 to 65535 (default 1024)
@@ -251,10 +283,15 @@ Options:
   --list FILE           read more picture paths from FILE, one a line, after those given
                         as arguments; '-' reads standard input
   --json FILE           also write the frames as a JSON hash for Phaser and PixiJS
+  --png FILE            also write the sheet as an RGBA PNG, transparent exactly where
+                        the sheet has the transparent colour; the JSON then names it
   -q, --quiet           no progress line
   -h, --help            show this help
   --version             show the version
 
+  --from CATALOGUE.Gat  write a saved catalogue's sheet bitmap as the --png FILE, and with
+                        --json FILE its frames, without reading the pictures again; the
+                        transparent colour is the one saved with the catalogue
   --info CATALOGUE.Gat  print a saved catalogue: No., name, x, y, width, height, file
   --json                with --info: print it as JSON instead of a table
 

@@ -19,6 +19,7 @@ struct PackRequest {
   std::vector<std::string> pictures;  // as given on the command line
   std::vector<std::string> lists;     // files of further paths, "-" for standard input
   std::string json;                   // the JSON frames file; empty for none
+  std::string png;                    // the sheet as an RGBA PNG as well; empty for none
   bool quiet = false;
   // Mozaret's defaults, except the sheet width, with the options applied.
   SheetSettings settings = [] {
@@ -34,16 +35,24 @@ struct InfoRequest {
   bool json = false;
 };
 
+// Writing a saved catalogue's sheet as an RGBA PNG, and its frames as JSON.
+struct FromRequest {
+  std::string catalogue;
+  std::string png;
+  std::string json;  // empty for none
+};
+
 struct HelpRequest {};
 struct VersionRequest {};
 struct UsageError {
   std::string message;
 };
 
-using Command = std::variant<PackRequest, InfoRequest, HelpRequest, VersionRequest, UsageError>;
+using Command = std::variant<PackRequest, InfoRequest, FromRequest, HelpRequest, VersionRequest, UsageError>;
 
 // `args` without the program's name. Options may come before, between or after the operands;
-// "--" ends the options. Any "--info" puts the whole line into the catalogue-printing form.
+// "--" ends the options. Any "--info" puts the whole line into the catalogue-printing form,
+// else any "--from" into the form that writes a saved sheet as a PNG.
 Command ParseCommandLine(const std::vector<std::string>& args);
 
 // A colour as the settings show it, 0 to 16777215 with red in the low byte, or "#RRGGBB".

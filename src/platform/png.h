@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,9 +24,16 @@ bool HasPngSignature(const uint8_t* data, size_t size);
 // sizes beyond what the BMP reader accepts or what the file's length can hold compressed.
 PictureResult DecodePng(const uint8_t* data, size_t size, Colour transparent);
 
-// An 8-bit RGBA PNG of `image`: alpha 0 where the pixel is `transparent`, 255 elsewhere, the
-// colours as they are. `level` is zlib's compression level, 0 to 9. nullopt (with the reason in
-// *reason) for an image without pixels, which PNG cannot hold, or when libspng fails.
+// Where the bytes of a PNG go as they are made; false stops the writing.
+using PngSink = std::function<bool(const uint8_t* data, size_t size)>;
+
+// Writes an 8-bit RGBA PNG of `image` through `sink`: alpha 0 where the pixel is `transparent`,
+// 255 elsewhere, the colours as they are. `level` is zlib's compression level, 0 to 9. False
+// (with the reason in *reason) for an image without pixels, which PNG cannot hold, when libspng
+// fails or when the sink stops it.
+bool WritePngRgba(const Image& image, Colour transparent, int level, const PngSink& sink, std::string* reason = nullptr);
+
+// The same PNG in memory.
 std::optional<std::vector<uint8_t>> EncodePngRgba(const Image& image, Colour transparent, int level,
                                                   std::string* reason = nullptr);
 

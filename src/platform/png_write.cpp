@@ -1,5 +1,5 @@
-// The PNG writer: one RGBA row at a time into libspng, which appends the compressed stream
-// straight to the result, so no second picture-sized buffer is made.
+// The PNG writer: one RGBA row at a time into libspng, which hands the compressed stream on as
+// it is made, so no picture-sized buffer is made besides the picture.
 
 #include <spng.h>
 
@@ -17,11 +17,9 @@ struct ContextFree {
 };
 using Context = std::unique_ptr<spng_ctx, ContextFree>;
 
-int AppendTo(spng_ctx*, void* user, void* src, size_t length) {
-  auto* out = static_cast<std::vector<uint8_t>*>(user);
-  const auto* bytes = static_cast<const uint8_t*>(src);
-  out->insert(out->end(), bytes, bytes + length);
-  return 0;
+int ToSink(spng_ctx*, void* user, void* src, size_t length) {
+  const auto& sink = *static_cast<const PngSink*>(user);
+  return sink(static_cast<const uint8_t*>(src), length) ? 0 : SPNG_IO_ERROR;
 }
 
 void FillRgbaRow(const uint32_t* src, int32_t width, uint32_t see_through, uint8_t* row) {
@@ -35,21 +33,22 @@ void FillRgbaRow(const uint32_t* src, int32_t width, uint32_t see_through, uint8
   }
 }
 
-std::nullopt_t Failed(std::string* reason, const std::string& text) {
+bool Failed(std::string* reason, const std::string& text) {
   if (reason) *reason = text;
-  return std::nullopt;
+  return false;
 }
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> EncodePngRgba(const Image& image, Colour transparent, int level,
-                                                  std::string* reason) {
+bool WritePngRgba(const Image& image, Colour transparent, int level, const PngSink& sink, std::string* reason) {
   if (image.width <= 0 || image.height <= 0) return Failed(reason, "a PNG cannot hold a picture without pixels");
   Context ctx(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!ctx) return Failed(reason, "out of memory");
-  std::vector<uint8_t> out;
-  spng_set_png_stream(ctx.get(), AppendTo, &out);
+  spng_set_png_stream(ctx.get(), ToSink, const_cast<PngSink*>(&sink));
   spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, level);
+  // Unfiltered rows: a sheet is mostly runs of one colour, which deflate packs well as they
+  // are; choosing a filter for each row took five times as long as the rest of the writing.
+  spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING);
 
   spng_ihdr ihdr{};
   ihdr.width = static_cast<uint32_t>(image.width);
@@ -66,7 +65,18 @@ std::optional<std::vector<uint8_t>> EncodePngRgba(const Image& image, Colour tra
     error = spng_encode_row(ctx.get(), row.data(), row.size());
   }
   // The last row ends the image: libspng then writes the end of the file and says so.
-  if (error != SPNG_EOI) return Failed(reason, std::string("cannot encode the PNG: ") + spng_strerror(error));
+  if (error == SPNG_EOI) return true;
+  return Failed(reason, error == SPNG_IO_ERROR ? "not written" : std::string("cannot encode the PNG: ") + spng_strerror(error));
+}
+
+std::optional<std::vector<uint8_t>> EncodePngRgba(const Image& image, Colour transparent, int level,
+                                                  std::string* reason) {
+  std::vector<uint8_t> out;
+  const PngSink append = [&out](const uint8_t* data, size_t size) {
+    out.insert(out.end(), data, data + size);
+    return true;
+  };
+  if (!WritePngRgba(image, transparent, level, append, reason)) return std::nullopt;
   return out;
 }
 

@@ -3,6 +3,7 @@
 
 #include "pack/pack_job.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -180,6 +181,89 @@ TEST_F(PackRun, JsonFramesAreTheSavedRectanglesAndNameTheSavedSheet) {
   }
 }
 
+// A red disc whose alpha falls from 255 at its centre to 0 at its corners.
+std::string SoftEdgedPng(const std::string& path) {
+  constexpr int kSide = 12;
+  QImage q(kSide, kSide, QImage::Format_ARGB32);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const double dx = x - 5.5, dy = y - 5.5;
+      q.setPixel(x, y, qRgba(200, 10, 20, std::clamp(static_cast<int>(255 - 5 * (dx * dx + dy * dy)), 0, 255)));
+    }
+  EXPECT_TRUE(q.save(QString::fromStdString(path), "PNG"));
+  return path;
+}
+
+Image DecodedBmp(const std::string& path) {
+  BmpResult read = DecodeBmp(Read(path));
+  EXPECT_TRUE(std::holds_alternative<Image>(read)) << path;
+  return std::holds_alternative<Image>(read) ? std::move(std::get<Image>(read)) : Image{};
+}
+
+// The PNG as Qt reads it, pixel by pixel against the bitmap and the mask of the same run.
+TEST_F(PackRun, ThePngSheetIsTheBitmapWithAlphaZeroExactlyWhereTheMaskIsTransparent) {
+  struct Case {
+    const char* what;
+    SheetSettings settings;
+  };
+  const Case cases[] = {
+      {"gaps in the background colour", {.SheetWidth = 100, .Mask = 1}},
+      {"cells whose gaps are the transparent colour",
+       {.SheetWidth = 100, .Pic_Back_Color = Rgb(0, 255, 0), .Read_Syu = 1, .Size_W = 24, .Size_H = 16,
+        .Stretch = 2, .Mask = 1, .Mask_Back_Color = Rgb(0, 255, 0)}},
+  };
+  fs::create_directory(dir.File("frames"));
+  std::vector<std::string> pictures = FivePictures();
+  pictures.insert(pictures.begin() + 2, SoftEdgedPng(dir.File("disc.png")));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PackRequest r = Request("out", pictures, c.settings);
+    r.png = dir.File("out.png");
+    r.json = dir.File("frames/out.json");
+    const PackResult result = Run(r);
+    ASSERT_TRUE(result.ok) << result.errors.front();
+    const Image bmp = DecodedBmp(dir.File("out.Bmp"));
+    const Image msk = DecodedBmp(dir.File("out.Msk"));
+    QImage png(QString::fromStdString(r.png), "PNG");
+    ASSERT_TRUE(png.hasAlphaChannel());
+    png = png.convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(png.size(), QSize(bmp.width, bmp.height));
+    int see_through = 0;
+    for (int32_t y = 0; y < bmp.height; ++y)
+      for (int32_t x = 0; x < bmp.width; ++x) {
+        const QRgb p = png.pixel(x, y);
+        const bool transparent = msk.At(x, y) == 0;
+        see_through += transparent;
+        ASSERT_EQ(Rgb(qRed(p), qGreen(p), qBlue(p)), bmp.At(x, y)) << x << "," << y;
+        ASSERT_EQ(qAlpha(p), transparent ? 0 : 255) << x << "," << y;
+      }
+    EXPECT_GT(see_through, 0);
+    const SheetBitmap sheet{"../out.png", bmp.width, bmp.height, "RGBA8888"};
+    EXPECT_EQ(ReadText(r.json), FramesJson(ReadCatalogue(dir.File("out.Gat")).records, sheet));
+  }
+}
+
+// A sheet saved in the window, written as the packing run writes the same pictures.
+TEST_F(PackRun, FromASavedCatalogueWritesThePngAndFramesOfThePackingRun) {
+  const SheetSettings settings{.SheetWidth = 100, .Pic_Back_Color = Rgb(9, 8, 7), .Mask_Back_Color = Rgb(9, 8, 7)};
+  std::vector<std::string> pictures = FivePictures();
+  pictures.push_back(SoftEdgedPng(dir.File("disc.png")));
+  SaveThroughTheProgram(settings, pictures, dir.File("window"));
+  PackRequest r = Request("out", pictures, settings);
+  r.png = dir.File("out.png");
+  r.json = dir.File("out.json");
+  ASSERT_TRUE(Run(r).ok);
+
+  fs::create_directory(dir.File("again"));
+  const FromRequest from{dir.File("window.Gat"), dir.File("again/out.png"), dir.File("again/out.json")};
+  const PackResult result = PackFrom(from);
+  ASSERT_TRUE(result.ok) << result.errors.front();
+  EXPECT_EQ(Read(from.png), Read(r.png));
+  EXPECT_EQ(ReadText(from.json), ReadText(r.json));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.File("again")), fs::directory_iterator{}), 2)
+      << "no staged file or commit record is left";
+}
+
 // Every file and folder under `folder`, with the bytes of each file.
 std::map<std::string, std::string> Contents(const std::string& folder) {
   std::map<std::string, std::string> contents;
@@ -198,6 +282,7 @@ class FailedPackRun : public PackRun {
     pictures = FivePictures();
     request = Request("out", pictures, SheetSettings{.SheetWidth = 80, .Mask = 1});
     request.json = dir.File("out.json");
+    request.png = dir.File("out.png");
     ASSERT_TRUE(Run(request).ok);
     request.settings.SheetWidth = 60;  // a run that would change every file
   }
@@ -249,6 +334,9 @@ TEST_F(FailedPackRun, BadInputOrOutputIsNamedAndNothingIsWritten) {
       {"JSON into a missing folder",
        [this] { return request.json = dir.File("gone/out.json"); },
        "No such file"},
+      {"PNG into a missing folder",
+       [this] { return request.png = dir.File("gone/out.png"); },
+       "No such file"},
       {"a folder where an output goes",
        [this] {
          fs::remove(dir.File("out.Dsp"));
@@ -265,6 +353,32 @@ TEST_F(FailedPackRun, BadInputOrOutputIsNamedAndNothingIsWritten) {
     before = Contents(dir.path());
     ExpectNothingChanged(Run(request), named, c.reason);
     request = earlier;
+  }
+}
+
+TEST_F(FailedPackRun, FromACatalogueThatCannotBeReadOrIntoWhatCannotBeWrittenChangesNothing) {
+  struct Case {
+    const char* what;
+    FromRequest from;
+    std::string named;
+    const char* reason;
+  };
+  const std::string text = "not a catalogue";
+  WriteFileAtomically(dir.File("text.Gat"), std::vector<uint8_t>(text.begin(), text.end()));
+  fs::create_directory(dir.File("folder.png"));
+  const Case cases[] = {
+      {"missing catalogue", {dir.File("gone.Gat"), dir.File("out.png"), ""}, dir.File("gone.Gat"), "読み込めません"},
+      {"not a catalogue", {dir.File("text.Gat"), dir.File("out.png"), dir.File("out.json")}, dir.File("text.Gat"),
+       "読み込めません"},
+      {"PNG into a missing folder", {dir.File("out.Gat"), dir.File("gone/out.png"), dir.File("out.json")},
+       dir.File("gone/out.png"), "No such file"},
+      {"a folder where the PNG goes", {dir.File("out.Gat"), dir.File("folder.png"), dir.File("out.json")},
+       dir.File("folder.png"), "it is a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    before = Contents(dir.path());
+    ExpectNothingChanged(PackFrom(c.from), "'" + c.named + "'", c.reason);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace moz::pack {
 namespace {
 
@@ -70,11 +72,12 @@ TEST(PackOptions, EachOptionSetsItsSetting) {
 }
 
 TEST(PackOptions, OptionsMayFollowTheOperandsAndDoubleDashEndsThem) {
-  const PackRequest r = PackOf("out a.bmp --mask -q --list l1 --json f.json b.bmp --list - -- --c.bmp -");
+  const PackRequest r = PackOf("out a.bmp --mask -q --list l1 --json f.json b.bmp --png=s.png --list - -- --c.bmp -");
   EXPECT_EQ(r.output, "out");
   EXPECT_EQ(r.pictures, (std::vector<std::string>{"a.bmp", "b.bmp", "--c.bmp", "-"}));
   EXPECT_EQ(r.lists, (std::vector<std::string>{"l1", "-"}));
   EXPECT_EQ(r.json, "f.json");
+  EXPECT_EQ(r.png, "s.png");
   EXPECT_TRUE(r.quiet);
   EXPECT_EQ(r.settings.Mask, 1);
 }
@@ -94,6 +97,12 @@ TEST(PackOptions, HelpVersionAndInfoForms) {
     ASSERT_TRUE(std::holds_alternative<InfoRequest>(command)) << line;
     EXPECT_EQ(std::get<InfoRequest>(command).catalogue, "x.Gat") << line;
     EXPECT_EQ(std::get<InfoRequest>(command).json, line.find("--json") != std::string::npos) << line;
+  }
+  for (const std::string line : {"--from x.Gat --png s.png --json f.json", "--png=s.png -q --json f.json --from=x.Gat"}) {
+    const Command command = ParseCommandLine(Words(line));
+    ASSERT_TRUE(std::holds_alternative<FromRequest>(command)) << line;
+    const FromRequest& from = std::get<FromRequest>(command);
+    EXPECT_EQ((std::array{from.catalogue, from.png, from.json}), (std::array<std::string, 3>{"x.Gat", "s.png", "f.json"}));
   }
 }
 
@@ -127,6 +136,11 @@ TEST(PackOptions, WrongUsageIsRefusedWithTheReason) {
       {"--info", "exactly one CATALOGUE"},
       {"--info a.Gat b.Gat", "exactly one CATALOGUE"},
       {"--info a.Gat --width 10", "'--width' cannot be used with --info"},
+      {"out a.bmp --png=", "--png needs a file name"},
+      {"--from a.Gat", "--from needs --png FILE"},
+      {"--from a.Gat --png", "--png needs a file name"},
+      {"--from a.Gat --png s.png b.Gat", "unexpected operand 'b.Gat' with --from"},
+      {"--from a.Gat --png s.png --mask", "'--mask' cannot be used with --from"},
   };
   for (const Case& c : cases) {
     const Command command = ParseCommandLine(Words(c.line));

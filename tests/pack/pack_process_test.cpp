@@ -88,6 +88,10 @@ TEST_F(PackProcess, ExitCodesAndStreams) {
   };
   const Case cases[] = {
       {{"out", "a.bmp", "b.bmp"}, 0, "", ""},  // no terminal, so no progress line
+      {{"out", "a.bmp", "--png", "out.png"}, 0, "", ""},
+      {{"--from", "out.Gat", "--png", "again.png"}, 0, "", ""},
+      {{"--from", "gone.Gat", "--png", "again.png"}, 1, "", "mozaret-pack: cannot open the catalogue 'gone.Gat'"},
+      {{"--from", "out.Gat"}, 2, "", "--from needs --png FILE"},
       {{"--help"}, 0, "Usage: mozaret-pack [OPTIONS] OUTPUT PICTURE...", ""},
       {{"--version"}, 0, "mozaret-pack 1.0\n", ""},
       {{"--width", "wide", "out", "a.bmp"}, 2, "", "mozaret-pack: --width: expected a whole number"},
