@@ -190,8 +190,8 @@ std::string SheetPathFrom(const std::string& json_file, const std::string& sheet
   return relative.empty() ? sheet.string() : relative.string();
 }
 
-// zlib's level 3: as fast as its fastest level on sheets, whose runs of one colour it packs a
-// tenth smaller; level 6 takes twice as long for a file 40% smaller (figures in the README).
+// zlib's level 3: as fast as level 1 on sheets, and a tenth smaller; level 6 takes two thirds
+// longer for a file a third smaller (figures in the README).
 constexpr int kPngLevel = 3;
 
 // The sheet as it is saved (cut to its used width) and the outputs that go with it: the PNG

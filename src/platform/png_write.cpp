@@ -46,9 +46,10 @@ bool WritePngRgba(const Image& image, Colour transparent, int level, const PngSi
   if (!ctx) return Failed(reason, "out of memory");
   spng_set_png_stream(ctx.get(), ToSink, const_cast<PngSink*>(&sink));
   spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, level);
-  // Unfiltered rows: a sheet is mostly runs of one colour, which deflate packs well as they
-  // are; choosing a filter for each row took five times as long as the rest of the writing.
-  spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING);
+  // Every row through the Sub filter: sheets of flat art and of gradients both pack well and
+  // fast so; no filter at all made gradients ten times larger and three times slower, and
+  // choosing a filter for each row took four times as long (figures in the README).
+  spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_SUB);
 
   spng_ihdr ihdr{};
   ihdr.width = static_cast<uint32_t>(image.width);
