@@ -83,6 +83,15 @@ class ArgumentCursor {
   size_t next_ = 0;
 };
 
+// What a valueless option that every form knows asks for: help, the version, or the refusal of
+// a value given to it; nothing for any other option.
+std::optional<Command> CommonOption(const WrittenOption& option) {
+  if (option.attached_value) return Refuse(option.name + " takes no value");
+  if (option.name == "-h" || option.name == "--help") return HelpRequest{};
+  if (option.name == "--version") return VersionRequest{};
+  return std::nullopt;
+}
+
 bool TakesValue(const std::string& name) {
   for (const char* valued : {"--width", "--cell", "--fit", "--background", "--transparent", "--list", "--json", "--png"}) {
     if (name == valued) return true;
@@ -138,12 +147,8 @@ Command ParsePack(const std::vector<std::string>& args) {
       const auto value = cursor.ValueOf(option);
       if (!value) return Refuse(name + " needs a value");
       if (auto error = ApplyValued(name, *value, r)) return *error;
-    } else if (option.attached_value) {
-      return Refuse(name + " takes no value");
-    } else if (name == "-h" || name == "--help") {
-      return HelpRequest{};
-    } else if (name == "--version") {
-      return VersionRequest{};
+    } else if (auto common = CommonOption(option)) {
+      return *common;
     } else if (name == "-q" || name == "--quiet") {
       r.quiet = true;
     } else if (name == "--mask") {
@@ -180,12 +185,8 @@ Command ParseInfo(const std::vector<std::string>& args) {
       options_ended = true;
     } else if (option.name == "--info" && option.attached_value) {
       operands.push_back(*option.attached_value);
-    } else if (option.attached_value) {
-      return Refuse(option.name + " takes no value");
-    } else if (arg == "-h" || arg == "--help") {
-      return HelpRequest{};
-    } else if (arg == "--version") {
-      return VersionRequest{};
+    } else if (auto common = CommonOption(option)) {
+      return *common;
     } else if (arg == "--json") {
       r.json = true;
     } else if (arg != "--info" && arg != "-q" && arg != "--quiet") {
@@ -210,12 +211,8 @@ Command ParseFrom(const std::vector<std::string>& args) {
       const auto value = cursor.ValueOf(option);
       if (!value || value->empty()) return Refuse(name + " needs a file name");
       (name == "--from" ? r.catalogue : name == "--png" ? r.png : r.json) = *value;
-    } else if (option.attached_value) {
-      return Refuse(name + " takes no value");
-    } else if (name == "-h" || name == "--help") {
-      return HelpRequest{};
-    } else if (name == "--version") {
-      return VersionRequest{};
+    } else if (auto common = CommonOption(option)) {
+      return *common;
     } else if (name != "-q" && name != "--quiet") {
       return Refuse("option '" + arg + "' cannot be used with --from");
     }
