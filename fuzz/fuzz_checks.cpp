@@ -8,6 +8,8 @@
 
 #include "catalogue/catalogue_file.h"
 #include "platform/bmp.h"
+#include "platform/picture_file.h"
+#include "platform/png.h"
 
 namespace moz::fuzz {
 namespace {
@@ -42,6 +44,21 @@ std::optional<std::string> BmpReaderFault(const uint8_t* data, size_t size) {
     return "pixel count differs from width x height";
   }
   if (!SameResult(DecodeBmp(EncodeBmp24(*image)), whole)) return "a decoded picture does not survive writing and reading";
+  return std::nullopt;
+}
+
+std::optional<std::string> PngReaderFault(const uint8_t* data, size_t size) {
+  constexpr Colour kSeeThrough = Rgb(255, 0, 255);
+  const PictureResult read = DecodePicture(data, size, kSeeThrough);
+  const Image* image = std::get_if<Image>(&read);
+  if (!image) return std::nullopt;
+  if (image->pixels.size() != static_cast<size_t>(image->width) * static_cast<size_t>(image->height)) {
+    return "pixel count differs from width x height";
+  }
+  const auto written = EncodePngRgba(*image, kSeeThrough, 1);
+  if (!written || !SameResult(DecodePicture(*written, kSeeThrough), read)) {
+    return "a decoded picture does not survive writing and reading";
+  }
   return std::nullopt;
 }
 

@@ -14,6 +14,10 @@ namespace moz::fuzz {
 // a decoded picture written as 24-bit BMP and read again gives the same pixels.
 std::optional<std::string> BmpReaderFault(const uint8_t* data, size_t size);
 
+// The PNG reader, behind the call that chooses the reader by the first bytes: a decoded picture
+// written as a PNG with the same transparent colour and read again gives the same pixels.
+std::optional<std::string> PngReaderFault(const uint8_t* data, size_t size);
+
 // The catalogue reader: a file it accepts, written again, reads back to the same contents, and
 // writing those once more gives the same bytes.
 std::optional<std::string> CatalogueReaderFault(const uint8_t* data, size_t size);

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the fuzzers' starting corpus: small BMP files of every kind the reader takes and a few
-catalogues. Run once to (re)make corpus/bmp and corpus/catalogue; inputs found by fuzzing are
-added beside them by hand."""
+"""Writes the fuzzers' starting corpus: small BMP and PNG files of every kind the readers take
+and a few catalogues. Run once to (re)make corpus/bmp, corpus/png and corpus/catalogue; inputs
+found by fuzzing are added beside them by hand."""
 import os
 import struct
 import sys
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -53,6 +54,34 @@ def bmp_seeds():
                            b"".join(bytes([i, i, i]) for i in range(8)), header=12)
 
 
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def png(width, height, depth, colour_type, rows, extra=b"", interlaced=False):
+    """`rows` are the filtered scanlines as stored, each with its filter byte."""
+    header = struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, 1 if interlaced else 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + extra + chunk(b"IDAT", zlib.compress(rows)) +
+            chunk(b"IEND", b""))
+
+
+def png_seeds():
+    w, h = 5, 3
+    rgba = b"".join(bytes([1]) + bytes((x * 60 + y * 9 + c * 70) % 256 for x in range(w) for c in range(4))
+                    for y in range(h))
+    yield "rgba8_sub", png(w, h, 8, 6, rgba)
+    yield "grey1", png(w, h, 1, 0, b"".join(bytes([0, 0b10110000]) for _ in range(h)))
+    yield "rgb16", png(w, h, 16, 2, b"".join(bytes([0]) + bytes((x * 31 + c) % 256 for x in range(w * 6) for c in [0])
+                                              for _ in range(h)))
+    palette = chunk(b"PLTE", bytes(range(12))) + chunk(b"tRNS", bytes([0, 255]))
+    yield "palette2_trns", png(w, h, 2, 3, b"".join(bytes([0, 0b00011011, 0b01000000]) for _ in range(h)), palette)
+    # The Adam7 passes of a 3 x 3 picture of grey with alpha, as (rows, pixels a row).
+    passes = [(1, 1), (0, 0), (0, 0), (1, 1), (1, 2), (2, 1), (1, 3)]
+    interlaced = b"".join(bytes([0]) + bytes((n * 40 + i) % 256 for i in range(pixels * 2))
+                          for n, (lines, pixels) in enumerate(passes) for _ in range(lines))
+    yield "grey_alpha_interlaced", png(3, 3, 8, 4, interlaced, interlaced=True)
+
+
 def text(s):
     codes = s.encode("cp932")
     out, i = [], 0
@@ -89,4 +118,5 @@ def write(folder, seeds):
 if __name__ == "__main__":
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "corpus")
     write(os.path.join(root, "bmp"), bmp_seeds())
+    write(os.path.join(root, "png"), png_seeds())
     write(os.path.join(root, "catalogue"), catalogue_seeds())

@@ -11,6 +11,7 @@
 #include "catalogue/catalogue_file.h"
 #include "fuzz_checks.h"
 #include "platform/bmp.h"
+#include "platform/picture_file.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ std::vector<fs::path> CorpusFiles(const char* reader) {
 TEST(FuzzCorpus, EveryInputKeepsItsReadersProperties) {
   using Check = std::optional<std::string> (*)(const uint8_t*, size_t);
   const std::pair<const char*, Check> readers[] = {{"bmp", moz::fuzz::BmpReaderFault},
+                                                   {"png", moz::fuzz::PngReaderFault},
                                                    {"catalogue", moz::fuzz::CatalogueReaderFault}};
   for (const auto& [reader, fault] : readers) {
     const auto files = CorpusFiles(reader);
@@ -48,6 +50,10 @@ TEST(FuzzCorpus, TheStartingInputsAreAccepted) {
   for (const fs::path& file : CorpusFiles("bmp")) {
     if (file.filename().string().starts_with("found-")) continue;
     EXPECT_TRUE(std::holds_alternative<moz::Image>(moz::DecodeBmp(ReadBytes(file)))) << file;
+  }
+  for (const fs::path& file : CorpusFiles("png")) {
+    if (file.filename().string().starts_with("found-")) continue;
+    EXPECT_TRUE(std::holds_alternative<moz::Image>(moz::DecodePicture(ReadBytes(file), 0))) << file;
   }
   for (const fs::path& file : CorpusFiles("catalogue")) {
     if (file.filename().string().starts_with("found-")) continue;
