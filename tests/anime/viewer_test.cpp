@@ -5,6 +5,7 @@
 
 #include "anime_fixture.h"
 #include "platform/bmp.h"
+#include "platform/png.h"
 #include "platform/file_io.h"
 #include "platform/qt/qt_text.h"
 
@@ -109,6 +110,20 @@ TEST_F(AnimeTest, TheSourcePictureShowsTheFileAtItsOwnSize) {
     }
   });
   EXPECT_EQ(program.state.DialogMode, "S");
+  EXPECT_TRUE(services.Messages().empty());
+}
+
+// A PNG's see-through pixels are shown in the sheet's transparent colour, as the sheet shows them.
+TEST_F(AnimeTest, ASourcePngShowsItsSeeThroughPixelsInTheTransparentColour) {
+  const std::string file = dir.File("source.png");
+  Image source = Crop(50, 60, 9, 4);
+  source.Row(1)[2] = static_cast<uint32_t>(Rgb(1, 2, 3));
+  ASSERT_TRUE(WriteFileAtomically(file, *EncodePngRgba(source, Rgb(1, 2, 3), 6)));
+  program.state.settings.Mask_Back_Color = Rgb(0, 255, 0);
+  program.state.TargetNo = AddPicture(0, 0, 9, 4, file);
+  program.state.DialogMode = "S";
+  source.Row(1)[2] = static_cast<uint32_t>(Rgb(0, 255, 0));
+  Open(kViewSourcePicture, [&](frmAnime& w) { EXPECT_EQ(w.Shown().picture(), source); });
   EXPECT_TRUE(services.Messages().empty());
 }
 
