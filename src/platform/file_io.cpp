@@ -49,30 +49,55 @@ std::string NotAFileText(mode_t mode) {
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string* reason) {
-  // Opened without waiting, so that a FIFO is refused at once instead of blocking for a writer.
+FileForReading::FileForReading(const std::string& path, std::string* reason) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (reason) *reason = ErrnoText();
-    return std::nullopt;
+    return;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     if (reason) *reason = st.st_mode == 0 ? ErrnoText() : NotAFileText(st.st_mode);
     ::close(fd);
-    return std::nullopt;
+    return;
   }
-  std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+  fd_ = fd;
+  size_ = static_cast<size_t>(st.st_size);
+}
+
+FileForReading::~FileForReading() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileForReading::ReadAt(size_t offset, size_t count, uint8_t* into) const {
+  while (count > 0) {
+    const ssize_t n = ::pread(fd_, into, count, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    into += n;
+    offset += static_cast<size_t>(n);
+    count -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::vector<uint8_t> FileForReading::ReadAll() const {
+  std::vector<uint8_t> bytes(size_);
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-  ::close(fd);
-  bytes.resize(done);  // a file that shrank while read gives what was there
+  bytes.resize(done);
   return bytes;
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string* reason) {
+  const FileForReading file(path, reason);
+  if (!file.ok()) return std::nullopt;
+  return file.ReadAll();
 }
 
 namespace {

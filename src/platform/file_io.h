@@ -16,6 +16,29 @@ struct IoResult {
   explicit operator bool() const { return ok; }
 };
 
+// A regular file open for reading, closed with the object. It is opened without waiting, so a
+// FIFO is refused at once instead of blocking for a writer, and a path naming anything but a
+// regular file is refused with what it names.
+class FileForReading {
+ public:
+  // When !ok(), *reason (if given) says why: the system's reason, or what the path names.
+  explicit FileForReading(const std::string& path, std::string* reason = nullptr);
+  ~FileForReading();
+  FileForReading(const FileForReading&) = delete;
+  FileForReading& operator=(const FileForReading&) = delete;
+
+  bool ok() const { return fd_ >= 0; }
+  size_t size() const { return size_; }
+  // `count` bytes from `offset`; false when the file holds fewer.
+  bool ReadAt(size_t offset, size_t count, uint8_t* into) const;
+  // Every byte; a file that shrank while read gives what was there.
+  std::vector<uint8_t> ReadAll() const;
+
+ private:
+  int fd_ = -1;
+  size_t size_ = 0;
+};
+
 // Reads the whole file in one read; nullopt (with the reason in *reason) when it cannot.
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string* reason = nullptr);
 

@@ -1,11 +1,5 @@
 #include "platform/picture_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "platform/png.h"
@@ -18,47 +12,27 @@ namespace {
 constexpr size_t kStreamedFrom = size_t{4} << 20;
 constexpr size_t kHeadBytes = size_t{64} << 10;
 
-bool ReadFully(int fd, size_t offset, size_t size, uint8_t* into) {
-  while (size > 0) {
-    const ssize_t n = ::pread(fd, into, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    into += n;
-    offset += static_cast<size_t>(n);
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+// A large BMP file decoded as it is read; nothing when it is to be read whole. A PNG is read
+// whole: its bytes are compressed, far fewer than its pixels.
+std::optional<BmpResult> DecodeLargeBmp(const FileForReading& file) {
+  std::vector<uint8_t> head(kHeadBytes);
+  if (!file.ReadAt(0, head.size(), head.data()) || HasPngSignature(head.data(), head.size())) return std::nullopt;
+  const BmpReadAt read_at = [&file](size_t offset, size_t count, uint8_t* into) {
+    return file.ReadAt(offset, count, into);
+  };
+  return DecodeBmpStreamed(head.data(), head.size(), file.size(), read_at);
 }
 
-// A large regular BMP file decoded as it is read; nothing when it is to be read whole. A PNG is
-// read whole: its bytes are compressed, far fewer than its pixels.
-std::optional<BmpResult> ReadLargeBmpFile(const std::string& path) {
-  // Opened without waiting, so that a FIFO is not waited on but left to ReadWholeFile to refuse.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  std::optional<BmpResult> result;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) >= kStreamedFrom) {
-    const auto size = static_cast<size_t>(st.st_size);
-    std::vector<uint8_t> head(kHeadBytes);
-    if (ReadFully(fd, 0, head.size(), head.data()) && !HasPngSignature(head.data(), head.size())) {
-      const BmpReadAt read_at = [fd](size_t offset, size_t count, uint8_t* into) {
-        return ReadFully(fd, offset, count, into);
-      };
-      result = DecodeBmpStreamed(head.data(), head.size(), size, read_at);
-    }
-  }
-  ::close(fd);
-  return result;
-}
-
+// One open for every picture: a large BMP is decoded as it is read, anything else read whole.
 template <typename Decode>
 PictureResult ReadFile(const std::string& path, Decode decode) {
-  if (std::optional<BmpResult> streamed = ReadLargeBmpFile(path)) return std::move(*streamed);
   std::string reason;
-  const auto bytes = ReadWholeFile(path, &reason);
-  if (!bytes) return PictureError{reason};
-  return decode(*bytes);
+  const FileForReading file(path, &reason);
+  if (!file.ok()) return PictureError{reason};
+  if (file.size() >= kStreamedFrom) {
+    if (std::optional<BmpResult> streamed = DecodeLargeBmp(file)) return std::move(*streamed);
+  }
+  return decode(file.ReadAll());
 }
 
 }  // namespace
