@@ -103,6 +103,14 @@ bool ReadNewPicture(Program& program, ImageRecord& record) {
   return true;
 }
 
+// Starts a new row when a picture `w` wide does not fit after the others in a row `width` wide.
+void WrapIfFull(Packing& p, int32_t w, int64_t width) {
+  if (p.x + int64_t{w} <= width || p.x == 0) return;
+  p.x = 0;
+  p.y += p.row_height;
+  p.row_height = 0;
+}
+
 // Places the picture of size w by h at the packing position, wrapping, widening and growing
 // the sheet as needed; returns its top-left corner, or nothing when the sheet would have to
 // pass the size limit (then the sheet has not grown).
@@ -111,11 +119,7 @@ std::optional<std::pair<int32_t, int32_t>> Place(Program& program, Packing& p, i
   Surface& picMain = program.sheet.picMain;
   Packing next = p;
   int64_t width = picMain.Width();
-  if (next.x + int64_t{w} > width && next.x != 0) {  // wrap
-    next.x = 0;
-    next.y += next.row_height;
-    next.row_height = 0;
-  }
+  WrapIfFull(next, w, width);
   if (next.x + int64_t{w} > width && next.x == 0) width = w;  // widen
   const int64_t height = std::max<int64_t>(picMain.Height(), int64_t{next.y} + h);  // grow
   if (!SheetSizeAllowed(width, height)) {
@@ -186,11 +190,7 @@ bool EveryPlaceKept(const SheetSurfaces& sheet, const Catalogue& catalogue) {
     }
     const int32_t w = std::max(r.Width, 0);
     const int32_t h = std::max(r.Height, 0);
-    if (p.x + w > width && p.x != 0) {
-      p.x = 0;
-      p.y += p.row_height;
-      p.row_height = 0;
-    }
+    WrapIfFull(p, w, width);
     const bool moves = r.X != p.x || r.Y != p.y;
     if (new_ones || p.x + w > width || moves || p.y + h > clean.Height()) return false;
     p.x += w;
@@ -443,6 +443,11 @@ MovePlan PlanMoves(const std::vector<Rect>& from, const std::vector<Rect>& to, c
   return plan;
 }
 
+// Copies the rectangle `from` of `source` to (x, y) of another image.
+void CopyPixels(const Image& source, const Rect& from, Image& target, int32_t x, int32_t y) {
+  for (int32_t r = 0; r < from.h; ++r) std::copy_n(source.Row(from.y + r) + from.x, from.w, target.Row(y + r) + x);
+}
+
 // Copies the w by h pixels at `from` to `to` in the same image, the two may overlap.
 void MoveWithin(Image& image, const Rect& from, const Rect& to) {
   if (from.x == to.x && from.y == to.y) return;
@@ -469,11 +474,9 @@ std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<I
   if (!ShowsTheCleanSheet(sheet)) return std::nullopt;
   const int32_t width = sheet.picMain.Width();
   const int32_t height = sheet.picMain.Height();
-  const Rect whole{0, 0, width, height};
   for (const ImageRecord& r : records) {
-    const Rect from{r.X, r.Y, std::max(r.Width, 0), std::max(r.Height, 0)};
-    const bool inside = from.x >= 0 && from.y >= 0 && from.x + int64_t{from.w} <= whole.w &&
-                        from.y + int64_t{from.h} <= whole.h;
+    const bool inside = r.X >= 0 && r.Y >= 0 && r.X + int64_t{std::max(r.Width, 0)} <= width &&
+                        r.Y + int64_t{std::max(r.Height, 0)} <= height;
     if (r.State != kStateToRead && !inside) return std::nullopt;
   }
   auto give_up = [&] {
@@ -489,6 +492,7 @@ std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<I
   std::vector<Rect> from(records.size());
   std::vector<Rect> to(records.size());
   std::vector<size_t> kept;
+  std::vector<Rect> placed;  // every picture's new place, in catalogue order
   Packing packing;
   for (size_t i = 0; i < records.size(); ++i) {
     ImageRecord& record = records[i];
@@ -507,11 +511,7 @@ std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<I
     }
     const int32_t w = std::max(record.Width, 0);
     const int32_t h = std::max(record.Height, 0);
-    if (packing.x + int64_t{w} > width && packing.x != 0) {
-      packing.x = 0;
-      packing.y += packing.row_height;
-      packing.row_height = 0;
-    }
+    WrapIfFull(packing, w, width);
     if (packing.x + int64_t{w} > width) return give_up();  // would widen the sheet
     const int64_t sheet_height = std::max<int64_t>(height, int64_t{packing.y} + h);
     if (!SheetSizeAllowed(width, sheet_height)) {
@@ -520,6 +520,7 @@ std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<I
       return false;
     }
     to[i] = Rect{packing.x, packing.y, w, h};
+    placed.push_back(to[i]);
     record.X = packing.x;
     record.Y = packing.y;
     record.Width = w;
@@ -537,22 +538,11 @@ std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<I
   sheet.picMain.Resize(width, std::max(height, packing.lowest_bottom));
   Image& image = sheet.picMain.MutableImage();
   for (size_t i : plan.set_aside) {
-    Image& aside = new_pictures[i].emplace(from[i].w, from[i].h);
-    for (int32_t y = 0; y < from[i].h; ++y) std::copy_n(image.Row(from[i].y + y) + from[i].x, from[i].w, aside.Row(y));
+    CopyPixels(image, from[i], new_pictures[i].emplace(from[i].w, from[i].h), 0, 0);
   }
   for (size_t i : plan.order) MoveWithin(image, from[i], to[i]);
-  std::vector<Rect> placed;
-  size_t next_unreadable = 0;
   for (size_t i = 0; i < records.size(); ++i) {
-    if (next_unreadable < unreadable.size() && unreadable[next_unreadable] == static_cast<int32_t>(i) + 1) {
-      ++next_unreadable;
-      continue;
-    }
-    if (new_pictures[i]) {
-      const Image& picture = *new_pictures[i];
-      for (int32_t y = 0; y < to[i].h; ++y) std::copy_n(picture.Row(y), to[i].w, image.Row(to[i].y + y) + to[i].x);
-    }
-    placed.push_back(to[i]);
+    if (new_pictures[i]) CopyPixels(*new_pictures[i], Rect{0, 0, to[i].w, to[i].h}, image, to[i].x, to[i].y);
   }
   const auto back = static_cast<uint32_t>(sheet.picMain.BackColor());
   ForEachGap(image, placed, [&](int32_t y, int32_t x0, int32_t x1) { std::fill(image.Row(y) + x0, image.Row(y) + x1, back); });

@@ -62,21 +62,20 @@ bool IsFolder(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
-// 0, or why the file's data could not be synced.
-int SyncFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// 0, or why the file's (or folder's) data could not be synced.
+int SyncFile(const std::string& path, int open_flags = 0) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | open_flags);
   if (fd < 0) return errno;
   const int error = ::fsync(fd) == 0 ? 0 : errno;
   ::close(fd);
   return error;
+}
+
+// False, with errno set, when the folder could not be synced.
+bool SyncFolder(const std::string& folder) {
+  const int error = SyncFile(folder, O_DIRECTORY);
+  if (error != 0) errno = error;
+  return error == 0;
 }
 
 bool SyncFoldersOf(const std::vector<SaveSet::Entry>& entries) {
