@@ -1,5 +1,8 @@
 #include "pack/frames_json.h"
 
+#include <algorithm>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -32,7 +35,67 @@ std::string Meta(const SheetBitmap& sheet) {
          Size(sheet.width, sheet.height) + ", \"scale\": \"1\"}\n";
 }
 
+// Where a numbered name belongs: its animation, and its number without leading zeros.
+struct NumberedName {
+  std::string stem;
+  std::string_view number;
+};
+
+std::optional<NumberedName> SplitNumber(const std::string& name) {
+  size_t number_start = name.size();
+  while (number_start > 0 && name[number_start - 1] >= '0' && name[number_start - 1] <= '9') --number_start;
+  if (number_start == name.size()) return std::nullopt;
+  std::string stem = name.substr(0, number_start);
+  if (!stem.empty() && std::string_view("_-.").find(stem.back()) != std::string_view::npos) stem.pop_back();
+  if (stem.empty()) return std::nullopt;
+  std::string_view number(name);
+  number.remove_prefix(number_start);
+  while (number.size() > 1 && number.front() == '0') number.remove_prefix(1);
+  return NumberedName{std::move(stem), number};
+}
+
+// Numbers of any length compared by value: without leading zeros, the shorter is the smaller.
+bool NumberLess(std::string_view a, std::string_view b) { return a.size() != b.size() ? a.size() < b.size() : a < b; }
+
+std::string AnimationsPart(const std::vector<Animation>& animations) {
+  if (animations.empty()) return {};
+  std::string out = "  \"animations\": {";
+  for (size_t i = 0; i < animations.size(); ++i) {
+    out += (i == 0 ? "\n    " : ",\n    ") + JsonString(animations[i].name) + ": [";
+    for (size_t f = 0; f < animations[i].frames.size(); ++f) {
+      out += (f == 0 ? "" : ", ") + JsonString(animations[i].frames[f]);
+    }
+    out += "]";
+  }
+  return out + "\n  },\n";
+}
+
 }  // namespace
+
+std::vector<Animation> Animations(const std::vector<ImageRecord>& records, const std::vector<std::string>& keys) {
+  struct Frame {
+    std::string_view number;
+    size_t picture;
+  };
+  std::vector<std::pair<std::string, std::vector<Frame>>> stems;  // in the order of their first frame
+  std::unordered_map<std::string, size_t> stem_index;
+  for (size_t i = 0; i < records.size(); ++i) {
+    std::optional<NumberedName> numbered = SplitNumber(records[i].Name);
+    if (!numbered) continue;
+    const auto [at, added] = stem_index.try_emplace(numbered->stem, stems.size());
+    if (added) stems.emplace_back(std::move(numbered->stem), std::vector<Frame>{});
+    stems[at->second].second.push_back({numbered->number, i});
+  }
+  std::vector<Animation> animations;
+  for (auto& [stem, frames] : stems) {
+    if (frames.size() < 2) continue;
+    std::stable_sort(frames.begin(), frames.end(),
+                     [](const Frame& a, const Frame& b) { return NumberLess(a.number, b.number); });
+    Animation& animation = animations.emplace_back(Animation{stem, {}});
+    for (const Frame& f : frames) animation.frames.push_back(keys[f.picture]);
+  }
+  return animations;
+}
 
 std::vector<std::string> FrameKeys(const std::vector<ImageRecord>& records) {
   std::vector<std::string> keys;
@@ -58,7 +121,7 @@ std::string FramesJson(const std::vector<ImageRecord>& records, const SheetBitma
   std::string out = "{\n  \"frames\": {";
   for (size_t i = 0; i < records.size(); ++i) out += (i == 0 ? "\n" : ",\n") + Frame(keys[i], records[i]);
   out += records.empty() ? "},\n" : "\n  },\n";
-  return out + Meta(sheet) + "}\n";
+  return out + AnimationsPart(Animations(records, keys)) + Meta(sheet) + "}\n";
 }
 
 }  // namespace moz::pack

@@ -1,6 +1,7 @@
 #pragma once
 // The frames of a packed sheet in the JSON-hash layout that Phaser and PixiJS load: frames
-// keyed by picture name, and the sheet bitmap's name and size.
+// keyed by picture name, the animations their numbered names make, and the sheet bitmap's name
+// and size.
 
 #include <cstdint>
 #include <string>
@@ -14,6 +15,19 @@ namespace moz::pack {
 // earlier key already uses gets "~" and the first number from 2 on that gives an unused key,
 // so "a a a~2" becomes "a a~2 a~2~2". The same names in the same order give the same keys.
 std::vector<std::string> FrameKeys(const std::vector<ImageRecord>& records);
+
+// Frames named by one stem and a decimal number ("run_01", "run_02") make the animation named by
+// the stem, one trailing "_", "-" or "." dropped ("run"), with the keys of its frames ordered by
+// the number's value. Frames with the same stem and value ("a1", "a01", or one name twice) all
+// stay in, in picture order, so no picture is lost. A stem with one frame makes no animation,
+// nor does a name that is all number. Animations come in the order of their first frame.
+struct Animation {
+  std::string name;
+  std::vector<std::string> frames;  // keys as FrameKeys gives them
+
+  friend bool operator==(const Animation&, const Animation&) = default;
+};
+std::vector<Animation> Animations(const std::vector<ImageRecord>& records, const std::vector<std::string>& keys);
 
 struct SheetBitmap {
   std::string path;  // as the JSON file should refer to it

@@ -15,6 +15,12 @@ ImageRecord Record(std::string name, std::string file, int32_t x, int32_t y, int
   return {std::move(name), std::move(file), w, h, x, y, kStateInSheet};
 }
 
+std::vector<ImageRecord> Named(const std::vector<std::string>& names) {
+  std::vector<ImageRecord> records;
+  for (const std::string& name : names) records.push_back(Record(name, "", 0, 0, 1, 1));
+  return records;
+}
+
 // Names that repeat, one empty, one Japanese, one with a quote.
 const std::vector<ImageRecord> kCatalogue = {
     Record("hero", "/art/hero.bmp", 0, 0, 30, 10),
@@ -71,10 +77,46 @@ TEST(FrameKeys, RepeatedNamesGetTheFirstFreeSuffixInPictureOrder) {
       {{"b", "a", "b", "a", "b"}, {"b", "a", "b~2", "a~2", "b~3"}},
   };
   for (const Case& c : cases) {
-    std::vector<ImageRecord> records;
-    for (const std::string& name : c.names) records.push_back(Record(name, "", 0, 0, 1, 1));
-    EXPECT_EQ(FrameKeys(records), c.keys);
+    EXPECT_EQ(FrameKeys(Named(c.names)), c.keys);
   }
+}
+
+TEST(Animations, NumberedNamesMakeAnimationsByStemOrderedByValue) {
+  struct Case {
+    std::vector<std::string> names;
+    std::vector<Animation> animations;
+  };
+  const Case cases[] = {
+      {{"Right1", "Right2", "Right3", "Right4"}, {{"Right", {"Right1", "Right2", "Right3", "Right4"}}}},
+      {{"run_02", "run_01", "jump-1", "jump-2", "fall.1", "fall.2"},
+       {{"run", {"run_01", "run_02"}}, {"jump", {"jump-1", "jump-2"}}, {"fall", {"fall.1", "fall.2"}}}},
+      {{"Left10", "Left2", "Left1"}, {{"Left", {"Left1", "Left2", "Left10"}}}},  // by value, not by text
+      {{"a99999999999999999999", "a100000000000000000000"},                     // beyond 64 bits
+       {{"a", {"a99999999999999999999", "a100000000000000000000"}}}},
+      {{"walk1", "idle", "talk1", "walk2"}, {{"walk", {"walk1", "walk2"}}}},    // one frame, no number: none
+      {{"a1", "a01", "a0", "a2"}, {{"a", {"a0", "a1", "a01", "a2"}}}},           // same value: picture order
+      {{"b2", "b1", "b2"}, {{"b", {"b1", "b2", "b2~2"}}}},                        // repeated names by their keys
+      {{"x_1", "x-2", "x3"}, {{"x", {"x_1", "x-2", "x3"}}}},                     // one stem however separated
+      {{"x__1", "x__2"}, {{"x_", {"x__1", "x__2"}}}},                             // one separator dropped
+      {{"1", "2", "_1", "_2", "-1"}, {}},                                         // no stem
+      {{"v1.2", "v1.3"}, {{"v1", {"v1.2", "v1.3"}}}},
+      {{"歩き1", "歩き2"}, {{"歩き", {"歩き1", "歩き2"}}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<ImageRecord> records = Named(c.names);
+    EXPECT_EQ(Animations(records, FrameKeys(records)), c.animations) << c.names.front();
+  }
+}
+
+TEST(FramesJson, AnimationsFollowTheFrames) {
+  const std::string json = FramesJson(Named({"run_1", "run_2", "idle"}), SheetBitmap{"s.png", 3, 1, "RGBA8888"});
+  const std::string expected =
+      "  },\n"
+      "  \"animations\": {\n"
+      "    \"run\": [\"run_1\", \"run_2\"]\n"
+      "  },\n"
+      "  \"meta\": {";
+  EXPECT_NE(json.find(expected), std::string::npos) << json;
 }
 
 TEST(FramesJson, HashLayoutWithUntrimmedFramesAndTheSheetBitmap) {
