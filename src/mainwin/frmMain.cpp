@@ -239,65 +239,13 @@ void frmMain::vscMain_Change(int value) {
 // Any button selects.
 void frmMain::picMain_MouseDown(int /*Button*/, int Shift, int X, int Y) {
   BusyPointer busy(services_);
-  ProgramState& state = program_.state;
-  if (const int32_t k = PictureAt(X, Y); k != 0) {
-    switch (Shift) {
-      case 0:  // no key
-        Sel_Map_Erase();
-        state.selection.SelectOnly(k);
-        state.AnchorNo = 0;
-        break;
-      case kShiftMask: SelectRangeTo(k); break;
-      case kCtrlMask:
-        if (ToggleSelected(k)) return;
-        break;
-      default: break;
-    }
-  }
-  Sel_Map_Disp(state.selection.LastOrNone());
+  ShowFrameChange(SheetSelection(program_.state).Click(X, Y, Shift));
 }
 
-int32_t frmMain::PictureAt(int32_t x, int32_t y) const {
-  const Catalogue& catalogue = program_.state.catalogue;
-  for (int32_t n = 1; n <= catalogue.Count(); ++n) {
-    const ImageRecord& r = catalogue[n];
-    if (x >= r.X && x <= r.X + r.Width - 1 && y >= r.Y && y <= r.Y + r.Height - 1) return n;
-  }
-  return 0;
-}
-
-void frmMain::SelectRangeTo(int32_t k) {
-  ProgramState& state = program_.state;
-  Selection& selection = state.selection;
-  if (selection.Empty()) return;
-  Sel_Map_Erase();
-  if (state.AnchorNo != 0) {
-    selection.KeepFirst();
-  } else {
-    // A new range starts at the current picture.
-    const int32_t current = selection.Last();
-    selection.SelectOnly(current);
-    state.AnchorNo = current;
-  }
-  const int32_t step = k < selection.First() ? -1 : 1;
-  for (int32_t n = selection.First(); n != k;) {
-    n += step;
-    selection.Append(n);
-  }
-}
-
-bool frmMain::ToggleSelected(int32_t k) {
-  ProgramState& state = program_.state;
-  const int32_t position = state.selection.PositionOf(k);
-  if (position == 0) {
-    state.selection.Append(k);
-    state.AnchorNo = 0;
-    return false;
-  }
-  frames_.Restore(RectOf(state.catalogue[k]));
-  state.selection.RemoveAt(position);
-  Sel_Map_Disp(k);
-  return true;
+void frmMain::ShowFrameChange(const FrameChange& change) {
+  if (change.erase_all) Sel_Map_Erase();
+  if (change.erase_only != 0) frames_.Restore(RectOf(program_.state.catalogue[change.erase_only]));
+  Sel_Map_Disp(change.show);
 }
 
 void frmMain::picMain_KeyDown(int KeyCode, int Shift) {
@@ -315,29 +263,10 @@ void frmMain::picMain_KeyDown(int KeyCode, int Shift) {
 }
 
 void frmMain::MoveSelectionByArrow(int key_code, int shift) {
-  // Nothing to move from while no picture is selected, as after deleting every picture.
-  const int32_t current = program_.state.selection.LastOrNone();
-  if (!program_.state.catalogue.Names(current)) return;
-  const QPoint at = ArrowTarget(key_code, current);
-  // Ctrl alone would toggle the picture; the arrows take it as no key.
-  picMain_MouseDown(kLeftButton, shift == kCtrlMask ? 0 : shift, at.x(), at.y());
-}
-
-QPoint frmMain::ArrowTarget(int key_code, int32_t c) const {
-  const Catalogue& catalogue = program_.state.catalogue;
-  const ImageRecord& current = catalogue[c];
-  switch (key_code) {
-    case kKeyLeft: {
-      const ImageRecord& to = catalogue[c == 1 ? c : c - 1];
-      return {to.X, to.Y};
-    }
-    case kKeyRight: {
-      const ImageRecord& to = catalogue[c == catalogue.Count() ? c : c + 1];
-      return {to.X, to.Y};
-    }
-    case kKeyUp: return {current.X, std::max(current.Y - 1, 0)};
-    default: return {current.X, std::min(current.Y + current.Height, program_.sheet.picMain.Height())};
-  }
+  SheetSelection selection(program_.state);
+  if (!selection.HasCurrent()) return;
+  BusyPointer busy(services_);
+  ShowFrameChange(selection.Arrow(key_code, shift, program_.sheet.picMain.Height()));
 }
 
 void frmMain::picMain_DblClick() { ShowSelectedPicturesInfo(); }

@@ -3,13 +3,13 @@
 
 #include <QMainWindow>
 #include <QMargins>
-#include <QPoint>
 #include <QSize>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "catalogue/program.h"
+#include "catalogue/sheet_selection.h"
 #include "mainwin/selection_frames.h"
 #include "platform/qt/surface_widget.h"
 #include "platform/qt/window_services.h"
@@ -95,15 +95,9 @@ class frmMain : public QMainWindow, public SheetView {
   void picMain_MouseDown(int Button, int Shift, int X, int Y);
   void picMain_KeyDown(int KeyCode, int Shift);
   void picMain_DblClick();
-  // The first picture in number order whose rectangle holds (x, y); 0 for none.
-  int32_t PictureAt(int32_t x, int32_t y) const;
-  // Shift: the selection runs from the anchor to k, anchor first.
-  void SelectRangeTo(int32_t k);
-  // Ctrl: adds k, or removes it and erases only its frame; true when it was removed.
-  bool ToggleSelected(int32_t k);
+  // Redraws the frames after a selection step.
+  void ShowFrameChange(const FrameChange& change);
   void MoveSelectionByArrow(int key_code, int shift);
-  // Where an arrow key clicks from the current picture c.
-  QPoint ArrowTarget(int key_code, int32_t c) const;
   // Information > selected pictures, as its menu item runs it.
   void ShowSelectedPicturesInfo();
 
