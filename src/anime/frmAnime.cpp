@@ -11,13 +11,13 @@
 #include "catalogue/num_check.h"
 #include "catalogue/sheet_files.h"
 #include "decor/gradient.h"
-#include "mainwin/whole_number.h"
+#include "platform/whole_number.h"
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window_place.h"
-#include "settings/num_check_window.h"
-#include "settings/window_controls.h"
+#include "widgets/num_check_window.h"
+#include "widgets/window_controls.h"
 
 namespace moz {
 

@@ -10,7 +10,7 @@
 #include "platform/qt/fonts.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window_place.h"
-#include "settings/checked_field.h"
+#include "widgets/checked_field.h"
 
 namespace moz {
 

@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <algorithm>
 
-#include "mainwin/whole_number.h"
+#include "platform/whole_number.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/surface_text.h"
 #include "platform/qt/surface_widget.h"

@@ -11,7 +11,7 @@
 #include "platform/file_io.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window_place.h"
-#include "settings/checked_field.h"
+#include "widgets/checked_field.h"
 
 namespace moz {
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "catalogue/composition.h"
-#include "mainwin/whole_number.h"
+#include "platform/whole_number.h"
 
 namespace moz {
 

@@ -15,8 +15,8 @@
 #include "platform/qt/qt_text.h"
 #include "platform/qt/scroll_bars.h"
 #include "platform/qt/window_place.h"
-#include "settings/checked_field.h"
-#include "settings/num_check_window.h"
+#include "widgets/checked_field.h"
+#include "widgets/num_check_window.h"
 
 namespace moz {
 

@@ -14,8 +14,8 @@
 #include "platform/picture_file.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window_place.h"
-#include "settings/num_check_window.h"
-#include "settings/window_controls.h"
+#include "widgets/num_check_window.h"
+#include "widgets/window_controls.h"
 
 namespace moz {
 

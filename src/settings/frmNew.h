@@ -11,7 +11,7 @@
 #include "catalogue/program.h"
 #include "platform/qt/surface_widget.h"
 #include "platform/qt/window_services.h"
-#include "settings/checked_field.h"
+#include "widgets/checked_field.h"
 
 class QCheckBox;
 class QGroupBox;

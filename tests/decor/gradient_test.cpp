@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <map>
 
-#include "mainwin/whole_number.h"
+#include "platform/whole_number.h"
 #include "platform/qt/surface_text.h"
 #include "support/scripted_services.h"
 

@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "platform/qt/qt_text.h"
-#include "settings/checked_field.h"
+#include "widgets/checked_field.h"
 #include "viewer_fixture.h"
 
 namespace moz::test {

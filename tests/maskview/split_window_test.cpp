@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "settings/checked_field.h"
+#include "widgets/checked_field.h"
 #include "viewer_fixture.h"
 
 namespace moz::test {

@@ -1,7 +1,7 @@
 #pragma once
 // The controls every window builds the same way: captioned labels, boxes and groups, checked
 // number fields, buttons that no Return key presses, and places given in twips. Buttons are
-// wired with OnCommand of settings/checked_field.h.
+// wired with OnCommand of widgets/checked_field.h.
 
 #include <QPalette>
 #include <QRect>
@@ -9,7 +9,7 @@
 
 #include "catalogue/program_state.h"
 #include "platform/image.h"
-#include "settings/checked_field.h"
+#include "widgets/checked_field.h"
 
 class QGroupBox;
 class QLabel;

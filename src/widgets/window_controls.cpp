@@ -1,11 +1,11 @@
-#include "settings/window_controls.h"
+#include "widgets/window_controls.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
 
-#include "mainwin/whole_number.h"
+#include "platform/whole_number.h"
 #include "platform/qt/qt_text.h"
 
 namespace moz {

@@ -1,4 +1,4 @@
-#include "settings/num_check_window.h"
+#include "widgets/num_check_window.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "settings/checked_field.h"
+#include "widgets/checked_field.h"
 
 #include <QAbstractButton>
 #include <QApplication>
