@@ -33,11 +33,21 @@ bool StreamedMatchesWhole(const uint8_t* data, size_t size, const BmpResult& who
   return !streamed || SameResult(*streamed, whole);
 }
 
+// The size read from the first bytes alone is the decoded picture's.
+bool HeaderGivesTheSize(const uint8_t* data, size_t size, const PictureResult& decoded) {
+  const Image* image = std::get_if<Image>(&decoded);
+  if (!image) return true;
+  const PictureSizeResult header = PictureSizeOf(data, std::min(size, kSizeHeadBytes), size);
+  const PictureSize* read = std::get_if<PictureSize>(&header);
+  return read && read->width == image->width && read->height == image->height;
+}
+
 }  // namespace
 
 std::optional<std::string> BmpReaderFault(const uint8_t* data, size_t size) {
   const BmpResult whole = DecodeBmp(data, size);
   if (!StreamedMatchesWhole(data, size, whole)) return "streamed decoding differs from whole decoding";
+  if (!HeaderGivesTheSize(data, size, whole)) return "the size read from the header differs from the decoded size";
   const Image* image = std::get_if<Image>(&whole);
   if (!image) return std::nullopt;
   if (image->pixels.size() != static_cast<size_t>(image->width) * static_cast<size_t>(image->height)) {
@@ -50,6 +60,7 @@ std::optional<std::string> BmpReaderFault(const uint8_t* data, size_t size) {
 std::optional<std::string> PngReaderFault(const uint8_t* data, size_t size) {
   constexpr Colour kSeeThrough = Rgb(255, 0, 255);
   const PictureResult read = DecodePicture(data, size, kSeeThrough);
+  if (!HeaderGivesTheSize(data, size, read)) return "the size read from the header differs from the decoded size";
   const Image* image = std::get_if<Image>(&read);
   if (!image) return std::nullopt;
   if (image->pixels.size() != static_cast<size_t>(image->width) * static_cast<size_t>(image->height)) {

@@ -11,11 +11,13 @@
 namespace moz::fuzz {
 
 // The BMP reader: decoding whole and decoding streamed give the same picture or both refuse;
+// a decoded picture has the size read from the headers alone;
 // a decoded picture written as 24-bit BMP and read again gives the same pixels.
 std::optional<std::string> BmpReaderFault(const uint8_t* data, size_t size);
 
 // The PNG reader, behind the call that chooses the reader by the first bytes: a decoded picture
-// written as a PNG with the same transparent colour and read again gives the same pixels.
+// has the size read from the header alone, and written as a PNG with the same transparent
+// colour and read again gives the same pixels.
 std::optional<std::string> PngReaderFault(const uint8_t* data, size_t size);
 
 // The catalogue reader: a file it accepts, written again, reads back to the same contents, and

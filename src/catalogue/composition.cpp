@@ -6,19 +6,16 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
+
+#include "catalogue/move_plan.h"
+#include "catalogue/row_packing.h"
+#include "platform/picture_file.h"
 
 namespace moz {
 
 namespace {
-
-// Where the next picture goes; local to one run.
-struct Packing {
-  int32_t x = 0;
-  int32_t y = 0;
-  int32_t row_height = 0;
-  int32_t lowest_bottom = 0;
-};
 
 // Real offsets and sizes become whole pixels by rounding to nearest, halves to even, as every
 // number applied from a field is rounded.
@@ -103,39 +100,19 @@ bool ReadNewPicture(Program& program, ImageRecord& record) {
   return true;
 }
 
-// Starts a new row when a picture `w` wide does not fit after the others in a row `width` wide.
-void WrapIfFull(Packing& p, int32_t w, int64_t width) {
-  if (p.x + int64_t{w} <= width || p.x == 0) return;
-  p.x = 0;
-  p.y += p.row_height;
-  p.row_height = 0;
-}
-
-// Places the picture of size w by h at the packing position, wrapping, widening and growing
-// the sheet as needed; returns its top-left corner, or nothing when the sheet would have to
-// pass the size limit (then the sheet has not grown).
-std::optional<std::pair<int32_t, int32_t>> Place(Program& program, Packing& p, int32_t w, int32_t h,
-                                                 std::pair<int64_t, int64_t>* refused) {
+// Places a picture of w by h on picMain, which widens and grows to hold it; nothing when the
+// sheet would pass the size limit (then picMain has not grown, and *refused is that size).
+std::optional<RowPacking::Spot> PlaceOnSheet(Program& program, RowPacking& packing, int32_t w, int32_t h,
+                                             std::pair<int64_t, int64_t>* refused) {
   Surface& picMain = program.sheet.picMain;
-  Packing next = p;
-  int64_t width = picMain.Width();
-  WrapIfFull(next, w, width);
-  if (next.x + int64_t{w} > width && next.x == 0) width = w;  // widen
-  const int64_t height = std::max<int64_t>(picMain.Height(), int64_t{next.y} + h);  // grow
-  if (!SheetSizeAllowed(width, height)) {
-    *refused = {width, height};
+  const RowPacking::Spot spot = packing.Place(w, h);
+  if (!SheetSizeAllowed(packing.width(), packing.height())) {
+    *refused = {packing.width(), packing.height()};
     return std::nullopt;
   }
-  p = next;
-  if (width != picMain.Width()) program.state.settings.SheetWidth = static_cast<int32_t>(width);
-  picMain.Resize(static_cast<int32_t>(width), static_cast<int32_t>(height));
-  return std::pair{p.x, p.y};
-}
-
-void Advance(Packing& p, const ImageRecord& record) {
-  p.x += record.Width;
-  if (record.Height > p.row_height) p.row_height = record.Height;
-  if (record.Y + record.Height > p.lowest_bottom) p.lowest_bottom = record.Y + record.Height;
+  if (packing.width() != picMain.Width()) program.state.settings.SheetWidth = static_cast<int32_t>(packing.width());
+  picMain.Resize(static_cast<int32_t>(packing.width()), static_cast<int32_t>(packing.height()));
+  return spot;
 }
 
 // Drops the records whose files could not be read, renumbering the selection to match.
@@ -181,20 +158,18 @@ bool EveryPlaceKept(const SheetSurfaces& sheet, const Catalogue& catalogue) {
   if (!ShowsTheCleanSheet(sheet)) return false;
   const Surface& clean = sheet.picMain_Dump;
   const int32_t width = sheet.picMain.Width();
-  Packing p;
+  RowPacking packing(width, clean.Height());
   bool new_ones = false;
   for (const ImageRecord& r : catalogue.records()) {
     if (r.State == kStateToRead) {
       new_ones = true;
       continue;
     }
-    const int32_t w = std::max(r.Width, 0);
+    if (new_ones) return false;
     const int32_t h = std::max(r.Height, 0);
-    WrapIfFull(p, w, width);
-    const bool moves = r.X != p.x || r.Y != p.y;
-    if (new_ones || p.x + w > width || moves || p.y + h > clean.Height()) return false;
-    p.x += w;
-    p.row_height = std::max(p.row_height, h);
+    const RowPacking::Spot spot = packing.Place(std::max(r.Width, 0), h);
+    const bool moves = r.X != spot.x || r.Y != spot.y;
+    if (packing.width() != width || moves || spot.y + h > clean.Height()) return false;
   }
   return true;
 }
@@ -341,6 +316,26 @@ void ReportOutOfMemory(Services& services) {
   services.MessageBox("メモリが足りないため、この操作はできません。何も変更していません！", kMsgExclamation, "メモリ不足エラー");
 }
 
+std::pair<int64_t, int64_t> LaidOutSheetSize(const Program& program) {
+  const SheetSettings& s = program.state.settings;
+  RowPacking packing(program.sheet.picMain.Width(), program.sheet.picMain.Height());
+  for (const ImageRecord& r : program.state.catalogue.records()) {
+    if (r.State != kStateToRead) {
+      packing.Place(std::max(r.Width, 0), std::max(r.Height, 0));
+      continue;
+    }
+    const PictureSizeResult header = ReadPictureSize(r.FileName);
+    const auto* size = std::get_if<PictureSize>(&header);
+    if (!size) continue;
+    if (s.Read_Syu == 0) {
+      packing.Place(size->width, size->height);
+    } else {
+      packing.Place(s.Size_W, s.Size_H);
+    }
+  }
+  return {packing.width(), packing.height()};
+}
+
 void Sheet_Clear(Surface& picMain) {
   picMain.SetAutoRedraw(true);
   picMain.Box(0, 0, picMain.Width(), picMain.Height(), picMain.BackColor(), true);
@@ -369,78 +364,6 @@ void FinishComposition(Program& program, int32_t lowest_bottom, const std::vecto
   if (!unreadable_files.empty()) {
     ReportUnreadablePictures(program.services, unreadable_files, "シートに入れませんでした");
   }
-}
-
-bool Overlap(const Rect& a, const Rect& b) {
-  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
-// How the pictures already in the sheet reach their new places: first those set aside are
-// copied out, then the others move in `order`, each before any picture whose new place covers
-// part of it, then those set aside are put in their places. A picture is set aside only to
-// break a circle of pictures each in the next one's way.
-struct MovePlan {
-  std::vector<size_t> order;
-  std::vector<size_t> set_aside;
-};
-
-MovePlan PlanMoves(const std::vector<Rect>& from, const std::vector<Rect>& to, const std::vector<size_t>& kept) {
-  std::vector<size_t> by_top = kept;
-  std::sort(by_top.begin(), by_top.end(), [&](size_t a, size_t b) { return from[a].y < from[b].y; });
-  int32_t tallest = 0;
-  for (size_t i : kept) tallest = std::max(tallest, from[i].h);
-  // A picture must move before each of its followers, whose new places cover part of it.
-  std::vector<std::vector<size_t>> followers(from.size());
-  std::vector<std::vector<size_t>> blockers(from.size());  // the other way round
-  std::vector<int32_t> waiting_for(from.size(), 0);
-  for (size_t j : kept) {
-    const Rect& target = to[j];
-    // Only sources whose top lies within `tallest` above the target can reach into it.
-    auto i = std::lower_bound(by_top.begin(), by_top.end(), int64_t{target.y} - tallest,
-                              [&](size_t k, int64_t y) { return from[k].y < y; });
-    for (; i != by_top.end() && from[*i].y < target.y + target.h; ++i) {
-      if (*i != j && Overlap(from[*i], target)) {
-        followers[*i].push_back(j);
-        blockers[j].push_back(*i);
-        ++waiting_for[j];
-      }
-    }
-  }
-  MovePlan plan;
-  plan.order.reserve(kept.size());
-  std::vector<bool> settled(from.size(), false);
-  auto settle = [&](size_t i, std::vector<size_t>& into) {
-    settled[i] = true;
-    into.push_back(i);
-  };
-  for (size_t i : kept) {
-    if (waiting_for[i] == 0) settle(i, plan.order);
-  }
-  size_t next = 0;
-  size_t stalled_scan = 0;
-  std::vector<uint32_t> walked(from.size(), 0);
-  uint32_t walk = 0;
-  while (plan.order.size() + plan.set_aside.size() < kept.size()) {
-    size_t freed = 0;
-    if (next < plan.order.size()) {
-      freed = plan.order[next++];
-    } else {
-      // Every picture left waits for another. Following what waits for what from any of them
-      // comes round to a circle; one picture on it is set aside.
-      while (settled[kept[stalled_scan]]) ++stalled_scan;
-      freed = kept[stalled_scan];
-      ++walk;
-      while (walked[freed] != walk) {
-        walked[freed] = walk;
-        freed = *std::find_if(blockers[freed].begin(), blockers[freed].end(), [&](size_t b) { return !settled[b]; });
-      }
-      settle(freed, plan.set_aside);
-    }
-    for (size_t j : followers[freed]) {
-      if (--waiting_for[j] == 0 && !settled[j]) settle(j, plan.order);
-    }
-  }
-  return plan;
 }
 
 // Copies the rectangle `from` of `source` to (x, y) of another image.
@@ -493,7 +416,7 @@ std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<I
   std::vector<Rect> to(records.size());
   std::vector<size_t> kept;
   std::vector<Rect> placed;  // every picture's new place, in catalogue order
-  Packing packing;
+  RowPacking packing(width, height);
   for (size_t i = 0; i < records.size(); ++i) {
     ImageRecord& record = records[i];
     const bool in_sheet = record.State != kStateToRead;
@@ -511,21 +434,19 @@ std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<I
     }
     const int32_t w = std::max(record.Width, 0);
     const int32_t h = std::max(record.Height, 0);
-    WrapIfFull(packing, w, width);
-    if (packing.x + int64_t{w} > width) return give_up();  // would widen the sheet
-    const int64_t sheet_height = std::max<int64_t>(height, int64_t{packing.y} + h);
-    if (!SheetSizeAllowed(width, sheet_height)) {
+    const RowPacking::Spot spot = packing.Place(w, h);
+    if (packing.width() != width) return give_up();
+    if (!SheetSizeAllowed(width, packing.height())) {
       PutBack(program, records_on_entry);
-      ReportSheetTooLarge(program.services, width, sheet_height, "この変更はできません");
+      ReportSheetTooLarge(program.services, width, packing.height(), "この変更はできません");
       return false;
     }
-    to[i] = Rect{packing.x, packing.y, w, h};
+    to[i] = Rect{static_cast<int32_t>(spot.x), static_cast<int32_t>(spot.y), w, h};
     placed.push_back(to[i]);
-    record.X = packing.x;
-    record.Y = packing.y;
+    record.X = to[i].x;
+    record.Y = to[i].y;
     record.Width = w;
     record.Height = h;
-    Advance(packing, record);
   }
 
   const MovePlan plan = PlanMoves(from, to, kept);
@@ -535,7 +456,7 @@ std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<I
   }
 
   in_clean_sheet.emplace(sheet);
-  sheet.picMain.Resize(width, std::max(height, packing.lowest_bottom));
+  sheet.picMain.Resize(width, static_cast<int32_t>(packing.height()));
   Image& image = sheet.picMain.MutableImage();
   for (size_t i : plan.set_aside) {
     CopyPixels(image, from[i], new_pictures[i].emplace(from[i].w, from[i].h), 0, 0);
@@ -548,7 +469,7 @@ std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<I
   ForEachGap(image, placed, [&](int32_t y, int32_t x0, int32_t x1) { std::fill(image.Row(y) + x0, image.Row(y) + x1, back); });
   sheet.picMain.NotifyPixelsChanged();
   in_clean_sheet.reset();
-  FinishComposition(program, packing.lowest_bottom, unreadable, unreadable_files);
+  FinishComposition(program, static_cast<int32_t>(packing.lowest_bottom()), unreadable, unreadable_files);
   return true;
 }
 
@@ -563,6 +484,12 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
                                                           [](const ImageRecord& r) { return r.State == kStateToRead; });
   if (reads_cells && !SheetSizeAllowed(s.Size_W, s.Size_H)) {
     ReportSheetTooLarge(program.services, s.Size_W, s.Size_H, "画像を読み込めません");
+    return false;
+  }
+
+  if (const auto [width, height] = LaidOutSheetSize(program); !SheetSizeAllowed(width, height)) {
+    PutBack(program, records_on_entry);
+    ReportSheetTooLarge(program.services, width, height, "この変更はできません");
     return false;
   }
 
@@ -583,7 +510,7 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
   sheet.picMain_Work.SetBackColor(sheet.picMain.BackColor());
   sheet.picMain_Work2.SetBackColor(sheet.picMain.BackColor());
 
-  Packing packing;
+  RowPacking packing(sheet.picMain.Width(), sheet.picMain.Height());
   std::vector<int32_t> unreadable;
   std::vector<std::string> unreadable_files;
   std::vector<Surface::Copy> from_clean_sheet;
@@ -605,14 +532,15 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
     w = std::max(w, 0);
     h = std::max(h, 0);
     std::pair<int64_t, int64_t> refused;
-    const auto place = Place(program, packing, w, h, &refused);
+    const auto place = PlaceOnSheet(program, packing, w, h, &refused);
     if (!place) {
       if (in_clean_sheet) in_clean_sheet->GiveBack();
       PutBack(program, records_on_entry);
       ReportSheetTooLarge(program.services, refused.first, refused.second, "この変更はできません");
       return false;
     }
-    const auto [x, y] = *place;
+    const auto x = static_cast<int32_t>(place->x);
+    const auto y = static_cast<int32_t>(place->y);
     if (in_sheet && in_clean_sheet) {
       in_clean_sheet->Keep(Rect{x, y, w, h});  // already where it belongs
     } else if (in_sheet) {
@@ -630,12 +558,11 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
     record.Height = h;
     record.X = x;
     record.Y = y;
-    Advance(packing, record);
   }
 
   sheet.picMain.PaintPictures(sheet.picMain_Dump, from_clean_sheet);
   if (in_clean_sheet) in_clean_sheet->ClearAroundKept();
-  FinishComposition(program, packing.lowest_bottom, unreadable, unreadable_files);
+  FinishComposition(program, static_cast<int32_t>(packing.lowest_bottom()), unreadable, unreadable_files);
   return true;
 }
 

@@ -3,6 +3,7 @@
 // rows of the sheet's width.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/program.h"
@@ -22,6 +23,12 @@ constexpr bool SheetSizeAllowed(int64_t width, int64_t height) {
 }
 // Tells the user that a sheet of that size cannot be made, and what became of the request.
 void ReportSheetTooLarge(Services& services, int64_t width, int64_t height, const std::string& outcome);
+
+// The size of the sheet that composing the catalogue makes, laid out from the pictures in the
+// sheet and the headers of those still to be read, without decoding any, so that a sheet past
+// the size limit is refused before anything is read or moved. A picture whose header cannot
+// be read takes no place: composing drops it.
+std::pair<int64_t, int64_t> LaidOutSheetSize(const Program& program);
 
 // A read size from a catalogue file or the settings store that no cell can have (under 1 x 1,
 // or a cell past the sheet size limit) becomes the default 80 x 80, so that 0 x 0 cells and

@@ -1,6 +1,7 @@
 #include "catalogue/editing.h"
 
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -107,15 +108,25 @@ void Map_Change(Program& program) {
   if (files.empty()) return;
   const std::string& path = files.front();
   program.state.PictureFolder = FolderOf(path);
-  // Checked here, not left to the rebuild: the rebuild would drop the record, and with it
-  // the picture the user only meant to replace.
-  if (std::holds_alternative<PictureError>(ReadPictureFile(path, program.state.settings.Mask_Back_Color))) {
-    ReportUnreadablePictures(program.services, {path}, "変更しませんでした");
-    return;
-  }
   ProgramState& state = program.state;
   std::vector<ImageRecord> records_before = state.catalogue.records();
   state.catalogue[state.selection.First()] = NewRecord(path);
+  // Checked here, not left to the rebuild: the rebuild would drop the record, and with it
+  // the picture the user only meant to replace. The header comes first, so that a sheet
+  // too large is refused before the picture is decoded.
+  const bool unreadable = std::holds_alternative<PictureError>(ReadPictureSize(path));
+  const auto [width, height] = unreadable ? std::pair<int64_t, int64_t>{} : LaidOutSheetSize(program);
+  const bool too_large = !SheetSizeAllowed(width, height);
+  if (unreadable || too_large ||
+      std::holds_alternative<PictureError>(ReadPictureFile(path, state.settings.Mask_Back_Color))) {
+    state.catalogue.records() = std::move(records_before);
+    if (too_large) {
+      ReportSheetTooLarge(program.services, width, height, "この変更はできません");
+    } else {
+      ReportUnreadablePictures(program.services, {path}, "変更しませんでした");
+    }
+    return;
+  }
   ComposeOrUndo(program, std::move(records_before), state.selection);
 }
 

@@ -262,6 +262,13 @@ bool LoadSheet(Program& program, const SheetFiles& files) {
     ReportOpenFailure(services, "画像情報ファイル「" + gat_path + "」を読み込めません！");
     return false;
   }
+  // A sheet past the limit is refused from its headers, before its pixels cost anything.
+  if (const PictureSizeResult header = ReadBmpSize(bmp_path); const auto* size = std::get_if<PictureSize>(&header)) {
+    if (!SheetSizeAllowed(size->width, size->height)) {
+      ReportSheetTooLarge(services, size->width, size->height, "読み込めません");
+      return false;
+    }
+  }
   // Decoded as it is read: the file's bytes and the sheet are not held at once.
   BmpResult bitmap = ReadBmpFile(bmp_path);
   if (std::holds_alternative<BmpError>(bitmap) && parsed.contents.records.empty()) {

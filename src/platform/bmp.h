@@ -53,6 +53,14 @@ using BmpReadAt = std::function<bool(size_t offset, size_t size, uint8_t* into)>
 std::optional<BmpResult> DecodeBmpStreamed(const uint8_t* start, size_t available, size_t size,
                                            const BmpReadAt& read_at);
 
+// The picture's size from the file's first `available` bytes (at least the headers, or the
+// whole file) of `size`: refused exactly where DecodeBmp would refuse the headers, so a size
+// given here is the size DecodeBmp gives unless the palette or the pixels are damaged.
+PictureSizeResult BmpSize(const uint8_t* start, size_t available, size_t size);
+
+// A BMP file's size from its headers, as BmpSize gives it.
+PictureSizeResult ReadBmpSize(const std::string& path);
+
 // Reads and decodes a BMP file; a file that cannot be read gives its reason as a BmpError. A
 // large file is decoded as it is read.
 BmpResult ReadBmpFile(const std::string& path);

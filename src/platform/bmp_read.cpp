@@ -27,6 +27,7 @@ constexpr uint32_t kV5HeaderSize = 124;
 constexpr uint32_t kOs2MinHeaderSize = 16;  // OS/2 2.x headers may stop after any field
 constexpr uint32_t kOs2MaxHeaderSize = 64;
 constexpr uint32_t kMaskedInfoHeaderSize = 52;  // 40 bytes plus the three colour masks
+constexpr size_t kHeadersMostBytes = kFileHeaderSize + kV5HeaderSize;
 
 // Compression codes. OS/2 2.x headers use 3 and 4 for their own Huffman and RLE24 codings.
 constexpr uint32_t kRgb = 0;
@@ -139,8 +140,14 @@ class BmpReader {
  public:
   BmpReader(const uint8_t* data, size_t size) : data_(data), size_(size), available_(size) {}
   // A file of `size` bytes whose first `available` are at `data`; `read_at` reads the rest.
-  BmpReader(const uint8_t* data, size_t available, size_t size, const BmpReadAt& read_at)
-      : data_(data), size_(size), available_(available), read_at_(&read_at) {}
+  BmpReader(const uint8_t* data, size_t available, size_t size, const BmpReadAt* read_at)
+      : data_(data), size_(size), available_(available), read_at_(read_at) {}
+
+  PictureSizeResult ReadSize() {
+    if (available_ < std::min(size_, kHeadersMostBytes)) return PictureError{"the headers were not read"};
+    if (!ReadFileHeader() || !ReadInfoHeader() || !CheckFormat()) return PictureError{error_};
+    return PictureSize{width_, height_};
+  }
 
   BmpResult Read() {
     if (!ReadFileHeader() || !ReadInfoHeader() || !CheckFormat() || !ReadMasks() || !ReadPalette() || !LocatePixels())
@@ -151,7 +158,7 @@ class BmpReader {
   // Nothing when the file must be read whole: its headers reach beyond the bytes at hand, or
   // its pixels are run-length coded.
   std::optional<BmpResult> ReadStreamed() {
-    if (available_ < kFileHeaderSize + kV5HeaderSize + 16 + 256 * 4) return std::nullopt;
+    if (available_ < kHeadersMostBytes + 16 + 256 * 4) return std::nullopt;
     if (!ReadFileHeader() || !ReadInfoHeader() || !CheckFormat() || !ReadMasks() || !ReadPalette() || !LocatePixels())
       return BmpError{error_};
     if (IsRle()) return std::nullopt;
@@ -499,7 +506,11 @@ BmpResult DecodeBmp(const uint8_t* data, size_t size) { return BmpReader(data, s
 
 std::optional<BmpResult> DecodeBmpStreamed(const uint8_t* start, size_t available, size_t size,
                                            const BmpReadAt& read_at) {
-  return BmpReader(start, available, size, read_at).ReadStreamed();
+  return BmpReader(start, available, size, &read_at).ReadStreamed();
+}
+
+PictureSizeResult BmpSize(const uint8_t* start, size_t available, size_t size) {
+  return BmpReader(start, available, size, nullptr).ReadSize();
 }
 
 }  // namespace moz

@@ -46,4 +46,11 @@ struct PictureError {
 
 using PictureResult = std::variant<Image, PictureError>;
 
+// A picture's size as its headers give it, read without its pixels.
+struct PictureSize {
+  int32_t width = 0;
+  int32_t height = 0;
+};
+using PictureSizeResult = std::variant<PictureSize, PictureError>;
+
 }  // namespace moz

@@ -1,5 +1,7 @@
 #include "platform/picture_file.h"
 
+#include <algorithm>
+
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "platform/png.h"
@@ -35,6 +37,18 @@ PictureResult ReadFile(const std::string& path, Decode decode) {
   return decode(file.ReadAll());
 }
 
+// `size_of(head, available, file_size)` on the file's first bytes.
+template <typename SizeOf>
+PictureSizeResult ReadSize(const std::string& path, SizeOf size_of) {
+  std::string reason;
+  const FileForReading file(path, &reason);
+  if (!file.ok()) return PictureError{reason};
+  uint8_t head[kSizeHeadBytes];
+  const size_t available = std::min(file.size(), sizeof head);
+  if (!file.ReadAt(0, available, head)) return PictureError{"the file could not be read"};
+  return size_of(head, available, file.size());
+}
+
 }  // namespace
 
 BmpResult ReadBmpFile(const std::string& path) {
@@ -45,6 +59,15 @@ PictureResult DecodePicture(const uint8_t* data, size_t size, Colour transparent
   if (HasPngSignature(data, size)) return DecodePng(data, size, transparent);
   return DecodeBmp(data, size);
 }
+
+PictureSizeResult PictureSizeOf(const uint8_t* start, size_t available, size_t size) {
+  if (HasPngSignature(start, available)) return PngSize(start, available, size);
+  return BmpSize(start, available, size);
+}
+
+PictureSizeResult ReadPictureSize(const std::string& path) { return ReadSize(path, PictureSizeOf); }
+
+PictureSizeResult ReadBmpSize(const std::string& path) { return ReadSize(path, BmpSize); }
 
 PictureResult ReadPictureFile(const std::string& path, Colour transparent) {
   return ReadFile(path, [transparent](const std::vector<uint8_t>& bytes) { return DecodePicture(bytes, transparent); });

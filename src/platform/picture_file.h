@@ -23,6 +23,16 @@ inline PictureResult DecodePicture(const std::vector<uint8_t>& bytes, Colour tra
   return DecodePicture(bytes.data(), bytes.size(), transparent);
 }
 
+// Enough of a file's first bytes for any header of either format that gives the size.
+inline constexpr size_t kSizeHeadBytes = 512;
+
+// A picture's size from the first `available` bytes (kSizeHeadBytes, or the whole file when
+// shorter) of a file of `size`, without decoding it: DecodePicture of the whole file gives a
+// picture of this size or an error, and an error here is one DecodePicture gives too.
+PictureSizeResult PictureSizeOf(const uint8_t* start, size_t available, size_t size);
+// The same for a file, or the reason it cannot be read.
+PictureSizeResult ReadPictureSize(const std::string& path);
+
 // Reads and decodes a picture file; a file that cannot be read gives its reason as an error.
 PictureResult ReadPictureFile(const std::string& path, Colour transparent);
 

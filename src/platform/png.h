@@ -24,6 +24,10 @@ bool HasPngSignature(const uint8_t* data, size_t size);
 // sizes beyond what the BMP reader accepts or what the file's length can hold compressed.
 PictureResult DecodePng(const uint8_t* data, size_t size, Colour transparent);
 
+// The picture's size from the file's first `available` bytes (at least the header chunk) of
+// `size`, refused where DecodePng would refuse the header.
+PictureSizeResult PngSize(const uint8_t* start, size_t available, size_t size);
+
 // Where the bytes of a PNG go as they are made; false stops the writing.
 using PngSink = std::function<bool(const uint8_t* data, size_t size)>;
 

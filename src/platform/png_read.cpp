@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <variant>
 
 #include "platform/bmp.h"
 #include "platform/png.h"
@@ -57,31 +58,54 @@ void ToColours(Image& image, Colour transparent) {
   }
 }
 
+// A PNG whose header has been read, and that header.
+struct Opened {
+  Context ctx;
+  spng_ihdr ihdr;
+};
+
+// The first `available` bytes of a file of `size`, its header read and refused when it asks for
+// more pixels than this program accepts or than the file can hold.
+std::variant<Opened, PictureError> Open(const uint8_t* data, size_t available, size_t size) {
+  if (!HasPngSignature(data, available)) return PictureError{"not a PNG file"};
+  Context ctx(spng_ctx_new(0));
+  if (!ctx) return PictureError{"out of memory"};
+  spng_set_image_limits(ctx.get(), kBmpMaxSide, kBmpMaxSide);
+  spng_set_chunk_limits(ctx.get(), size, kMaxAncillaryBytes);
+  spng_set_png_buffer(ctx.get(), data, available);
+  spng_ihdr ihdr{};
+  if (const int error = spng_get_ihdr(ctx.get(), &ihdr)) return Refused("bad header", error);
+  const uint64_t pixels = uint64_t{ihdr.width} * ihdr.height;
+  if (pixels > static_cast<uint64_t>(kBmpMaxPixels)) return PictureError{"picture too large"};
+  if (LeastPixelBytes(ihdr) > kMaxDeflateRatio * size) return PictureError{"pixel data larger than the file can hold"};
+  return Opened{std::move(ctx), ihdr};
+}
+
 }  // namespace
 
 bool HasPngSignature(const uint8_t* data, size_t size) {
   return size >= sizeof kSignature && std::memcmp(data, kSignature, sizeof kSignature) == 0;
 }
 
-PictureResult DecodePng(const uint8_t* data, size_t size, Colour transparent) {
-  if (!HasPngSignature(data, size)) return PictureError{"not a PNG file"};
-  Context ctx(spng_ctx_new(0));
-  if (!ctx) return PictureError{"out of memory"};
-  spng_set_image_limits(ctx.get(), kBmpMaxSide, kBmpMaxSide);
-  spng_set_chunk_limits(ctx.get(), size, kMaxAncillaryBytes);
-  spng_set_png_buffer(ctx.get(), data, size);
+PictureSizeResult PngSize(const uint8_t* start, size_t available, size_t size) {
+  std::variant<Opened, PictureError> opened = Open(start, available, size);
+  if (auto* error = std::get_if<PictureError>(&opened)) return std::move(*error);
+  const spng_ihdr& ihdr = std::get<Opened>(opened).ihdr;
+  return PictureSize{static_cast<int32_t>(ihdr.width), static_cast<int32_t>(ihdr.height)};
+}
 
-  spng_ihdr ihdr{};
-  if (const int error = spng_get_ihdr(ctx.get(), &ihdr)) return Refused("bad header", error);
+PictureResult DecodePng(const uint8_t* data, size_t size, Colour transparent) {
+  std::variant<Opened, PictureError> opened = Open(data, size, size);
+  if (auto* error = std::get_if<PictureError>(&opened)) return std::move(*error);
+  spng_ctx* ctx = std::get<Opened>(opened).ctx.get();
+  const spng_ihdr& ihdr = std::get<Opened>(opened).ihdr;
   const uint64_t pixels = uint64_t{ihdr.width} * ihdr.height;
-  if (pixels > static_cast<uint64_t>(kBmpMaxPixels)) return PictureError{"picture too large"};
-  if (LeastPixelBytes(ihdr) > kMaxDeflateRatio * size) return PictureError{"pixel data larger than the file can hold"};
 
   Image image(static_cast<int32_t>(ihdr.width), static_cast<int32_t>(ihdr.height));
-  if (const int error = spng_decode_image(ctx.get(), image.pixels.data(), pixels * 4, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS)) {
+  if (const int error = spng_decode_image(ctx, image.pixels.data(), pixels * 4, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS)) {
     return Refused("bad pixel data", error);
   }
-  if (const int error = spng_decode_chunks(ctx.get())) return Refused("bad end of file", error);
+  if (const int error = spng_decode_chunks(ctx)) return Refused("bad end of file", error);
   ToColours(image, transparent);
   return image;
 }

@@ -183,6 +183,42 @@ TEST_F(Editing, AnAdditionPastTheSheetSizeLimitIsRefusedAndChangesNothing) {
   }
 }
 
+// The sheet is laid out from the new pictures' headers before any is decoded: pictures whose
+// pixels are missing are refused for the size of the whole sheet they would make, not read.
+TEST_F(Editing, ASheetTooLargeIsRefusedFromThePicturesHeadersNamingTheWholeSheet) {
+  struct Case {
+    const char* name;
+    int item;
+    std::vector<std::pair<int32_t, int32_t>> pictures;
+    const char* size;  // of the whole sheet, as the message names it
+  };
+  const std::vector<Case> cases = {
+      {"three added below the row of five", kEditAdd, {{100, 30000}, {100, 30000}, {100, 30000}}, "100 x 90010"},
+      {"one inserted, widening the sheet", kEditInsert, {{8192, 8193}}, "8192 x 8213"},
+      {"one replacing picture 2, widening the sheet", kEditChange, {{8192, 8193}}, "8192 x 8213"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> files;
+    for (const auto& [w, h] : c.pictures) {
+      files.push_back(fx.dir.File("big" + std::to_string(files.size()) + ".bmp"));
+      ASSERT_TRUE(WriteFileAtomically(files.back(), test::HeadersOnlyBmp(w, h)));
+    }
+    const std::vector<ImageRecord> before = fx.program.state.catalogue.records();
+    const Image sheet_before = fx.program.sheet.picMain_Dump.picture();
+    const size_t messages = fx.services.Messages().size();
+    Select({2});
+    fx.services.QueueOpenFiles(files);
+    Edit_Click(fx.program, c.item);
+    EXPECT_EQ(fx.program.state.catalogue.records(), before);
+    EXPECT_EQ(Selected(), (std::vector<int32_t>{2}));
+    EXPECT_EQ(fx.program.sheet.picMain_Dump.picture(), sheet_before);
+    ASSERT_EQ(fx.services.Messages().size(), messages + 1);
+    EXPECT_EQ(fx.services.Messages().back().title, "シートサイズエラー");
+    EXPECT_NE(fx.services.Messages().back().text.find(c.size), std::string::npos) << fx.services.Messages().back().text;
+  }
+}
+
 TEST_F(Editing, DeleteAnsweredNoChangesNothing) {
   Select({2});
   fx.services.QueueAnswer(kAnswerNo);

@@ -434,6 +434,15 @@ TEST_F(FailedOpen, BadInputIsReportedAndChangesNothing) {
   }
 }
 
+// A sheet bitmap past the size limit is refused from its headers, before its pixels are read.
+TEST_F(FailedOpen, ASheetBitmapTooLargeIsRefusedFromItsHeaders) {
+  ASSERT_TRUE(WriteFileAtomically(Path(".Bmp"), test::HeadersOnlyBmp(8192, 8193)));
+  EXPECT_FALSE(OpenSheet(before.program, fx.program.state.CurrentFile));
+  ExpectNothingChangedAndOneMessage();
+  EXPECT_EQ(before.services.Messages().back().title, "シートサイズエラー");
+  EXPECT_NE(before.services.Messages().back().text.find("8192 x 8193"), std::string::npos);
+}
+
 // Runs `body` with the effective user of nobody when running as root, so that file
 // permissions apply as they do to an ordinary user.
 template <typename Body>

@@ -72,7 +72,8 @@ void ExpectHolds(const std::string& text, const std::string& part, const std::st
   }
 }
 
-// 700 cells of 10 x 100 on a sheet 10 wide: a sheet no reader would open again.
+// 700 cells of 10 x 100 on a sheet 10 wide: a sheet no reader would open again, named whole
+// (70,000 high), not where the packing passed the limit.
 std::vector<std::string> NarrowSheetOfManyCells() {
   std::vector<std::string> args = {"--width", "10", "--cell", "10x100", "big"};
   args.insert(args.end(), 700, "a.bmp");
@@ -102,7 +103,7 @@ TEST_F(PackProcess, ExitCodesAndStreams) {
       {{"--info", "gone.Gat"}, 1, "", "cannot read the catalogue 'gone.Gat'"},
       {{"--info", "a.bmp"}, 1, "", "'a.bmp' is not a catalogue file"},
       {{"--cell", "65535x65535", "big", "a.bmp"}, 1, "", "上限"},
-      {NarrowSheetOfManyCells(), 1, "", "10 x 65600 ピクセルになり、上限"},
+      {NarrowSheetOfManyCells(), 1, "", "10 x 70000 ピクセルになり、上限"},
   };
   for (const Case& c : cases) {
     const Finished run = Run(c.args);

@@ -2,7 +2,9 @@
 // Small BMP pictures written into a temporary folder, and a program whose sheet is shown,
 // for tests of the sheet core.
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "catalogue/program.h"
 #include "platform/bmp.h"
@@ -14,6 +16,18 @@ namespace moz::test {
 
 // The colour of picture i in these tests: distinct from each other and from the backgrounds.
 constexpr Colour PictureColour(int i) { return Rgb(20 + 10 * i, 200, 3 * i); }
+
+// A 24-bit BMP of w by h with its headers and no pixels: its size reads, its pixels do not,
+// so a refusal by size that it meets shows that nothing was decoded.
+inline std::vector<uint8_t> HeadersOnlyBmp(int32_t w, int32_t h) {
+  std::vector<uint8_t> bytes(kBmp24HeaderSize);
+  PutBmp24Headers(bytes.data(), w, h);
+  const auto file_size = static_cast<uint8_t>(kBmp24HeaderSize);
+  std::fill(bytes.begin() + 2, bytes.begin() + 6, uint8_t{0});  // the file's size: what is there
+  bytes[2] = file_size;
+  std::fill(bytes.begin() + 34, bytes.begin() + 38, uint8_t{0});  // the pixels' size: not given
+  return bytes;
+}
 
 class SheetFixture {
  public:
