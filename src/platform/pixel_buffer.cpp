@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -14,17 +15,39 @@ namespace {
 // From this size on a buffer gets a mapping of its own: below it, growing by copying costs
 // little, and a mapping per picture would only add system calls.
 constexpr size_t kMappedBytes = size_t{1} << 20;
+// A mapping reserves address space for at least this much, aligned to the 2 MiB pages the
+// kernel can give it: a sheet then grows where it lies, without a system call, and takes one
+// page fault per 2 MiB instead of per 4 KiB. Reserved space costs no memory until written.
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kReservedBytes = size_t{512} << 20;
 
 size_t PageSize() {
   static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
   return page;
 }
 
-size_t WholePages(size_t bytes) { return (bytes + PageSize() - 1) / PageSize() * PageSize(); }
+size_t RoundUp(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * unit; }
+
+size_t WholePages(size_t bytes) { return RoundUp(bytes, PageSize()); }
 
 size_t BytesOf(size_t count) {
   if (count > SIZE_MAX / sizeof(uint32_t)) throw std::bad_alloc();
   return count * sizeof(uint32_t);
+}
+
+// `bytes` of address space starting on a 2 MiB boundary, asking for 2 MiB pages; nothing when
+// the system refuses it.
+void* Reserve(size_t bytes) {
+  const size_t asked = bytes + kHugePage;
+  void* got = ::mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (got == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<uintptr_t>(got);
+  const uintptr_t aligned = RoundUp(start, kHugePage);
+  if (aligned != start) ::munmap(got, aligned - start);
+  const uintptr_t end = start + asked;
+  if (end != aligned + bytes) ::munmap(reinterpret_cast<void*>(aligned + bytes), end - aligned - bytes);
+  ::madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
 }
 
 }  // namespace
@@ -41,35 +64,37 @@ void PixelBuffer::resize(size_t count, uint32_t fill) {
 
 void PixelBuffer::Reallocate(size_t capacity) {
   const size_t bytes = BytesOf(capacity);
-  void* moved = nullptr;
-  if (mapped_) {
-    moved = ::mremap(data_, BytesOf(capacity_), WholePages(bytes), MREMAP_MAYMOVE);
-    if (moved == MAP_FAILED) throw std::bad_alloc();
-  } else if (bytes >= kMappedBytes) {
-    moved = ::mmap(nullptr, WholePages(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (moved == MAP_FAILED) throw std::bad_alloc();
-    if (size_ != 0) std::memcpy(moved, data_, BytesOf(size_));
-    std::free(data_);
-    mapped_ = true;
-  } else {
-    moved = std::realloc(data_, bytes);
+  if (!mapped_ && bytes < kMappedBytes) {
+    void* moved = std::realloc(data_, bytes);
     if (!moved) throw std::bad_alloc();
+    data_ = static_cast<uint32_t*>(moved);
+    capacity_ = capacity;
+    return;
   }
+  // Past the reservation: a new one, twice as large as asked (or just large enough, where the
+  // system counts reserved space as used), takes the pixels.
+  size_t reserved = std::max(RoundUp(2 * bytes, kHugePage), kReservedBytes);
+  void* moved = Reserve(reserved);
+  if (!moved) {
+    reserved = RoundUp(bytes, kHugePage);
+    moved = Reserve(reserved);
+  }
+  if (!moved) throw std::bad_alloc();
+  const size_t size = size_;
+  if (size != 0) std::memcpy(moved, data_, BytesOf(size));
+  Free();
   data_ = static_cast<uint32_t*>(moved);
-  capacity_ = mapped_ ? WholePages(bytes) / sizeof(uint32_t) : capacity;
+  size_ = size;
+  capacity_ = reserved / sizeof(uint32_t);
+  mapped_ = true;
 }
 
 void PixelBuffer::Release(size_t keep) {
+  // The whole pages past `keep` go back to the system; the address space stays reserved.
   const size_t kept_bytes = WholePages(BytesOf(keep));
-  const size_t mapped_bytes = BytesOf(capacity_);
-  if (kept_bytes >= mapped_bytes) return;
-  if (kept_bytes == 0) {
-    Free();
-    return;
-  }
-  // Shrinking in place never moves the mapping.
-  if (::mremap(data_, mapped_bytes, kept_bytes, 0) == MAP_FAILED) return;
-  capacity_ = kept_bytes / sizeof(uint32_t);
+  const size_t used_bytes = WholePages(BytesOf(size_));
+  if (kept_bytes >= used_bytes) return;
+  ::madvise(reinterpret_cast<uint8_t*>(data_) + kept_bytes, used_bytes - kept_bytes, MADV_DONTNEED);
 }
 
 void PixelBuffer::CopyFrom(const PixelBuffer& other) {

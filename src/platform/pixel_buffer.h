@@ -1,9 +1,9 @@
 #pragma once
-// The pixels of an image. A buffer of a sheet's size lives in a memory mapping of its own,
-// which the kernel enlarges by moving page tables rather than bytes, so a sheet that grows row
-// by row is never held twice while it grows, and the room reserved ahead costs no memory until
-// it is written. Cutting such a buffer gives its whole pages back. Small buffers come from the
-// heap.
+// The pixels of an image. A buffer of a sheet's size lives in a memory mapping of its own with
+// address space reserved far ahead, on 2 MiB pages where the kernel has them, so a sheet that
+// grows row by row grows where it lies, is never held twice while it grows, and the room
+// reserved ahead costs no memory until it is written. Cutting such a buffer gives its whole
+// pages back. Small buffers come from the heap.
 
 #include <cstddef>
 #include <cstdint>

@@ -26,7 +26,9 @@ TEST(PixelBuffer, GrowingKeepsThePixelsAndFillsTheNewOnes) {
   EXPECT_EQ(b[0], 1u);
   EXPECT_TRUE(Holds(b, 1, kSmall, 7));
   EXPECT_TRUE(Holds(b, kSmall, kLarge, 9));
-  b.resize(2 * kLarge + 5, 3);  // a mapping moved or enlarged
+  const uint32_t* at = b.data();
+  b.resize(2 * kLarge + 5, 3);
+  EXPECT_EQ(b.data(), at) << "a mapping grows where it lies, keeping its large pages whole";
   EXPECT_EQ(b[0], 1u);
   EXPECT_TRUE(Holds(b, kSmall, kLarge, 9));
   EXPECT_TRUE(Holds(b, kLarge, 2 * kLarge + 5, 3));
