@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalogue/move_plan.h"
+#include "catalogue/pictures_ahead.h"
 #include "catalogue/row_packing.h"
 #include "platform/picture_file.h"
 
@@ -69,27 +70,39 @@ void FitIntoCell(const SheetSettings& s, Colour back, Surface& work, const Surfa
   }
 }
 
-// Produces a picture to be read from its file on picMain_Work; false when the file cannot be
-// read as a picture.
-bool ReadNewPicture(Program& program, ImageRecord& record) {
+// Loads a decoded picture on `surface` at its own size, as loading its file would.
+bool LoadAtItsSize(Surface& surface, PictureResult picture) {
+  Image* image = std::get_if<Image>(&picture);
+  if (!image) return false;
+  surface.SetAutoSize(true);
+  surface.SetPicture(std::move(*image));
+  surface.SetAutoSize(false);
+  surface.Snapshot();
+  return true;
+}
+
+// The files of the pictures still to be read, in catalogue order, decoded ahead.
+PicturesAhead NewPicturesOf(const ProgramState& state) {
+  std::vector<std::string> files;
+  for (const ImageRecord& r : state.catalogue.records()) {
+    if (r.State == kStateToRead) files.push_back(r.FileName);
+  }
+  return PicturesAhead(std::move(files), state.settings.Mask_Back_Color);
+}
+
+// Produces the next picture to be read on picMain_Work; false when its file cannot be read as
+// a picture.
+bool ReadNewPicture(Program& program, PicturesAhead& pictures, ImageRecord& record) {
   SheetSurfaces& sheet = program.sheet;
   const SheetSettings& s = program.state.settings;
   Surface& work = sheet.picMain_Work;
   if (s.Read_Syu == 0) {
-    work.SetAutoSize(true);
-    const bool loaded = work.Load(record.FileName, s.Mask_Back_Color).ok;
-    work.SetAutoSize(false);
-    if (!loaded) return false;
-    work.Snapshot();
+    if (!LoadAtItsSize(work, pictures.Next())) return false;
     record.Width = work.Width();
     record.Height = work.Height();
   } else {
     Surface& work2 = sheet.picMain_Work2;
-    work2.SetAutoSize(true);
-    const bool loaded = work2.Load(record.FileName, s.Mask_Back_Color).ok;
-    work2.SetAutoSize(false);
-    if (!loaded) return false;
-    work2.Snapshot();
+    if (!LoadAtItsSize(work2, pictures.Next())) return false;
     record.Width = s.Size_W;
     record.Height = s.Size_H;
     work.Resize(s.Size_W, s.Size_H);
@@ -407,6 +420,7 @@ std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<I
     return std::nullopt;
   };
 
+  PicturesAhead pictures = NewPicturesOf(state);
   const int64_t most_new_pixels = int64_t{width} * height / 4;
   int64_t new_pixels = 0;
   std::vector<std::optional<Image>> new_pictures(records.size());  // and those set aside
@@ -423,7 +437,7 @@ std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<I
     if (in_sheet) {
       from[i] = Rect{record.X, record.Y, std::max(record.Width, 0), std::max(record.Height, 0)};
       kept.push_back(i);
-    } else if (ReadNewPicture(program, record)) {
+    } else if (ReadNewPicture(program, pictures, record)) {
       new_pictures[i] = sheet.picMain_Work.picture();
       new_pixels += int64_t{record.Width} * record.Height;
       if (new_pixels > most_new_pixels) return give_up();
@@ -510,6 +524,7 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
   sheet.picMain_Work.SetBackColor(sheet.picMain.BackColor());
   sheet.picMain_Work2.SetBackColor(sheet.picMain.BackColor());
 
+  PicturesAhead pictures = NewPicturesOf(state);
   RowPacking packing(sheet.picMain.Width(), sheet.picMain.Height());
   std::vector<int32_t> unreadable;
   std::vector<std::string> unreadable_files;
@@ -521,7 +536,7 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
     const bool in_sheet = record.State != kStateToRead;
     if (!in_sheet && in_clean_sheet) in_clean_sheet->ClearAroundKept();
     if (!in_sheet) {
-      if (!ReadNewPicture(program, record)) {
+      if (!ReadNewPicture(program, pictures, record)) {
         unreadable.push_back(i);
         unreadable_files.push_back(record.FileName);
         continue;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <variant>
 
@@ -15,6 +16,7 @@
 #include "platform/bmp.h"
 #include "platform/little_endian.h"
 #include "platform/save_set.h"
+#include "platform/second_thread.h"
 
 namespace moz {
 
@@ -36,9 +38,16 @@ std::string WriteFailureText(int error) {
   }
 }
 
-// Stages one file of the save, its bytes handed to the writer by the function given; reports a
-// failure.
-using StageFile = std::function<bool(const std::string& path, const std::function<bool(StagedWriter&)>& write)>;
+// A file of the save that could not be staged, and why.
+struct StageFailure {
+  std::string path;
+  IoResult result;
+};
+
+std::optional<StageFailure> FailureOf(const std::string& path, IoResult staged) {
+  if (staged) return std::nullopt;
+  return StageFailure{path, std::move(staged)};
+}
 
 // Every spelling of `base` + `extension` but `keep`, for removal with the save.
 void RemoveOtherSpellings(SaveSet& files, const std::string& base, const std::string& extension,
@@ -172,24 +181,24 @@ void CutToUsedWidth(SheetSurfaces& sheet, int32_t width) {
 }
 
 // The 24-bit bitmap of the clean sheet with every pixel passed through `map`, written straight
-// to its staged file in blocks of rows.
+// to its staged file in blocks of rows; the failure, if it fails.
 template <typename Map>
-bool StageBitmap(const StageFile& stage, const std::string& path, const Image& clean, Map map) {
-  return stage(path, [&](StagedWriter& writer) {
+std::optional<StageFailure> StageBitmap(SaveSet& files, const std::string& path, const Image& clean, Map map) {
+  return FailureOf(path, files.Stage(path, [&](StagedWriter& writer) {
     return WriteBmp24(clean, map, [&writer](const uint8_t* data, size_t size) { return writer.Write(data, size); });
-  });
+  }));
 }
 
 // The mask and display bitmaps, each made straight from the clean sheet: the same pixels as
 // Mask_Make's mask and the display made from it by an inverted copy and an OR, without three
 // more sheet-sized surfaces and the 1-bit file in between.
-bool StageMaskAndDisplay(Program& program, const StageFile& stage) {
+std::optional<StageFailure> StageMaskAndDisplay(const Program& program, SaveSet& files) {
   const Image& clean = program.sheet.picMain_Dump.picture();
   const std::string& base = program.state.CurrentFile;
   const auto transparent = static_cast<uint32_t>(program.state.settings.Mask_Back_Color & kRgbMask);
   constexpr uint32_t kWhite = 0xFFFFFF;
-  return StageBitmap(stage, base + ".Msk", clean, MaskPixel{transparent}) &&
-         StageBitmap(stage, base + ".Dsp", clean, [transparent](uint32_t c) { return c == transparent ? kWhite : c; });
+  if (auto failed = StageBitmap(files, base + ".Msk", clean, MaskPixel{transparent})) return failed;
+  return StageBitmap(files, base + ".Dsp", clean, [transparent](uint32_t c) { return c == transparent ? kWhite : c; });
 }
 
 }  // namespace
@@ -211,16 +220,20 @@ bool SaveSheet(Program& program, const StageMoreFiles& stage_more) {
 
   const std::string& base = state.CurrentFile;
   SaveSet files(base);
-  const StageFile stage = [&](const std::string& path, const std::function<bool(StagedWriter&)>& write) {
-    IoResult written = files.Stage(path, write);
-    if (!written) ReportSaveFailure(program.services, path, written);
-    return written.ok;
-  };
   const SheetFiles targets = SaveTargets(state);
-  bool ok = StageBitmap(stage, targets.bitmap, sheet.picMain_Dump.picture(), [](uint32_t c) { return c; });
-  if (ok && state.settings.Mask != 0) ok = StageMaskAndDisplay(program, stage);
+  // Most of a save is the system copying the bitmaps' bytes: with the mask option, the mask and
+  // display bitmaps are written beside the sheet bitmap, on a second thread.
+  std::optional<StageFailure> masks_failed;
+  std::optional<SecondThread> masks;
+  if (state.settings.Mask != 0) masks.emplace([&] { masks_failed = StageMaskAndDisplay(program, files); });
+  std::optional<StageFailure> staging_failed =
+      StageBitmap(files, targets.bitmap, sheet.picMain_Dump.picture(), [](uint32_t c) { return c; });
+  if (masks) masks->Wait();
+  if (!staging_failed) staging_failed = std::move(masks_failed);
   const std::vector<uint8_t> catalogue = EncodeCatalogue(state.settings, state.catalogue.records());
-  ok = ok && stage(targets.catalogue, [&](StagedWriter& writer) { return writer.Write(catalogue.data(), catalogue.size()); });
+  if (!staging_failed) staging_failed = FailureOf(targets.catalogue, files.Stage(targets.catalogue, catalogue));
+  if (staging_failed) ReportSaveFailure(program.services, staging_failed->path, staging_failed->result);
+  bool ok = !staging_failed;
   if (ok && stage_more) {
     std::string failed;
     IoResult staged = stage_more(files, &failed);

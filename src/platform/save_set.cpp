@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <utility>
@@ -394,7 +395,11 @@ IoResult SaveSet::Stage(const std::string& target, const std::function<bool(Stag
   RemoveStrayStagedFiles(target);
   std::string staged;
   IoResult result = WriteStaged(target, write, &staged, false);
-  if (result.ok) entries_.push_back({target, staged, target + kBackupMark, false});
+  if (result.ok) {
+    static std::mutex staging;  // files of a set may be staged on several threads at once
+    const std::lock_guard lock(staging);
+    entries_.push_back({target, staged, target + kBackupMark, false});
+  }
   return result;
 }
 
