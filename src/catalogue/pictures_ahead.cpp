@@ -11,8 +11,8 @@ namespace {
 
 // Decoding stops ahead once this much is waiting, so that a run of large pictures does not
 // pile up; one picture is always let through, however large.
-constexpr size_t kMostBytesAhead = size_t{16} << 20;
-constexpr size_t kMostAhead = 64;
+constexpr size_t kMostBytesAhead = size_t{4} << 20;
+constexpr size_t kMostAhead = 16;
 
 size_t BytesOf(const PictureResult& picture) {
   const Image* image = std::get_if<Image>(&picture);
