@@ -36,6 +36,8 @@ class QuietServices : public moz::WindowServices {
     return 0;
   }
   void EndProgram() override {}
+  bool HandToRunningCopy(const std::string&) override { return false; }
+  void TakeHandOvers(std::function<void(const std::string&)>) override {}
 
   std::vector<std::string> chosen;
   std::function<void(QDialog&)> on_modal;

@@ -12,6 +12,7 @@
 #include "info/frmSearch.h"
 #include "mainwin/frmMain.h"
 #include "maskview/frmMaskDisp.h"
+#include "platform/qt/qt_text.h"
 #include "platform/shared_files.h"
 
 namespace moz {
@@ -22,6 +23,13 @@ enum MainIndex : int { kMainFile, kMainEdit, kMainSettings, kMainDisp, kMainTool
 
 QString ItemName(const QString& array, int index) { return array + QLatin1Char('_') + QString::number(index); }
 
+// "&1 /work/hero.Gat": the number is the access key, and an "&" of the path is shown as it is.
+QString RecentCaption(size_t index, const std::string& path) {
+  QString shown = ToQt(path);
+  shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  return QStringLiteral("&%1 %2").arg(index + 1).arg(shown);
+}
+
 }  // namespace
 
 MainMenu::MainMenu(QMenuBar& bar, Program& program, WindowServices& services, frmMain& window,
@@ -31,7 +39,8 @@ MainMenu::MainMenu(QMenuBar& bar, Program& program, WindowServices& services, fr
       services_(services),
       window_(window),
       run_settings_dialog_(std::move(run_settings_dialog)),
-      files_(program, services, window, {[this] { run_settings_dialog_(); }, [this] { EnableSheetMenus(); }}) {
+      files_(program, services, window,
+             {[this] { run_settings_dialog_(); }, [this] { EnableSheetMenus(); }, [this] { ShowRecentFiles(); }}) {
   AddItems(AddMenu(bar, QStringLiteral("ﾌｧｲﾙ(&F)"), true), QStringLiteral("mnuFile"),
            {QStringLiteral("新規ﾌｧｲﾙ作成(&N)"), QStringLiteral("既存ﾌｧｲﾙの読み込み(&O)..."), QStringLiteral("-"),
             QStringLiteral("ﾌｧｲﾙの上書き保存(&S)"), QStringLiteral("名前を付けてﾌｧｲﾙの保存(&A)..."),
@@ -107,6 +116,24 @@ void MainMenu::EnableSheetMenus() {
       top_[static_cast<size_t>(i)]->menuAction()->setEnabled(true);
     }
   }
+}
+
+void MainMenu::ShowRecentFiles() {
+  for (QAction* action : recent_actions_) delete action;
+  recent_actions_.clear();
+  const std::vector<std::string>& paths = files_.Recent().Paths();
+  if (paths.empty()) return;
+  QMenu* file_menu = top_[kMainFile];
+  QAction* exit = Item(QStringLiteral("mnuFile"), kFileExit);
+  for (size_t i = 0; i < paths.size(); ++i) {
+    auto* action = new QAction(RecentCaption(i, paths[i]), file_menu);
+    action->setObjectName(ItemName(QStringLiteral("mnuRecent"), static_cast<int>(i)));
+    // Queued: opening may change the list, and so delete this very action.
+    connect(action, &QAction::triggered, this, [this, i] { files_.OpenRecent(i); }, Qt::QueuedConnection);
+    file_menu->insertAction(exit, action);
+    recent_actions_.push_back(action);
+  }
+  recent_actions_.push_back(file_menu->insertSeparator(exit));
 }
 
 bool MainMenu::Refuse(bool refused, const char* text, const char* title) {
