@@ -323,6 +323,7 @@ bool LoadSheet(Program& program, const SheetFiles& files) {
     state.selection.Clear();
   }
   state.Dirty = kNo;
+  program.history.Clear();
   state.CurrentFile = base;
   state.FileSpellings = files;
   if (program.view) {
