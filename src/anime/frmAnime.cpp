@@ -11,11 +11,11 @@
 #include "catalogue/num_check.h"
 #include "catalogue/sheet_files.h"
 #include "decor/gradient.h"
-#include "platform/whole_number.h"
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window_place.h"
+#include "platform/twips.h"
 #include "widgets/num_check_window.h"
 #include "widgets/window_controls.h"
 
@@ -34,7 +34,18 @@ const QString kEndCaption = QStringLiteral("終了(&E)");
 const QString kPauseCaption = QStringLiteral("中断(&C)");
 const QString kResumeCaption = QStringLiteral("再開(&S)");
 
-int Half(int length) { return length / 2; }
+// What the window's outer size takes beyond its contents, in twips: the frame the window system
+// draws, the title bar and the margins. The animation check is as wide as its picture or its
+// panel and this much more, and as high as picture, panel and buttons and this much more; a
+// picture is never so large that the window would pass the screen.
+constexpr double kCheckBesidePictureTwips = 767;
+constexpr double kCheckBesidePanelTwips = 765;
+constexpr double kCheckAboveAndBelowTwips = 1275;
+// The viewers: beside a sheet picture and its buttons, beside a source picture, and above and
+// below either picture with its buttons.
+constexpr double kSheetViewerBesideTwips = 510;
+constexpr double kSourceViewerBesideTwips = 255;
+constexpr double kViewerAboveAndBelowTwips = 1000;
 
 }  // namespace
 
@@ -53,27 +64,19 @@ void ShowPictureViewer(Program& program, WindowServices& services, QWidget* pare
 frmAnime::frmAnime(Program& program, WindowServices& services, QWidget* parent)
     : QDialog(parent), program_(program), services_(services) {
   setObjectName(QStringLiteral("frmAnime"));
-  // A fixed border without minimise and maximise boxes.
   UseFrameWithoutMinMaxBoxes(*this);
   BuildControls();
   Form_Load();
 }
 
-frmAnime::~frmAnime() {
-  // These show surfaces of this window, which go before the child widgets would.
-  delete picAnime;
-  delete picBack_Color;
-}
-
 QRect frmAnime::Twips(int left, int top, int width, int height) const {
-  return TwipsToPixels(program_.state, left, top, width, height);
+  return TwipsOf(program_.state).Rect(left, top, width, height);
 }
 
 void frmAnime::BuildControls() {
   const QRect area = Twips(0, 0, 800, 800);
   picAnime_.SetBackColor(kRgbMask);
   picAnime_.Resize(area.width(), area.height());
-  picAnime = new SurfaceWidget(picAnime_, this);
   picAnime->setObjectName(QStringLiteral("picAnime"));
   picAnime->setFocusPolicy(Qt::NoFocus);
   picAnime->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -122,21 +125,21 @@ void frmAnime::BuildPanel() {
   cmdBack_Color = MakeButton(fraAnime, QStringLiteral("cmdBack_Color"), QStringLiteral("..."), Twips(1155, 225, 250, 255));
   OnCommand(cmdBack_Color, [this] { cmdBack_Color_Click(); });
   const QRect swatch = Twips(1440, 240, 255, 255);
-  swatch_.SetBackColor(kRgbMask);
-  swatch_.Move(swatch.left(), swatch.top());
-  swatch_.Resize(swatch.width(), swatch.height());
-  picBack_Color = new SurfaceWidget(swatch_, fraAnime);
+  picBack_Color = new SurfaceWidget(fraAnime);
+  picBack_Color->surface().SetBackColor(kRgbMask);
+  picBack_Color->surface().Move(swatch.left(), swatch.top());
+  picBack_Color->surface().Resize(swatch.width(), swatch.height());
   picBack_Color->setObjectName(QStringLiteral("picBack_Color"));
   picBack_Color->setFocusPolicy(Qt::NoFocus);
   picBack_Color->setAttribute(Qt::WA_TransparentForMouseEvents);
 
   MakeLabel(picFrame, QStringLiteral("Label3"), QStringLiteral("横幅"), Twips(1920, 765, 405, 180));
   txtSize_W = MakeField(picFrame, QStringLiteral("txtSize_W"), Twips(2385, 720, 800, 270));
-  txtSize_W->SetLeaveCheck([this] { return SizeField_Leave(*txtSize_W, true); });
+  txtSize_W->SetLeaveCheck([this] { return SizeField_Leave(kSideWidth); });
   MakeUnitLabel(picFrame, Indexed("Label2", 2), Twips(3240, 765, 465, 180));
   MakeLabel(picFrame, QStringLiteral("Label4"), QStringLiteral("高さ"), Twips(3795, 765, 405, 180));
   txtSize_H = MakeField(picFrame, QStringLiteral("txtSize_H"), Twips(4200, 720, 800, 270));
-  txtSize_H->SetLeaveCheck([this] { return SizeField_Leave(*txtSize_H, false); });
+  txtSize_H->SetLeaveCheck([this] { return SizeField_Leave(kSideHeight); });
   MakeUnitLabel(picFrame, Indexed("Label2", 4), Twips(5055, 765, 465, 180));
 }
 
@@ -158,14 +161,14 @@ int frmAnime::ButtonHeight() const { return cmdAnime[kOk]->height(); }
 
 int32_t frmAnime::WidthLimit() const {
   const ScreenMetrics screen = services_.Screen();
-  return static_cast<int32_t>(RoundHalfEven((screen.width_twips - 765.0) / program_.state.PixelTwipsX));
+  return PixelsOfTwips(screen.width_twips - kCheckBesidePanelTwips, program_.state.PixelTwipsX);
 }
 
 int32_t frmAnime::HeightLimit() const {
   const ScreenMetrics screen = services_.Screen();
   const double ty = program_.state.PixelTwipsY;
-  return static_cast<int32_t>(
-      RoundHalfEven((screen.height_twips - 1275.0 - (PanelHeight() + ButtonHeight()) * ty) / ty));
+  return PixelsOfTwips(screen.height_twips - kCheckAboveAndBelowTwips - (PanelHeight() + ButtonHeight()) * ty,
+                       program_.state.PixelTwipsY);
 }
 
 void frmAnime::LoadAnimationCheck() {
@@ -193,13 +196,13 @@ void frmAnime::LayOut() {
   const int32_t h = picAnime_.Height();
   const double tx = program_.state.PixelTwipsX;
   const double ty = program_.state.PixelTwipsY;
-  const double outer_width = std::max(w * tx + 767, picFrame->width() * tx + 765);
-  SetSizeTwips(outer_width, (h + ButtonHeight() + PanelHeight()) * ty + 1275);
+  const double outer_width = std::max(w * tx + kCheckBesidePictureTwips, picFrame->width() * tx + kCheckBesidePanelTwips);
+  SetSizeTwips(outer_width, (h + ButtonHeight() + PanelHeight()) * ty + kCheckAboveAndBelowTwips);
 
   const int inner = width();
-  picAnime_.Move(Half(inner - w), kGap);
+  picAnime_.Move((inner - w) / 2, kGap);
   frames_.SetBackground(w, h, back_colour_);
-  const int panel_left = Half(inner - picFrame->width());
+  const int panel_left = (inner - picFrame->width()) / 2;
   const int moved = panel_left - picFrame->x();
   picFrame->move(panel_left, picAnime_.Top() + h + kGap);
   const int buttons_top = picFrame->geometry().bottom() + 1 + kGap;
@@ -284,7 +287,9 @@ void frmAnime::Resume() {
   cmdAnime[kStartStop]->setEnabled(true);
 }
 
-bool frmAnime::SizeField_Leave(CheckedField& field, bool width) {
+bool frmAnime::SizeField_Leave(Side side) {
+  const bool width = side == kSideWidth;
+  CheckedField& field = width ? *txtSize_W : *txtSize_H;
   const QString title = width ? QStringLiteral("表示横幅") : QStringLiteral("表示高さ");
   const int32_t upper = width ? WidthLimit() : HeightLimit();
   if (Num_Check(services_, field.text(), 1, upper, title, field, kNumMessage) != kNumOk) return false;
@@ -301,9 +306,10 @@ bool frmAnime::SizeField_Leave(CheckedField& field, bool width) {
 void frmAnime::txtBack_Color_Change() {
   const QString text = txtBack_Color->text();
   if (Num_Check(services_, text, 0, kRgbMask, QStringLiteral("背景色"), *txtBack_Color, kNumSilent) != kNumOk) return;
-  swatch_.SetBackColor(NumValue(FromQt(text)));
-  swatch_.ClearPicture();
-  back_colour_ = swatch_.BackColor();
+  Surface& swatch = picBack_Color->surface();
+  swatch.SetBackColor(NumValue(FromQt(text)));
+  swatch.ClearPicture();
+  back_colour_ = swatch.BackColor();
   frames_.SetBackground(picAnime_.Width(), picAnime_.Height(), back_colour_);
   DrawFrame();
 }
@@ -335,14 +341,14 @@ bool frmAnime::LoadSheetPicture() {
   const int32_t w = picAnime_.Width();
   const int32_t h = picAnime_.Height();
   const int content = std::max(2 * cmdAnime[kWriteOut]->width() + kGap, w);
-  SetSizeTwips(content * state.PixelTwipsX + 510.0, h * state.PixelTwipsY + 1000.0);
+  SetSizeTwips(content * state.PixelTwipsX + kSheetViewerBesideTwips, h * state.PixelTwipsY + kViewerAboveAndBelowTwips);
   const int inner = width();
-  picAnime_.Move(Half(inner - w), 0);
+  picAnime_.Move((inner - w) / 2, 0);
   picFrame->hide();
   cmdAnime[kStartStop]->hide();
   cmdAnime[kPauseResume]->hide();
   cmdAnime[kWriteOut]->show();
-  const int button_width = Half(inner - 3 * kGap);
+  const int button_width = (inner - 3 * kGap) / 2;
   cmdAnime[kOk]->setGeometry(kGap, h + kViewerButtonGap, button_width, ButtonHeight());
   cmdAnime[kWriteOut]->setGeometry(inner - button_width - kGap, h + kViewerButtonGap, button_width, ButtonHeight());
   CentreOnScreen(*this, services_.Screen());
@@ -368,8 +374,8 @@ bool frmAnime::LoadSourcePicture() {
 
   const int32_t w = picAnime_.Width();
   const int32_t h = picAnime_.Height();
-  SetSizeTwips(w * state.PixelTwipsX + 255.0, h * state.PixelTwipsY + 1000.0);
-  picAnime_.Move(Half(width() - w), 0);
+  SetSizeTwips(w * state.PixelTwipsX + kSourceViewerBesideTwips, h * state.PixelTwipsY + kViewerAboveAndBelowTwips);
+  picAnime_.Move((width() - w) / 2, 0);
   picFrame->hide();
   cmdAnime[kStartStop]->hide();
   cmdAnime[kPauseResume]->hide();
@@ -400,8 +406,7 @@ void frmAnime::WritePictureOut() {
 // ---- The window on the screen ----
 
 void frmAnime::SetSizeTwips(double width, double height) {
-  setFixedSize(static_cast<int>(RoundHalfEven(width / program_.state.PixelTwipsX)),
-               static_cast<int>(RoundHalfEven(height / program_.state.PixelTwipsY)));
+  setFixedSize(PixelsOfTwips(width, program_.state.PixelTwipsX), PixelsOfTwips(height, program_.state.PixelTwipsY));
 }
 
 }  // namespace moz

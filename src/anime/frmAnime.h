@@ -58,7 +58,6 @@ class frmAnime : public QDialog {
 
  public:
   frmAnime(Program& program, WindowServices& services, QWidget* parent);
-  ~frmAnime() override;
 
   // False when loading found nothing to show (an unreadable source picture): it has told the
   // user, and the window is not to be shown.
@@ -91,7 +90,8 @@ class frmAnime : public QDialog {
   void Pause();
   void Resume();
   void SetPlaying(bool playing);
-  bool SizeField_Leave(CheckedField& field, bool width);
+  enum Side { kSideWidth, kSideHeight };
+  bool SizeField_Leave(Side side);
   void txtBack_Color_Change();
   bool txtBack_Color_Leave();
   void cmdBack_Color_Click();
@@ -107,11 +107,10 @@ class frmAnime : public QDialog {
   WindowServices& services_;
   bool loaded_ = true;
 
-  Surface picAnime_;
-  SurfaceWidget* picAnime = nullptr;
+  SurfaceWidget* const picAnime = new SurfaceWidget(this);
+  Surface& picAnime_ = picAnime->surface();
   AnimeFrames frames_;
   Colour back_colour_ = kRgbMask;  // white at each opening
-  Surface swatch_;
 
   QWidget* picFrame = nullptr;
   QScrollBar* hscAnime = nullptr;

@@ -22,13 +22,11 @@ namespace {
 // number applied from a field is rounded.
 int32_t ToPixels(double value) { return static_cast<int32_t>(std::lrint(value)); }
 
-void FillWithSheetBackground(Surface& work, Colour colour) { work.FillAll(colour); }
-
 // Fits the picture loaded on work2 into the Size_W by Size_H cell on work, by `Stretch`.
 void FitIntoCell(const SheetSettings& s, Colour back, Surface& work, const Surface& work2) {
   const int32_t w2 = work2.Width();
   const int32_t h2 = work2.Height();
-  FillWithSheetBackground(work, back);
+  work.FillAll(back);
   switch (s.Stretch) {
     case 1: {  // own size, cut at the cell's edges
       double cx = 0;

@@ -13,15 +13,14 @@ namespace moz {
 
 namespace {
 
-// A refusal: true (after telling the user) when `refused`.
-bool Refuse(Program& program, bool refused, const char* text, const char* title) {
-  if (refused) program.services.MessageBox(text, kMsgExclamation, title);
-  return refused;
-}
-
 ImageRecord NewRecord(const std::string& path) { return ImageRecord{PictureNameOf(path), path, 0, 0, 0, 0, kStateToRead}; }
 
 }  // namespace
+
+bool RefusedWithMessage(Services& services, bool refused, const char* text, const char* title) {
+  if (refused) services.MessageBox(text, kMsgExclamation, title);
+  return refused;
+}
 
 void Edit_Click(Program& program, int index) {
   ProgramState& state = program.state;
@@ -33,23 +32,23 @@ void Edit_Click(Program& program, int index) {
       Map_Add(program);
       break;
     case kEditInsert:
-      if (Refuse(program, count == 0, "画像がないので追加して下さい！", "画像挿入エラー") ||
-          Refuse(program, selected != 1, "挿入位置の画像を１つだけ選択して下さい！", "画像選択エラー")) {
+      if (RefusedWithMessage(program.services, count == 0, "画像がないので追加して下さい！", "画像挿入エラー") ||
+          RefusedWithMessage(program.services, selected != 1, "挿入位置の画像を１つだけ選択して下さい！", "画像選択エラー")) {
         return;
       }
       state.DialogMode = "I";
       Map_Add(program);
       break;
     case kEditChange:
-      if (Refuse(program, count == 0, "画像がないので変更できません！", "画像変更エラー") ||
-          Refuse(program, selected != 1, "修正画像を１つだけ選択して下さい！", "画像選択エラー")) {
+      if (RefusedWithMessage(program.services, count == 0, "画像がないので変更できません！", "画像変更エラー") ||
+          RefusedWithMessage(program.services, selected != 1, "修正画像を１つだけ選択して下さい！", "画像選択エラー")) {
         return;
       }
       Map_Change(program);
       break;
     case kEditDelete:
-      if (Refuse(program, count == 0, "画像がないので削除できません！", "画像削除エラー") ||
-          Refuse(program, selected == 0, "削除画像を選択して下さい！", "画像選択エラー")) {
+      if (RefusedWithMessage(program.services, count == 0, "画像がないので削除できません！", "画像削除エラー") ||
+          RefusedWithMessage(program.services, selected == 0, "削除画像を選択して下さい！", "画像選択エラー")) {
         return;
       }
       Map_Delete(program);

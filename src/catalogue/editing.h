@@ -12,6 +12,10 @@
 
 namespace moz {
 
+// When `refused`, tells the user why a command cannot run; returns `refused`, so that
+// `if (RefusedWithMessage(services, count == 0, ...)) return;` reads as the command's guard.
+bool RefusedWithMessage(Services& services, bool refused, const char* text, const char* title);
+
 enum EditItem : int { kEditAdd = 0, kEditInsert = 1, kEditChange = 2, kEditDelete = 3, kEditUndo = 5, kEditRedo = 6 };
 
 // Runs Edit menu item `index` with its checks.

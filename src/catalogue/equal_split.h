@@ -37,6 +37,6 @@ std::vector<Rect> SplitPieces(int32_t width, int32_t height, SplitCounts counts)
 // picture's Name followed by s and is taken from the sheet where it lies. False, with the
 // catalogue unchanged, when `c` names no picture or a count is no count for its side (1, or 1
 // to SplitCountLimit of the side).
-bool SplitPicture(Catalogue& catalogue, int32_t c, SplitCounts counts);
+[[nodiscard]] bool SplitPicture(Catalogue& catalogue, int32_t c, SplitCounts counts);
 
 }  // namespace moz

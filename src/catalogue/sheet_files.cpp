@@ -117,10 +117,6 @@ std::vector<uint8_t> MonoBmpBytesOf(const Image& img, uint32_t ink) {
 
 std::vector<uint8_t> MonoBmpBytes(const Surface& surface) { return MonoBmpBytesOf(surface.image(), kBlack); }
 
-IoResult Mono_Bmp_Write(const std::string& path, const Surface& surface) {
-  return WriteFileAtomically(path, MonoBmpBytes(surface));
-}
-
 void Mask_Make(Program& program, Surface& fill, Surface& sheet) {
   BusyPointer busy(program.services);
   const Colour transparent = program.state.settings.Mask_Back_Color;

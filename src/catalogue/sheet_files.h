@@ -15,7 +15,6 @@ namespace moz {
 
 // The 1-bit BMP of a surface's image: bit 1 where a pixel is exactly black (0), 0 elsewhere.
 std::vector<uint8_t> MonoBmpBytes(const Surface& surface);
-IoResult Mono_Bmp_Write(const std::string& path, const Surface& surface);
 
 // Leaves the mask of `sheet`'s picture on `sheet` (black where it has Mask_Back_Color, white
 // elsewhere) and `fill`, a surface of the same size, filled with Mask_Back_Color. The 1-bit

@@ -36,13 +36,13 @@ class SheetSelection {
   // The first picture in number order whose rectangle holds (x, y); 0 for none.
   int32_t PictureAt(int32_t x, int32_t y) const;
   // A press of any mouse button at sheet pixel (x, y) with the shift state `shift`.
-  FrameChange Click(int32_t x, int32_t y, int shift);
+  [[nodiscard]] FrameChange Click(int32_t x, int32_t y, int shift);
   // Whether there is a current picture for an arrow key to move from; there is none while
   // nothing is selected, as after deleting every picture.
   bool HasCurrent() const;
   // An arrow key with the shift state `shift`, on a sheet `sheet_height` pixels high; only
   // while HasCurrent().
-  FrameChange Arrow(int key_code, int shift, int32_t sheet_height);
+  [[nodiscard]] FrameChange Arrow(int key_code, int shift, int32_t sheet_height);
 
  private:
   void SelectRangeTo(int32_t k);

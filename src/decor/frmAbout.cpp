@@ -11,6 +11,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window_place.h"
 #include "widgets/checked_field.h"
+#include "widgets/window_controls.h"
 
 namespace moz {
 
@@ -49,11 +50,9 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QPo
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, colour);
   label->setPalette(palette);
-  label->adjustSize();
   const int lines = static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
   const double designed_line = font.pointSizeF() * label->logicalDpiY() / 72.0;
-  const int centre = designed.y() + static_cast<int>(std::lround(lines * designed_line / 2));
-  label->move(designed.x(), centre - label->height() / 2);
+  PlaceOnLine(*label, {designed.x(), designed.y() + static_cast<int>(std::lround(lines * designed_line / 2))});
   return label;
 }
 

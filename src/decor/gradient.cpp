@@ -68,23 +68,19 @@ void PrintTilePattern(SurfacePrinter& printer, const QString& text, QSize extent
 
 constexpr const char* kBackgroundName = "picBackground";
 
-struct OwnedSurface {
-  Surface owned;
-};
-
 // A window's background: a surface as large as the window, behind all of its controls.
-class WindowBackground : private OwnedSurface, public SurfaceWidget {
+class WindowBackground : public SurfaceWidget {
  public:
-  explicit WindowBackground(QWidget& window) : SurfaceWidget(owned, &window) {
+  explicit WindowBackground(QWidget& window) : SurfaceWidget(&window) {
     setObjectName(kBackgroundName);
     setFocusPolicy(Qt::NoFocus);
-    owned.SetBackColor(FromQColor(window.palette().color(QPalette::Window)));
+    surface().SetBackColor(FromQColor(window.palette().color(QPalette::Window)));
     FitTo(window);
     lower();
     window.installEventFilter(this);
   }
 
-  Surface& Background() { return owned; }
+  Surface& Background() { return surface(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -93,7 +89,7 @@ class WindowBackground : private OwnedSurface, public SurfaceWidget {
   }
 
  private:
-  void FitTo(const QWidget& window) { owned.Resize(window.width(), window.height()); }
+  void FitTo(const QWidget& window) { surface().Resize(window.width(), window.height()); }
 };
 
 WindowBackground& BackgroundOf(QWidget& window) {

@@ -12,6 +12,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window_place.h"
 #include "widgets/checked_field.h"
+#include "widgets/window_controls.h"
 
 namespace moz {
 
@@ -38,7 +39,6 @@ frmDisp::frmDisp(Program& program, WindowServices& services, QWidget* owner)
       twips_(program.state.PixelTwipsX, program.state.PixelTwipsY),
       selected_only_(program.state.DialogMode == "S") {
   setObjectName(QStringLiteral("frmDisp"));
-  // A fixed border without minimise and maximise boxes.
   UseFrameWithoutMinMaxBoxes(*this);
   BuildGrid();
   BuildButtons();
@@ -70,11 +70,7 @@ void frmDisp::BuildButtons() {
                               QStringLiteral("元の画像表示(&O)")};
   const int lefts[] = {120, 2520, 4800, 7080};
   for (int index = 0; index < static_cast<int>(cmdDisp.size()); ++index) {
-    auto* button = new QPushButton(captions[index], this);
-    button->setObjectName(ButtonName(index));
-    // No button answers the Return key: the window has no default button.
-    button->setAutoDefault(false);
-    button->setGeometry(twips_.Rect(lefts[index], 6000, 1700, 375));
+    QPushButton* button = MakeButton(this, ButtonName(index), captions[index], twips_.Rect(lefts[index], 6000, 1700, 375));
     OnCommand(button, [this, index] { cmdDisp_Click(index); });
     cmdDisp[static_cast<size_t>(index)] = button;
   }

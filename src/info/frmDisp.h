@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <array>
 
+#include "catalogue/dialog_results.h"
 #include "catalogue/program.h"
 #include "platform/qt/twips.h"
 #include "platform/qt/window_services.h"
@@ -21,11 +22,8 @@ class PictureInfoModel;
 // The buttons of cmdDisp by index.
 enum DispButton : int { kDispOk = 0, kDispChoose = 1, kDispShow = 2, kDispShowSource = 3 };
 
-// What "画像選択(&S)" leaves in DialogResult.
-constexpr int16_t kPictureChosen = 9;
-
 // Builds the window afresh in the mode DialogMode names, above `owner`, and returns once it has
-// closed; after a choice DialogResult is 9 and TargetNo the picture chosen.
+// closed; after a choice DialogResult is kPictureChosen and TargetNo the picture chosen.
 void ShowInformationWindow(Program& program, WindowServices& services, QWidget* owner);
 
 class frmDisp : public QDialog {

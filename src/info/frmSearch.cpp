@@ -11,6 +11,7 @@
 #include "platform/qt/window_place.h"
 #include "widgets/checked_field.h"
 #include "widgets/num_check_window.h"
+#include "widgets/window_controls.h"
 
 namespace moz {
 
@@ -28,8 +29,7 @@ QString ButtonName(int index) { return QStringLiteral("cmdSearch(%1)").arg(index
 QLabel* MakeCaption(QWidget* parent, const char* name, const QString& caption, QPoint designed_centre_left) {
   auto* label = new QLabel(caption, parent);
   label->setObjectName(name);
-  label->adjustSize();
-  label->move(designed_centre_left.x(), designed_centre_left.y() - label->height() / 2);
+  PlaceOnLine(*label, designed_centre_left);
   return label;
 }
 
@@ -64,7 +64,6 @@ frmSearch::frmSearch(Program& program, WindowServices& services, QWidget* owner)
       twips_(program.state.PixelTwipsX, program.state.PixelTwipsY),
       by_name_(program.state.DialogMode == "NM") {
   setObjectName(QStringLiteral("frmSearch"));
-  // A fixed border without minimise and maximise boxes.
   UseFrameWithoutMinMaxBoxes(*this);
   setFixedSize(twips_.Size(kWindowWidthTwips, kWindowHeightTwips));
   BuildControls();
@@ -96,11 +95,7 @@ void frmSearch::BuildControls() {
   const QString captions[] = {QStringLiteral("ｷｬﾝｾﾙ(&C)"), QStringLiteral("次を検索(&S)"), QStringLiteral("先頭から検索(&F)")};
   const int lefts[] = {3240, 1680, 120};
   for (int index : {kSearchFromTop, kSearchNext, kSearchCancel}) {
-    auto* button = new QPushButton(captions[index], this);
-    button->setObjectName(ButtonName(index));
-    // No button answers the Return key: the window has no default button.
-    button->setAutoDefault(false);
-    button->setGeometry(twips_.Rect(lefts[index], 2040, 1500, 375));
+    QPushButton* button = MakeButton(this, ButtonName(index), captions[index], twips_.Rect(lefts[index], 2040, 1500, 375));
     // Cancel leaves the focus where it is; a search takes it, as a click does.
     if (index == kSearchCancel) {
       OnCommandWithoutLeaving(button, [this, index] { cmdSearch_Click(index); });
@@ -127,7 +122,7 @@ void frmSearch::Form_Load() {
     cmdSearch[kSearchFromTop]->setText(QStringLiteral("検索(&F)"));
   }
   CentreOnScreen(*this, services_.Screen());
-  program_.state.DialogResult = 0;
+  program_.state.DialogResult = kDialogNothing;
 }
 
 void frmSearch::cmdSearch_Click(int index) {
@@ -136,14 +131,14 @@ void frmSearch::cmdSearch_Click(int index) {
     close();
     return;
   }
-  state.DialogResult = 1;
+  state.DialogResult = kSearchFound;
   bool found = false;
   if (!by_name_) {
     found = SearchByNumber();
   } else {
     found = SearchByName(index == kSearchNext ? NextSearchStart(state.selection) : 1);
   }
-  if (!found) state.DialogResult = 0;
+  if (!found) state.DialogResult = kDialogNothing;
 }
 
 bool frmSearch::SearchByName(int32_t from) {

@@ -1,11 +1,12 @@
 #pragma once
 // The search window: finds a picture by a part of its name ("NM") or by its number (any other
-// DialogMode). It selects nothing itself: a hit leaves DialogResult 1 and the picture in
+// DialogMode). It selects nothing itself: a hit leaves DialogResult kSearchFound and the picture in
 // TargetNo and closes the window; the Search menu selects it and opens the window again.
 
 #include <QDialog>
 #include <array>
 
+#include "catalogue/dialog_results.h"
 #include "catalogue/program.h"
 #include "platform/qt/twips.h"
 #include "platform/qt/window_services.h"

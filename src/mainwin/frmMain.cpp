@@ -23,6 +23,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/qt/scroll_bars.h"
 #include "platform/qt/window_place.h"
+#include "platform/twips.h"
 #include "settings/frmNew.h"
 
 namespace moz {
@@ -48,6 +49,14 @@ SurfaceWidget* MakeSheetWidget(Surface& sheet, QWidget* parent) {
   auto* widget = new SurfaceWidget(sheet, parent);
   widget->setObjectName("picMain");
   return widget;
+}
+
+// The window's background, behind the sheet, in the client area.
+Surface& MakeBackground(QWidget* client) {
+  auto* widget = new SurfaceWidget(client);
+  widget->lower();
+  widget->surface().SetBackColor(kDesignBackColor);
+  return widget->surface();
 }
 
 QWidget* MakeClientArea() {
@@ -91,12 +100,12 @@ frmMain::frmMain(Program& program, WindowServices& services)
     : program_(program),
       services_(services),
       client_(MakeClientArea()),
+      background_(MakeBackground(client_)),
       picMain(MakeSheetWidget(program.sheet.picMain, client_)),
       hscMain(MakeScrollBar(Qt::Horizontal, "hscMain", client_)),
       vscMain(MakeScrollBar(Qt::Vertical, "vscMain", client_)),
       Timer1(MakeTitleTimer(this)) {
   setObjectName("frmMain");
-  // A sizable frame without maximise and minimise buttons.
   UseFrameWithoutMinMaxBoxes(*this, Qt::Window);
   setMenuBar(new QMenuBar(this));
   menu_ = new MainMenu(*menuBar(), program_, services_, *this, [this] { RunSettingsDialog(); });
@@ -109,8 +118,6 @@ frmMain::frmMain(Program& program, WindowServices& services)
   // Over the sheet as over the window's background beside it.
   new WheelScroll(*hscMain, *vscMain, {client_, picMain});
 
-  background_.SetBackColor(kDesignBackColor);
-  (new SurfaceWidget(background_, client_))->lower();
 
   connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
   connect(hscMain, &QScrollBar::valueChanged, this, &frmMain::hscMain_Change);
@@ -124,7 +131,7 @@ frmMain::frmMain(Program& program, WindowServices& services)
 
 frmMain::~frmMain() {
   program_.view = nullptr;
-  // The client area's widgets show this window's background surface, which goes first.
+  // The sheet view and the scroll bars go while the window whose handlers they reach is whole.
   delete client_;
 }
 
@@ -385,9 +392,9 @@ void frmMain::OpenDroppedCatalogue(const Drop& drop) {
 
 QSize frmMain::ClientSize() const { return client_->size(); }
 
-int frmMain::PixelsX(double twips) const { return static_cast<int>(std::lround(twips / program_.state.PixelTwipsX)); }
+int frmMain::PixelsX(double twips) const { return PixelsOfTwips(twips, program_.state.PixelTwipsX); }
 
-int frmMain::PixelsY(double twips) const { return static_cast<int>(std::lround(twips / program_.state.PixelTwipsY)); }
+int frmMain::PixelsY(double twips) const { return PixelsOfTwips(twips, program_.state.PixelTwipsY); }
 
 void frmMain::SetOuterSize(QSize pixels) {
   const QMargins frame = FrameMargins(*this);

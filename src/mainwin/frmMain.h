@@ -40,8 +40,8 @@ class frmMain : public QMainWindow, public SheetView {
   // Declared first: the controls below are made inside the client area.
   Program& program_;
   WindowServices& services_;
-  Surface background_;  // the window's own drawing area behind the sheet
   QWidget* const client_;
+  Surface& background_;  // the window's own drawing area behind the sheet, owned by its widget
 
  public:
   // `services` is the program's services seam (program.services) with its window side.

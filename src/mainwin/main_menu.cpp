@@ -6,6 +6,7 @@
 
 #include "anime/frmAnime.h"
 #include "catalogue/composition.h"
+#include "catalogue/dialog_results.h"
 #include "catalogue/editing.h"
 #include "decor/frmAbout.h"
 #include "info/frmDisp.h"
@@ -136,11 +137,6 @@ void MainMenu::ShowRecentFiles() {
   recent_actions_.push_back(file_menu->insertSeparator(exit));
 }
 
-bool MainMenu::Refuse(bool refused, const char* text, const char* title) {
-  if (refused) services_.MessageBox(text, kMsgExclamation, title);
-  return refused;
-}
-
 void MainMenu::mnuMain_Click(int index) {
   if (index != kMainSettings) return;
   ProgramState& state = program_.state;
@@ -157,9 +153,9 @@ void MainMenu::mnuMain_Click(int index) {
 
 void MainMenu::mnuDisp_Click(int index) {
   ProgramState& state = program_.state;
-  if (Refuse(state.catalogue.Count() == 0, "画像がないので表示できません！", "表示エラー")) return;
+  if (RefusedWithMessage(services_, state.catalogue.Count() == 0, "画像がないので表示できません！", "表示エラー")) return;
   if (index == 0) {
-    if (Refuse(state.selection.Empty(), "画像を選択して下さい！", "画像選択エラー")) return;
+    if (RefusedWithMessage(services_, state.selection.Empty(), "画像を選択して下さい！", "画像選択エラー")) return;
     state.DialogMode = "S";
     ShowInformationWindow(program_, services_, &window_);
     return;
@@ -176,13 +172,13 @@ void MainMenu::mnuTool_Click(int index) {
   const int32_t selected = state.selection.Count();
   switch (index) {
     case 0:
-      if (Refuse(count == 0, "画像がないので表示できません！", "マスクファイル表示エラー")) return;
+      if (RefusedWithMessage(services_, count == 0, "画像がないので表示できません！", "マスクファイル表示エラー")) return;
       state.DialogMode = "D";
       ShowMaskDisp(program_, services_, {&window_, window_});
       return;
     case 1:
-      if (Refuse(count == 0, "画像がないので作成できません！", "アニメーションチェックエラー") ||
-          Refuse(selected < 2, "アニメーションする画像を２つ以上選択して下さい！", "アニメーションチェックエラー")) {
+      if (RefusedWithMessage(services_, count == 0, "画像がないので作成できません！", "アニメーションチェックエラー") ||
+          RefusedWithMessage(services_, selected < 2, "アニメーションする画像を２つ以上選択して下さい！", "アニメーションチェックエラー")) {
         return;
       }
       state.DialogMode = kAnimationCheck;
@@ -190,15 +186,15 @@ void MainMenu::mnuTool_Click(int index) {
       ShowAnimeWindow(program_, services_, &window_);
       return;
     case 2:
-      if (Refuse(count == 0, "画像がないので作成できません！", "等分割エラー") ||
-          Refuse(selected != 1, "選択画像は１つしか選択できません！", "等分割エラー")) {
+      if (RefusedWithMessage(services_, count == 0, "画像がないので作成できません！", "等分割エラー") ||
+          RefusedWithMessage(services_, selected != 1, "選択画像は１つしか選択できません！", "等分割エラー")) {
         return;
       }
       state.DialogMode = "B";
       {
         std::vector<ImageRecord> records_before = state.catalogue.records();
         ShowMaskDisp(program_, services_, {&window_, window_});
-        if (state.DialogResult == kYes) ComposeOrUndo(program_, std::move(records_before), state.selection);
+        if (state.DialogResult == kSplitConfirmed) ComposeOrUndo(program_, std::move(records_before), state.selection);
       }
       return;
     default:
@@ -208,16 +204,16 @@ void MainMenu::mnuTool_Click(int index) {
 
 void MainMenu::mnuSearch_Click(int index) {
   ProgramState& state = program_.state;
-  if (Refuse(state.catalogue.Count() == 0, "画像がないので検索できません！", "検索エラー")) return;
-  state.DialogResult = 0;
+  if (RefusedWithMessage(services_, state.catalogue.Count() == 0, "画像がないので検索できません！", "検索エラー")) return;
+  state.DialogResult = kDialogNothing;
   state.SearchText.clear();
   state.DialogMode = index == 0 ? "NM" : "NO";
   // Every hit is selected and scrolled into view, and the window opens again for the next
   // search, until it is closed without a hit.
   do {
     ShowSearchWindow(program_, services_, &window_);
-    if (state.DialogResult == 1) SelectAlone(state.TargetNo);
-  } while (state.DialogResult != 0);
+    if (state.DialogResult == kSearchFound) SelectAlone(state.TargetNo);
+  } while (state.DialogResult != kDialogNothing);
 }
 
 void MainMenu::SelectAlone(int32_t number) {

@@ -47,12 +47,9 @@ class MainMenu : public QObject {
   QMenu* AddMenu(QMenuBar& bar, const QString& caption, bool enabled);
   void AddItems(QMenu* menu, const QString& array, const std::vector<QString>& captions,
                 std::function<void(int)> handler);
-  void RunSettings();
   // Selects picture `number` alone and scrolls it into view, as after a search or a choice in
   // the information grid.
   void SelectAlone(int32_t number);
-  // Shows a refusal; true when `refused`.
-  bool Refuse(bool refused, const char* text, const char* title);
 
   Program& program_;
   WindowServices& services_;

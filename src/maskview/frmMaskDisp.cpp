@@ -14,9 +14,11 @@
 #include "catalogue/sheet_files.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/scroll_bars.h"
+#include "platform/qt/twips.h"
 #include "platform/qt/window_place.h"
 #include "widgets/checked_field.h"
 #include "widgets/num_check_window.h"
+#include "widgets/window_controls.h"
 
 namespace moz {
 
@@ -25,7 +27,6 @@ namespace {
 constexpr int kMaskTimerMs = 50;
 constexpr double kMinimumOuterHeightTwips = 512;
 constexpr Colour kPictureBackColor = Rgb(0, 0, 0);
-constexpr int16_t kSplitConfirmed = 9;
 
 // A bordered strip in the system's window colour along the bottom of the picture.
 QFrame* MakeStrip(const char* name, QWidget* parent) {
@@ -35,14 +36,6 @@ QFrame* MakeStrip(const char* name, QWidget* parent) {
   strip->setBackgroundRole(QPalette::Base);
   strip->setAutoFillBackground(true);
   return strip;
-}
-
-QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  // No button answers the Return key, as in the other windows.
-  button->setAutoDefault(false);
-  return button;
 }
 
 QPlainTextEdit* MakeInstruction(QWidget* parent) {
@@ -69,13 +62,7 @@ void PlaceInstruction(QPlainTextEdit& text, const QRect& designed) {
   text.setGeometry(QRect(designed.topLeft(), designed.size().expandedTo({width, height})));
 }
 
-CheckedField* MakeCountField(QWidget* parent, const char* name) {
-  auto* field = new CheckedField(parent);
-  field->setObjectName(name);
-  field->setText(QStringLiteral("1"));
-  field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return field;
-}
+Rect RectOf(const ImageRecord& r) { return Rect{r.X, r.Y, r.Width, r.Height}; }
 
 QTimer* MakeMaskTimer(QObject* parent) {
   auto* timer = new QTimer(parent);
@@ -83,8 +70,6 @@ QTimer* MakeMaskTimer(QObject* parent) {
   timer->setInterval(kMaskTimerMs);
   return timer;
 }
-
-Rect RectOf(const ImageRecord& r) { return Rect{r.X, r.Y, r.Width, r.Height}; }
 
 }  // namespace
 
@@ -98,23 +83,22 @@ frmMaskDisp::frmMaskDisp(Program& program, WindowServices& services, const MaskD
     : QDialog(opener.window),
       program_(program),
       services_(services),
-      picMaskDisp(new SurfaceWidget(picture_, this)),
+      picMaskDisp(new SurfaceWidget(this)),
       hscMaskDisp(MakeScrollBar(Qt::Horizontal, "hscMaskDisp", this)),
       vscMaskDisp(MakeScrollBar(Qt::Vertical, "vscMaskDisp", this)),
       picFrame(MakeStrip("picFrame", this)),
-      cmdMaskDisp(MakeButton(picFrame, "cmdMaskDisp", QStringLiteral("ｷｬﾝｾﾙ(&C)"))),
+      cmdMaskDisp(MakeButton(picFrame, "cmdMaskDisp", QStringLiteral("ｷｬﾝｾﾙ(&C)"), {})),
       txtMaskDisp(MakeInstruction(picFrame)),
       picFrame2(MakeStrip("picFrame2", this)),
-      txtSize_W(MakeCountField(picFrame2, "txtSize_W")),
-      txtSize_H(MakeCountField(picFrame2, "txtSize_H")),
+      txtSize_W(MakeField(picFrame2, "txtSize_W", {}, QStringLiteral("1"))),
+      txtSize_H(MakeField(picFrame2, "txtSize_H", {}, QStringLiteral("1"))),
       Timer1(MakeMaskTimer(this)) {
   setObjectName("frmMaskDisp");
-  // Sizable, without minimise and maximise boxes.
   UseFrameWithoutMinMaxBoxes(*this);
   setSizeGripEnabled(false);
 
   background_.SetBackColor(FromQColor(palette().color(QPalette::Window)));
-  auto* background = new SurfaceWidget(background_, this);
+  SurfaceWidget* background = background_widget_;
   background->setObjectName("background");
   background->lower();
   picMaskDisp->setObjectName("picMaskDisp");
@@ -137,16 +121,8 @@ frmMaskDisp::frmMaskDisp(Program& program, WindowServices& services, const MaskD
   Form_Load(opener);
 }
 
-frmMaskDisp::~frmMaskDisp() {
-  // The surface widgets show surfaces of this window, which go before the child widgets would.
-  for (SurfaceWidget* widget : findChildren<SurfaceWidget*>()) delete widget;
-}
-
 QRect frmMaskDisp::Twips(int left, int top, int width, int height) const {
-  const double x = program_.state.PixelTwipsX;
-  const double y = program_.state.PixelTwipsY;
-  const auto pixels = [](double length) { return static_cast<int>(std::nearbyint(length)); };
-  return QRect(pixels(left / x), pixels(top / y), pixels(width / x), pixels(height / y));
+  return TwipsScale(program_.state.PixelTwipsX, program_.state.PixelTwipsY).Rect(left, top, width, height);
 }
 
 void frmMaskDisp::BuildSplitStrip() {
@@ -161,10 +137,8 @@ void frmMaskDisp::BuildSplitStrip() {
   txtSize_H->setGeometry(Twips(2640, 120, 800, 270));
   txtSize_H->SetLeaveCheck([this] { return txtSize_H_Leave(); });
 
-  cmdBunkatsu[0] = MakeButton(picFrame2, "cmdBunkatsu(0)", QStringLiteral("ＯＫ(&O)"));
-  cmdBunkatsu[0]->setGeometry(Twips(120, 480, 1215, 375));
-  cmdBunkatsu[1] = MakeButton(picFrame2, "cmdBunkatsu(1)", QStringLiteral("ｷｬﾝｾﾙ(&C)"));
-  cmdBunkatsu[1]->setGeometry(Twips(1560, 480, 1215, 375));
+  cmdBunkatsu[0] = MakeButton(picFrame2, "cmdBunkatsu(0)", QStringLiteral("ＯＫ(&O)"), Twips(120, 480, 1215, 375));
+  cmdBunkatsu[1] = MakeButton(picFrame2, "cmdBunkatsu(1)", QStringLiteral("ｷｬﾝｾﾙ(&C)"), Twips(1560, 480, 1215, 375));
   OnCommand(cmdBunkatsu[0], [this] { cmdBunkatsu_Click(0); });
   OnCommandWithoutLeaving(cmdBunkatsu[1], [this] { cmdBunkatsu_Click(1); });
 }
@@ -178,7 +152,7 @@ void frmMaskDisp::Form_Load(const MaskDispOpener& opener) {
     case Mode::Pick: OpenPick(); break;
     case Mode::Split: OpenSplit(); break;
   }
-  program_.state.DialogResult = 0;
+  program_.state.DialogResult = kDialogNothing;
 }
 
 void frmMaskDisp::TakeMainWindowPlace(const QWidget& main_window) {
@@ -337,8 +311,9 @@ void frmMaskDisp::cmdBunkatsu_Click(int index) {
     return;
   }
   ProgramState& state = program_.state;
-  state.DialogResult = kSplitConfirmed;
-  SplitPicture(state.catalogue, state.selection.First(), *counts);
+  // The counts were checked against the picture, so the split is refused only for a picture
+  // that is gone; the window then closes with nothing done.
+  if (SplitPicture(state.catalogue, state.selection.First(), *counts)) state.DialogResult = kSplitConfirmed;
   accept();
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 
+#include "catalogue/dialog_results.h"
 #include "catalogue/equal_split.h"
 #include "catalogue/program.h"
 #include "platform/qt/surface_widget.h"
@@ -32,22 +33,18 @@ struct MaskDispOpener {
 
 // Builds the viewer afresh in the mode DialogMode holds and shows it modally. Returns the colour
 // clicked in mode "S"; nothing when the window closed without a pick, and in the other modes.
-// DialogResult is 9 after a confirmed split, 0 otherwise.
+// DialogResult is kSplitConfirmed after a confirmed split, kDialogNothing otherwise.
 std::optional<Colour> ShowMaskDisp(Program& program, WindowServices& services, const MaskDispOpener& opener);
 
 class frmMaskDisp : public QDialog {
   Q_OBJECT
 
  private:
-  // Declared first: the controls below show these surfaces.
   Program& program_;
   WindowServices& services_;
-  Surface background_;  // the window's own background, beneath everything
-  Surface picture_;     // what picMaskDisp shows
 
  public:
   frmMaskDisp(Program& program, WindowServices& services, const MaskDispOpener& opener);
-  ~frmMaskDisp() override;
 
   // Recomputes both scroll bars for the current window and picture sizes; the picture returns to
   // the top left.
@@ -100,6 +97,10 @@ class frmMaskDisp : public QDialog {
 
   QRect Twips(int left, int top, int width, int height) const;
 
+  Surface& picture_ = picMaskDisp->surface();  // what picMaskDisp shows
+  // The window's own background, beneath everything.
+  SurfaceWidget* const background_widget_ = new SurfaceWidget(this);
+  Surface& background_ = background_widget_->surface();
   Mode mode_ = Mode::Pick;
   std::optional<Colour> picked_;
 };

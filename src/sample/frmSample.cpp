@@ -2,9 +2,9 @@
 
 #include <QPushButton>
 #include <QTimer>
-#include <cmath>
 
 #include "platform/qt/qt_text.h"
+#include "platform/twips.h"
 
 namespace moz {
 
@@ -62,11 +62,11 @@ frmSample::frmSample(WindowServices& services)
 }
 
 int frmSample::PixelsX(int twips) const {
-  return static_cast<int>(std::lround(static_cast<double>(twips) / services_.Screen().twips_per_pixel_x));
+  return PixelsOfTwips(twips, services_.Screen().twips_per_pixel_x);
 }
 
 int frmSample::PixelsY(int twips) const {
-  return static_cast<int>(std::lround(static_cast<double>(twips) / services_.Screen().twips_per_pixel_y));
+  return PixelsOfTwips(twips, services_.Screen().twips_per_pixel_y);
 }
 
 void frmSample::LayOut() {

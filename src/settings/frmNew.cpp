@@ -46,8 +46,6 @@ std::optional<Colour> ColourOf(const QString& text) {
 // the sheet once more.
 bool DiffersFrom(const QString& text, int32_t value) { return text != QString::number(value); }
 
-int32_t RoundedPixels(double pixels) { return static_cast<int32_t>(std::nearbyint(pixels)); }
-
 }  // namespace
 
 int ShowSettingsDialog(Program& program, WindowServices& services, const SettingsDialogOpener& opener) {
@@ -60,7 +58,6 @@ int ShowSettingsDialog(Program& program, WindowServices& services, const Setting
 frmNew::frmNew(Program& program, WindowServices& services, const SettingsDialogOpener& opener)
     : QDialog(opener.window), program_(program), services_(services), opener_(opener) {
   setObjectName(QStringLiteral("frmNew"));
-  // A fixed border without minimise and maximise boxes.
   UseFrameWithoutMinMaxBoxes(*this);
   setFixedSize(Twips(0, 0, kWindowWidthTwips, kWindowHeightTwips).size());
   picWork.SetVisible(false);
@@ -75,13 +72,8 @@ frmNew::frmNew(Program& program, WindowServices& services, const SettingsDialogO
   Form_Load();
 }
 
-frmNew::~frmNew() {
-  // The swatches show surfaces of this window, which go before the child widgets would.
-  for (ColourField& field : colours_) delete field.pic;
-}
-
 QRect frmNew::Twips(int left, int top, int width, int height) const {
-  return TwipsToPixels(program_.state, left, top, width, height);
+  return TwipsOf(program_.state).Rect(left, top, width, height);
 }
 
 void frmNew::BuildSheetSizeGroup() {
@@ -133,9 +125,9 @@ void frmNew::BuildColourGroup(ColourField& field, const char* group, const char*
   OnCommand(field.cmd, [this, &field] { cmdColour_Click(field); });
 
   const QRect swatch = Twips(1440, 240, 255, 255);
-  field.swatch.Move(swatch.left(), swatch.top());
-  field.swatch.Resize(swatch.width(), swatch.height());
-  field.pic = new SurfaceWidget(field.swatch, field.fra);
+  field.pic = new SurfaceWidget(field.fra);
+  field.pic->surface().Move(swatch.left(), swatch.top());
+  field.pic->surface().Resize(swatch.width(), swatch.height());
   field.pic->setObjectName("pic" + name);
   // A swatch only shows: it takes neither the focus nor the mouse.
   field.pic->setFocusPolicy(Qt::NoFocus);
@@ -212,11 +204,11 @@ void frmNew::Form_Load() {
 }
 
 int32_t frmNew::TwiceScreenWidth() const {
-  return RoundedPixels(2.0 * services_.Screen().width_twips / program_.state.PixelTwipsX);
+  return PixelsOfTwips(2.0 * services_.Screen().width_twips, program_.state.PixelTwipsX);
 }
 
 int32_t frmNew::TwiceScreenHeight() const {
-  return RoundedPixels(2.0 * services_.Screen().height_twips / program_.state.PixelTwipsY);
+  return PixelsOfTwips(2.0 * services_.Screen().height_twips, program_.state.PixelTwipsY);
 }
 
 bool frmNew::CheckSize(CheckedField& field, const QString& title, int32_t upper, int16_t mode) {
@@ -237,8 +229,8 @@ bool frmNew::CheckReadHeight(int16_t mode) {
 
 void frmNew::ColourText_Change(ColourField& field) {
   if (Num_Check(services_, field.txt->text(), 0, kLargestColour, field.title, *field.txt, kNumSilent) != kNumOk) return;
-  field.swatch.SetBackColor(NumValue(FromQt(field.txt->text())));
-  field.swatch.ClearPicture();
+  field.pic->surface().SetBackColor(NumValue(FromQt(field.txt->text())));
+  field.pic->surface().ClearPicture();
 }
 
 bool frmNew::ColourField_Leave(ColourField& field) {
@@ -247,7 +239,7 @@ bool frmNew::ColourField_Leave(ColourField& field) {
 
 void frmNew::cmdColour_Click(ColourField& field) {
   // A text that names no colour starts the dialog from the colour the swatch still shows.
-  const Colour start = ColourOf(field.txt->text()).value_or(field.swatch.BackColor());
+  const Colour start = ColourOf(field.txt->text()).value_or(field.pic->surface().BackColor());
   const Colour chosen = services_.ChooseColour(start) & kRgbMask;
   field.txt->setText(QString::number(chosen));
 }

@@ -46,7 +46,6 @@ class frmNew : public QDialog {
 
  public:
   frmNew(Program& program, WindowServices& services, const SettingsDialogOpener& opener);
-  ~frmNew() override;
 
   // 0 when the fields OK needs are valid. 1 when one is not: it has shown its message and
   // holds the focus.
@@ -57,8 +56,7 @@ class frmNew : public QDialog {
     QGroupBox* fra = nullptr;
     CheckedField* txt = nullptr;
     QPushButton* cmd = nullptr;
-    Surface swatch;
-    SurfaceWidget* pic = nullptr;
+    SurfaceWidget* pic = nullptr;  // shows the colour as a swatch of its own
     QString title;  // the field's name in its messages
   };
   enum ColourIndex : int { kWinBack, kPicBack, kPicSel, kMaskBack };

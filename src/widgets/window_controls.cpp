@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "platform/whole_number.h"
 #include "platform/qt/qt_text.h"
 
 namespace moz {
@@ -13,8 +12,6 @@ namespace moz {
 namespace {
 
 constexpr Colour kUnitLabelText = Rgb(128, 128, 128);
-
-int RoundedPixels(double pixels) { return static_cast<int>(RoundHalfEven(pixels)); }
 
 // The frame's line runs through the middle of its caption, so the controls placed near the top
 // of a group lie inside its frame.
@@ -27,12 +24,6 @@ QString GroupStyle(const QString& background) {
 
 }  // namespace
 
-QRect TwipsToPixels(const ProgramState& state, int left, int top, int width, int height) {
-  const double x = state.PixelTwipsX;
-  const double y = state.PixelTwipsY;
-  return QRect(RoundedPixels(left / x), RoundedPixels(top / y), RoundedPixels(width / x), RoundedPixels(height / y));
-}
-
 void SetColour(QWidget* widget, QPalette::ColorRole role, Colour colour) {
   QPalette palette = widget->palette();
   palette.setColor(role, ToQColor(colour));
@@ -44,6 +35,11 @@ void PlaceCaptioned(QWidget* control, QRect place) {
   const int height = std::max(place.height(), needed.height());
   control->setGeometry(place.left(), place.center().y() - (height - 1) / 2, std::max(place.width(), needed.width()),
                        height);
+}
+
+void PlaceOnLine(QWidget& control, QPoint line_left) {
+  control.adjustSize();
+  control.move(line_left.x(), line_left.y() - control.height() / 2);
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption, QRect place) {

@@ -9,6 +9,7 @@
 
 #include "catalogue/program_state.h"
 #include "platform/image.h"
+#include "platform/qt/twips.h"
 #include "widgets/checked_field.h"
 
 class QGroupBox;
@@ -18,8 +19,8 @@ class QWidget;
 
 namespace moz {
 
-// A place designed in twips, in whole pixels of the screen the program started on.
-QRect TwipsToPixels(const ProgramState& state, int left, int top, int width, int height);
+// Places designed in twips, in whole pixels of the screen the program started on.
+inline TwipsScale TwipsOf(const ProgramState& state) { return TwipsScale(state.PixelTwipsX, state.PixelTwipsY); }
 
 void SetColour(QWidget* widget, QPalette::ColorRole role, Colour colour);
 
@@ -29,6 +30,9 @@ void SetColour(QWidget* widget, QPalette::ColorRole role, Colour colour);
 void PlaceCaptioned(QWidget* control, QRect place);
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption, QRect place);
+// Sizes `control` to its content and centres it on the line through `line_left`: the faces at
+// hand are taller than the designs allow for, and would push a text below its line.
+void PlaceOnLine(QWidget& control, QPoint line_left);
 // The grey "ﾋﾟｸｾﾙ" after a size field.
 QLabel* MakeUnitLabel(QWidget* parent, const QString& name, QRect place);
 // A right-aligned number field showing `text`.

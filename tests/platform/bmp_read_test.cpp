@@ -43,7 +43,7 @@ void Put32(Bytes& out, size_t at, uint32_t v) {
 
 // A BMP file described field by field, so a test can state exactly the layout it needs,
 // wrong ones included. Fields left unset take the values a careful writer would use.
-struct BmpSpec {
+struct BmpLayout {
   uint32_t header_size = 40;  // 12 writes the OS/2 1.x core header
   int32_t width = 0;
   int32_t height = 0;  // negative for top-down rows
@@ -60,7 +60,7 @@ struct BmpSpec {
   std::optional<uint32_t> image_size;    // default: the size of `pixels`
 };
 
-Bytes Build(const BmpSpec& s) {
+Bytes Build(const BmpLayout& s) {
   const bool core = s.header_size == 12;
   const bool masks_inside = s.header_size >= 52;
   const size_t entry = core ? 3 : 4;
@@ -138,7 +138,7 @@ std::vector<uint32_t> Palette(size_t count) {
   return colours;
 }
 
-Colour PaletteColour(const BmpSpec& layout, size_t index) {
+Colour PaletteColour(const BmpLayout& layout, size_t index) {
   const uint32_t c = layout.palette[index];
   return Rgb(static_cast<int>(c >> 16), static_cast<int>(c >> 8), static_cast<int>(c));
 }
@@ -219,8 +219,8 @@ struct Variant {
 
 void PrintTo(const Variant& v, std::ostream* os) { *os << v.name; }
 
-BmpSpec Paletted(int32_t width, int32_t height, uint16_t bits, uint32_t colours, uint32_t colours_used) {
-  BmpSpec s;
+BmpLayout Paletted(int32_t width, int32_t height, uint16_t bits, uint32_t colours, uint32_t colours_used) {
+  BmpLayout s;
   s.width = width;
   s.height = height;
   s.bits = bits;
@@ -230,9 +230,9 @@ BmpSpec Paletted(int32_t width, int32_t height, uint16_t bits, uint32_t colours,
   return s;
 }
 
-BmpSpec TrueColour(int32_t width, int32_t height, uint16_t bits, std::vector<uint32_t> masks = {},
+BmpLayout TrueColour(int32_t width, int32_t height, uint16_t bits, std::vector<uint32_t> masks = {},
                    uint32_t header_size = 40) {
-  BmpSpec s;
+  BmpLayout s;
   s.header_size = header_size;
   s.width = width;
   s.height = height;
@@ -244,8 +244,8 @@ BmpSpec TrueColour(int32_t width, int32_t height, uint16_t bits, std::vector<uin
 }
 
 // 6 wide, 4 high, 8 colours; rows are listed bottom first.
-BmpSpec Rle8(Bytes stream) {
-  BmpSpec s;
+BmpLayout Rle8(Bytes stream) {
+  BmpLayout s;
   s.width = 6;
   s.height = 4;
   s.bits = 8;
@@ -257,8 +257,8 @@ BmpSpec Rle8(Bytes stream) {
 }
 
 // 7 wide (odd, so rows end in half a byte), 3 high, 16 colours.
-BmpSpec Rle4(Bytes stream) {
-  BmpSpec s;
+BmpLayout Rle4(Bytes stream) {
+  BmpLayout s;
   s.width = 7;
   s.height = 3;
   s.bits = 4;
@@ -310,20 +310,20 @@ std::vector<Variant> Variants() {
   v.push_back({"TopDown24", Build(TrueColour(5, -3, 24))});
   v.push_back({"TopDown8", Build(Paletted(5, -3, 8, 9, 9))});
 
-  BmpSpec core8 = Paletted(5, 3, 8, 256, 0);
+  BmpLayout core8 = Paletted(5, 3, 8, 256, 0);
   core8.header_size = 12;
   v.push_back({"Os2Core8", Build(core8)});
-  BmpSpec core24 = TrueColour(5, 3, 24);
+  BmpLayout core24 = TrueColour(5, 3, 24);
   core24.header_size = 12;
   v.push_back({"Os2Core24", Build(core24)});
-  BmpSpec os2v2 = Paletted(5, 3, 8, 200, 200);
+  BmpLayout os2v2 = Paletted(5, 3, 8, 200, 200);
   os2v2.header_size = 64;
   v.push_back({"Os2V2Header", Build(os2v2)});
   v.push_back({"V4Bitfields32", Build(TrueColour(3, 3, 32, {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF}, 108))});
   v.push_back({"V5Bitfields16", Build(TrueColour(5, 3, 16, {0xF800, 0x07E0, 0x001F, 0}, 124))});
   v.push_back({"V5Rgb24", Build(TrueColour(5, 3, 24, {}, 124))});
 
-  BmpSpec gap = Paletted(5, 3, 8, 4, 4);
+  BmpLayout gap = Paletted(5, 3, 8, 4, 4);
   gap.pixel_offset = 14 + 40 + 16 + 10;  // ten unused bytes before the pixels
   v.push_back({"PixelOffsetAfterGap", Build(gap)});
 
@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(BmpBuilt, BmpReadVariant, ::testing::ValuesIn(Variants(
 // Pixels that an RLE stream skips show palette colour 0; Qt's own picture would hold whatever
 // its memory held.
 TEST(BmpRead, RleSkippedPixelsTakePaletteColourZero) {
-  const BmpSpec layout = Rle8({0, 2, 2, 1, 1, 5, 0, 1});  // jump to (2, 1), one 5
+  const BmpLayout layout = Rle8({0, 2, 2, 1, 1, 5, 0, 1});  // jump to (2, 1), one 5
   const BmpResult result = DecodeBmp(Build(layout));
   ASSERT_TRUE(Decoded(result)) << Reason(result);
   const Image& image = *Decoded(result);
@@ -360,7 +360,7 @@ TEST(BmpRead, RleSkippedPixelsTakePaletteColourZero) {
 
 // A last row without its padding bytes still holds all its pixels.
 TEST(BmpRead, AcceptsLastRowWithoutPadding) {
-  BmpSpec layout = TrueColour(5, 3, 24);  // 15 bytes a row, padded to 16
+  BmpLayout layout = TrueColour(5, 3, 24);  // 15 bytes a row, padded to 16
   layout.pixels.pop_back();
   layout.image_size = 0;
   const BmpResult result = DecodeBmp(Build(layout));
@@ -390,17 +390,17 @@ Bytes Cut(Bytes bytes, size_t size) {
   return bytes;
 }
 
-BmpSpec Small8() { return Paletted(4, 3, 8, 4, 4); }
-BmpSpec Small24() { return TrueColour(3, 2, 24); }
+BmpLayout Small8() { return Paletted(4, 3, 8, 4, 4); }
+BmpLayout Small24() { return TrueColour(3, 2, 24); }
 
 template <typename Change>
-Bytes Changed(BmpSpec layout, Change change) {
+Bytes Changed(BmpLayout layout, Change change) {
   change(layout);
   return Build(layout);
 }
 
 // Without the size fields, so that a cut file is refused by the later checks.
-BmpSpec Unsized(BmpSpec layout) {
+BmpLayout Unsized(BmpLayout layout) {
   layout.file_size = 0;
   layout.image_size = 0;
   return layout;
@@ -409,14 +409,14 @@ BmpSpec Unsized(BmpSpec layout) {
 std::vector<BadFile> BadFiles() {
   const Bytes good8 = Build(Small8());
   const Bytes good24 = Build(Small24());
-  const BmpSpec bitfields = TrueColour(2, 2, 16, {0xF800, 0x07E0, 0x001F});
-  auto masks = [&](std::vector<uint32_t> m) { return Changed(bitfields, [&](BmpSpec& s) { s.masks = m; }); };
-  auto bits = [&](uint16_t b) { return Changed(Small24(), [&](BmpSpec& s) { s.bits = b; }); };
-  auto compression = [&](uint32_t c) { return Changed(Small24(), [&](BmpSpec& s) { s.compression = c; }); };
+  const BmpLayout bitfields = TrueColour(2, 2, 16, {0xF800, 0x07E0, 0x001F});
+  auto masks = [&](std::vector<uint32_t> m) { return Changed(bitfields, [&](BmpLayout& s) { s.masks = m; }); };
+  auto bits = [&](uint16_t b) { return Changed(Small24(), [&](BmpLayout& s) { s.bits = b; }); };
+  auto compression = [&](uint32_t c) { return Changed(Small24(), [&](BmpLayout& s) { s.compression = c; }); };
   auto rle8 = [](Bytes stream) { return Build(Rle8(std::move(stream))); };
   auto rle4 = [](Bytes stream) { return Build(Rle4(std::move(stream))); };
   auto os2 = [&](uint32_t c) {
-    return Changed(Small24(), [&](BmpSpec& s) {
+    return Changed(Small24(), [&](BmpLayout& s) {
       s.header_size = 64;
       s.compression = c;
     });
@@ -428,17 +428,17 @@ std::vector<BadFile> BadFiles() {
       {"WrongMagic", Bytes{'P', 'K', 3, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0, 0}, "BM"},
       {"FileSizeBeyondEnd", With32(good24, 2, static_cast<uint32_t>(good24.size() + 1)), "truncated"},
       {"CutInsideInfoHeader", Cut(Build(Unsized(Small24())), 40), "info header"},
-      {"UnknownHeaderSize", Changed(Small24(), [](BmpSpec& s) { s.header_size = 66; }), "header size 66"},
-      {"HeaderSizeTooSmall", Changed(Small24(), [](BmpSpec& s) { s.header_size = 8; }), "header size 8"},
-      {"ZeroWidth", Changed(Small24(), [](BmpSpec& s) { s.width = 0; }), "width"},
-      {"NegativeWidth", Changed(Small24(), [](BmpSpec& s) { s.width = -3; }), "width"},
-      {"ZeroHeight", Changed(Small24(), [](BmpSpec& s) { s.height = 0; }), "height"},
-      {"LowestHeight", Changed(Small24(), [](BmpSpec& s) { s.height = INT32_MIN; }), "larger than"},
-      {"WidthBeyondLimit", Changed(Small24(), [](BmpSpec& s) { s.width = kBmpMaxSide + 1; }), "larger than"},
-      {"HeightBeyondLimit", Changed(Small24(), [](BmpSpec& s) { s.height = -(kBmpMaxSide + 1); }), "larger than"},
-      {"AreaBeyondLimit", Changed(Small24(), [](BmpSpec& s) { s.width = s.height = 20000; }), "larger than"},
-      {"RleAreaBeyondLimit", Changed(Rle8({0, 1}), [](BmpSpec& s) { s.width = s.height = 8192; }), "larger than"},
-      {"TwoPlanes", Changed(Small24(), [](BmpSpec& s) { s.planes = 2; }), "plane"},
+      {"UnknownHeaderSize", Changed(Small24(), [](BmpLayout& s) { s.header_size = 66; }), "header size 66"},
+      {"HeaderSizeTooSmall", Changed(Small24(), [](BmpLayout& s) { s.header_size = 8; }), "header size 8"},
+      {"ZeroWidth", Changed(Small24(), [](BmpLayout& s) { s.width = 0; }), "width"},
+      {"NegativeWidth", Changed(Small24(), [](BmpLayout& s) { s.width = -3; }), "width"},
+      {"ZeroHeight", Changed(Small24(), [](BmpLayout& s) { s.height = 0; }), "height"},
+      {"LowestHeight", Changed(Small24(), [](BmpLayout& s) { s.height = INT32_MIN; }), "larger than"},
+      {"WidthBeyondLimit", Changed(Small24(), [](BmpLayout& s) { s.width = kBmpMaxSide + 1; }), "larger than"},
+      {"HeightBeyondLimit", Changed(Small24(), [](BmpLayout& s) { s.height = -(kBmpMaxSide + 1); }), "larger than"},
+      {"AreaBeyondLimit", Changed(Small24(), [](BmpLayout& s) { s.width = s.height = 20000; }), "larger than"},
+      {"RleAreaBeyondLimit", Changed(Rle8({0, 1}), [](BmpLayout& s) { s.width = s.height = 8192; }), "larger than"},
+      {"TwoPlanes", Changed(Small24(), [](BmpLayout& s) { s.planes = 2; }), "plane"},
       {"TwoBits", bits(2), "2 bits"},
       {"ZeroBits", bits(0), "0 bits"},
       {"SixtyFourBits", bits(64), "64 bits"},
@@ -447,11 +447,11 @@ std::vector<BadFile> BadFiles() {
       {"UnknownCompression", compression(7), "compression type 7"},
       {"Os2Huffman", os2(3), "Huffman"},
       {"Os2Rle24", os2(4), "RLE24"},
-      {"Rle8With4Bits", Changed(Rle4({0, 1}), [](BmpSpec& s) { s.compression = 1; }), "cannot be used"},
-      {"Rle4With8Bits", Changed(Rle8({0, 1}), [](BmpSpec& s) { s.compression = 2; }), "cannot be used"},
+      {"Rle8With4Bits", Changed(Rle4({0, 1}), [](BmpLayout& s) { s.compression = 1; }), "cannot be used"},
+      {"Rle4With8Bits", Changed(Rle8({0, 1}), [](BmpLayout& s) { s.compression = 2; }), "cannot be used"},
       {"BitfieldsWith24Bits", compression(3), "cannot be used"},
-      {"ImplausibleDensity", Changed(Small24(), [](BmpSpec& s) { s.density = 30'000'000; }), "pixels per metre"},
-      {"PaletteLargerThanBitsAllow", Changed(Paletted(4, 3, 4, 16, 17), [](BmpSpec& s) { s.palette.resize(17); }),
+      {"ImplausibleDensity", Changed(Small24(), [](BmpLayout& s) { s.density = 30'000'000; }), "pixels per metre"},
+      {"PaletteLargerThanBitsAllow", Changed(Paletted(4, 3, 4, 16, 17), [](BmpLayout& s) { s.palette.resize(17); }),
        "larger than 4-bit"},
       {"PalettePastEndOfFile", With32(good8, 46, 200), "past the end"},
       {"MasksPastEndOfFile", Cut(Build(Unsized(bitfields)), 14 + 40 + 8), "masks"},
@@ -460,13 +460,13 @@ std::vector<BadFile> BadFiles() {
       {"OverlappingMasks", masks({0xF800, 0x0FE0, 0x001F}), "overlap"},
       {"MaskWiderThanPixel", masks({0x1F800, 0x07E0, 0x001F}), "beyond"},
       {"PixelOffsetPastEnd", With32(good24, 10, static_cast<uint32_t>(good24.size() + 1)), "offset"},
-      {"PixelsCut", Changed(Unsized(Small24()), [](BmpSpec& s) { s.pixels.resize(s.pixels.size() - 4); }),
+      {"PixelsCut", Changed(Unsized(Small24()), [](BmpLayout& s) { s.pixels.resize(s.pixels.size() - 4); }),
        "pixel data is truncated"},
-      {"ImageSizePastEnd", Changed(Small24(), [](BmpSpec& s) { s.image_size = 1000; }), "pixel data"},
-      {"IndexBeyondPalette", Changed(Small8(), [](BmpSpec& s) { s.pixels[1] = 4; }), "colour 4"},
-      {"OneBitIndexBeyondPalette", Changed(Paletted(8, 1, 1, 1, 1), [](BmpSpec& s) { s.pixels[0] = 0x01; }),
+      {"ImageSizePastEnd", Changed(Small24(), [](BmpLayout& s) { s.image_size = 1000; }), "pixel data"},
+      {"IndexBeyondPalette", Changed(Small8(), [](BmpLayout& s) { s.pixels[1] = 4; }), "colour 4"},
+      {"OneBitIndexBeyondPalette", Changed(Paletted(8, 1, 1, 1, 1), [](BmpLayout& s) { s.pixels[0] = 0x01; }),
        "colour 1"},
-      {"RleTopDown", Changed(Rle8({0, 1}), [](BmpSpec& s) { s.height = -s.height; }), "top-down"},
+      {"RleTopDown", Changed(Rle8({0, 1}), [](BmpLayout& s) { s.height = -s.height; }), "top-down"},
       {"Rle8RunPastRow", rle8({7, 1, 0, 1}), "past the end of its row"},
       {"Rle8LiteralPastRow", rle8({4, 1, 0, 3, 1, 2, 3, 0, 0, 1}), "past the end of its row"},
       {"Rle4RunPastRowPadding", rle4({9, 0x11, 0, 1}), "past the end of its row"},
@@ -478,12 +478,12 @@ std::vector<BadFile> BadFiles() {
       {"RleDataEndsInJump", rle8({0, 2, 1}), "inside a jump"},
       {"RleDataEndsInLiteral", rle8({0, 4, 1, 2, 3}), "inside a literal"},
       {"RleIndexBeyondPalette", rle8({2, 8, 0, 1}), "colour 8"},
-      {"Rle4SecondNibbleBeyondPalette", Changed(Rle4({2, 0x15, 0, 1}), [](BmpSpec& s) {
+      {"Rle4SecondNibbleBeyondPalette", Changed(Rle4({2, 0x15, 0, 1}), [](BmpLayout& s) {
          s.palette.resize(5);
          s.colours_used = 5;
        }),
        "colour 5"},
-      {"RleLiteralPastImageSize", Changed(Rle8({0, 4, 1, 2, 3, 4, 0, 1}), [](BmpSpec& s) { s.image_size = 4; }),
+      {"RleLiteralPastImageSize", Changed(Rle8({0, 4, 1, 2, 3, 4, 0, 1}), [](BmpLayout& s) { s.image_size = 4; }),
        "inside a literal"},
   };
 }
@@ -503,9 +503,9 @@ INSTANTIATE_TEST_SUITE_P(BmpDamaged, BmpReadRefuses, ::testing::ValuesIn(BadFile
 // address and undefined-behaviour sanitizers to see it). The sizes in the headers are zeroed
 // so the cuts reach the later checks instead of failing the file-size check at once.
 TEST(BmpRead, EveryCutIsRefusedOrDecoded) {
-  BmpSpec core = Paletted(5, 3, 8, 256, 0);
+  BmpLayout core = Paletted(5, 3, 8, 256, 0);
   core.header_size = 12;
-  const std::vector<BmpSpec> files = {
+  const std::vector<BmpLayout> files = {
       Paletted(7, 5, 4, 16, 0),
       TrueColour(5, 3, 16, {0xF800, 0x07E0, 0x001F}),
       TrueColour(3, 3, 32, {0x0000FF00, 0x00FF0000, 0xFF000000, 0}, 124),
@@ -513,7 +513,7 @@ TEST(BmpRead, EveryCutIsRefusedOrDecoded) {
       Rle4(kRle4Stream),
       Rle8(kRle8DeltaStream),
   };
-  for (const BmpSpec& layout : files) {
+  for (const BmpLayout& layout : files) {
     const Bytes file = Build(Unsized(layout));
     ASSERT_TRUE(Decoded(DecodeBmp(file))) << Reason(DecodeBmp(file));
     for (size_t size = 0; size < file.size(); ++size) {

@@ -86,7 +86,14 @@ int ButtonCodeOf(Qt::MouseButton button) {
   }
 }
 
-SurfaceWidget::SurfaceWidget(Surface& surface, QWidget* parent) : QWidget(parent), surface_(surface) {
+SurfaceWidget::SurfaceWidget(QWidget* parent)
+    : QWidget(parent), owned_(std::make_unique<Surface>()), surface_(*owned_) {
+  Attach();
+}
+
+SurfaceWidget::SurfaceWidget(Surface& shown, QWidget* parent) : QWidget(parent), surface_(shown) { Attach(); }
+
+void SurfaceWidget::Attach() {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::ClickFocus);
   FollowGeometry();

@@ -3,6 +3,7 @@
 // that windows handle on a picture surface.
 
 #include <QWidget>
+#include <memory>
 
 #include "platform/input_codes.h"
 #include "platform/surface.h"
@@ -14,12 +15,19 @@ int KeyCodeOf(int qt_key);
 int ButtonCodeOf(Qt::MouseButton button);
 
 // The widget takes its place, size and visibility from the surface and repaints when the
-// surface's pixels change; the surface must outlive the widget. A negative place scrolls the
-// surface under its parent, which clips it.
+// surface's pixels change. A negative place scrolls the surface under its parent, which clips it.
+//
+// One rule ties a surface to the widget that shows it: a window's own drawing area is owned by
+// its widget (the first constructor), so it lives exactly as long as the widget, whatever the
+// order in which a window's members and children go. Only a surface that outlives every window,
+// as the program's sheets and the sample player's display do, is shown borrowed.
 class SurfaceWidget : public QWidget {
   Q_OBJECT
  public:
-  SurfaceWidget(Surface& surface, QWidget* parent);
+  // Shows a surface of its own.
+  explicit SurfaceWidget(QWidget* parent);
+  // Shows `shown`, which outlives the widget.
+  SurfaceWidget(Surface& shown, QWidget* parent);
   ~SurfaceWidget() override;
 
   Surface& surface() const { return surface_; }
@@ -39,7 +47,9 @@ class SurfaceWidget : public QWidget {
  private:
   void Follow(Surface::Change change);
   void FollowGeometry();
+  void Attach();
 
+  std::unique_ptr<Surface> owned_;  // declared first: surface_ may refer to it
   Surface& surface_;
 };
 

@@ -4,7 +4,8 @@
 #include <QMargins>
 #include <QWidget>
 #include <algorithm>
-#include <cmath>
+
+#include "platform/twips.h"
 
 namespace moz {
 
@@ -12,7 +13,7 @@ namespace {
 
 int CentredPixels(int32_t screen_twips, int outer_pixels, int32_t twips_per_pixel) {
   const double twips = (screen_twips - static_cast<double>(outer_pixels) * twips_per_pixel) / 2;
-  return std::max(0, static_cast<int>(std::lround(twips / twips_per_pixel)));
+  return std::max(0, PixelsOfTwips(twips, twips_per_pixel));
 }
 
 class FrameWatch : public QObject {
