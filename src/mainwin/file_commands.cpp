@@ -57,7 +57,7 @@ void FileCommands::New() {
   state.catalogue.Clear();
   state.selection.Clear();
   state.CurrentFile.clear();
-  window_.setWindowTitle(Caption(QStringLiteral("新規")));
+  window_.SetCaption(QStringLiteral("新規"));
   ShowSheet();
   state.DialogMode = "A";
   Map_Add(program_);
@@ -122,7 +122,7 @@ bool FileCommands::Save_Dlg(const std::string& title) {
   state.CurrentFile = previous;
   state.FileSpellings = previous_spellings;
   if (previous.empty()) {
-    window_.setWindowTitle(Caption(QStringLiteral("新規")));
+    window_.SetCaption(QStringLiteral("新規"));
   } else {
     SetCaptionFor(previous);
   }
@@ -137,6 +137,6 @@ void FileCommands::ShowSheet() {
   window_.picMain->setFocus();
 }
 
-void FileCommands::SetCaptionFor(const std::string& current_file) { window_.setWindowTitle(Caption(ToQt(current_file))); }
+void FileCommands::SetCaptionFor(const std::string& current_file) { window_.SetCaption(ToQt(current_file)); }
 
 }  // namespace moz

@@ -22,6 +22,8 @@
 #include "platform/qt/qt_text.h"
 #include "platform/qt/scroll_bars.h"
 #include "platform/qt/window_place.h"
+#include "platform/qt/zoom_keys.h"
+#include "platform/view_zoom.h"
 #include "settings/frmNew.h"
 
 namespace moz {
@@ -101,8 +103,11 @@ frmMain::frmMain(Program& program, WindowServices& services)
   // or too small to be hit; while the title screen shows, the hidden sheet takes nothing.
   client_->setFocusPolicy(Qt::ClickFocus);
   client_->setFocusProxy(picMain);
-  // Over the sheet as over the window's background beside it.
-  new WheelScroll(*hscMain, *vscMain, {client_, picMain});
+  // Over the sheet as over the window's background beside it; Ctrl zooms around the pointer.
+  (new WheelScroll(*hscMain, *vscMain, {client_, picMain}))->ZoomWith([this](int steps, QPoint at) {
+    ZoomAround(ZoomStepped(Zoom(), steps), at);
+  });
+  new ZoomKeys(*picMain, {[this] { ZoomIn(); }, [this] { ZoomOut(); }, [this] { ZoomToActualSize(); }});
 
   background_.SetBackColor(kDesignBackColor);
   (new SurfaceWidget(background_, client_))->lower();
@@ -144,7 +149,8 @@ bool frmMain::Form_Load() {
   SetViewSize();
   state.settings.SheetWidth = state.ViewWidth;
   ReadSheetSettings(services_.Settings(), state.settings);
-  setWindowTitle(Caption(QStringLiteral("タイトル")));
+  ApplyZoom(ReadZoom(services_.Settings()));
+  SetCaption(QStringLiteral("タイトル"));
   CentreOnScreen();
 
   Surface& sheet = program_.sheet.picMain;
@@ -203,12 +209,14 @@ void frmMain::Scroll_Bar_Rep() {
   sheet.Move(0, 0);
   if (!sheet.Visible()) return;
 
-  if (sheet.Width() > state.ViewWidth) {
-    EnableScrollBar(*hscMain, state.ViewWidth, state.settings.SheetWidth - state.ViewWidth);
+  // Lengths on the screen: the zoomed sheet's, the view's.
+  const int zoom = Zoom();
+  if (ToScreen(sheet.Width(), zoom) > state.ViewWidth) {
+    EnableScrollBar(*hscMain, state.ViewWidth, ToScreen(state.settings.SheetWidth, zoom) - state.ViewWidth);
   }
   // A view lower than 10 pixels leaves the vertical bar disabled.
-  if (sheet.Height() > state.ViewHeight && state.ViewHeight / 10.0 >= 1) {
-    EnableScrollBar(*vscMain, state.ViewHeight, sheet.Height() - state.ViewHeight);
+  if (ToScreen(sheet.Height(), zoom) > state.ViewHeight && state.ViewHeight / 10.0 >= 1) {
+    EnableScrollBar(*vscMain, state.ViewHeight, ScrollMaximum(sheet.Height(), zoom, state.ViewHeight));
   }
 }
 
@@ -219,9 +227,38 @@ void frmMain::Sel_Map_Disp(int32_t Disp_Map_No) {
     if (catalogue.Names(n)) frames_.Draw(RectOf(catalogue[n]), state.settings.Pic_Sel_Color);
   }
   if (!catalogue.Names(Disp_Map_No)) return;
-  const ImageRecord& shown = catalogue[Disp_Map_No];
-  hscMain->setValue(PositionShowing(shown.X, shown.Width, hscMain->value(), state.ViewWidth, hscMain->maximum()));
-  vscMain->setValue(PositionShowing(shown.Y, shown.Height, vscMain->value(), state.ViewHeight, vscMain->maximum()));
+  const Rect shown = ToScreen(RectOf(catalogue[Disp_Map_No]), Zoom());
+  hscMain->setValue(PositionShowing(shown.x, shown.w, hscMain->value(), state.ViewWidth, hscMain->maximum()));
+  vscMain->setValue(PositionShowing(shown.y, shown.h, vscMain->value(), state.ViewHeight, vscMain->maximum()));
+}
+
+void frmMain::SetCaption(const QString& subtitle) {
+  caption_subtitle_ = subtitle;
+  ShowCaption();
+}
+
+void frmMain::ShowCaption() { setWindowTitle(Caption(caption_subtitle_) + ZoomCaption(Zoom())); }
+
+void frmMain::ZoomIn() { ZoomAround(ZoomedIn(Zoom()), ViewCentre()); }
+
+void frmMain::ZoomOut() { ZoomAround(ZoomedOut(Zoom()), ViewCentre()); }
+
+void frmMain::ZoomToActualSize() { ZoomAround(kUnzoomed, ViewCentre()); }
+
+QPoint frmMain::ViewCentre() const { return {program_.state.ViewWidth / 2, program_.state.ViewHeight / 2}; }
+
+void frmMain::ZoomAround(int factor, QPoint at) {
+  if (factor == Zoom() || !IsZoomFactor(factor)) return;
+  ZoomKeepingPoint(*hscMain, *vscMain, Zoom(), factor, at, [this, factor] {
+    ApplyZoom(factor);
+    Scroll_Bar_Rep();
+  });
+}
+
+void frmMain::ApplyZoom(int factor) {
+  program_.state.ViewZoom = factor;
+  picMain->SetZoom(factor);
+  ShowCaption();
 }
 
 void frmMain::Sel_Map_Erase() { frames_.EraseAll(); }
@@ -310,6 +347,7 @@ void frmMain::WriteSettings() {
   store.Set("Win_Size_W", SingleText(static_cast<float>(outer.width() * program_.state.PixelTwipsX)));
   store.Set("Win_Size_H", SingleText(static_cast<float>(outer.height() * program_.state.PixelTwipsY)));
   WriteSheetSettings(store, program_.state.settings);
+  WriteZoom(store, Zoom());
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QMargins>
 #include <QSize>
+#include <QString>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,17 @@ class frmMain : public QMainWindow, public SheetView {
   void Sel_Map_Disp(int32_t Disp_Map_No) override;
   void Sel_Map_Erase() override;
 
+  // The caption with `subtitle`, and after it the zoom factor while the sheet view is zoomed.
+  void SetCaption(const QString& subtitle);
+
+  // The sheet view's zoom: the factor steps up, down or back to 1 around the middle of the
+  // view; ZoomAround keeps the sheet pixel under `at` (a place in the client area) where it is.
+  void ZoomIn();
+  void ZoomOut();
+  void ZoomToActualSize();
+  void ZoomAround(int factor, QPoint at);
+  int Zoom() const { return program_.state.ViewZoom; }
+
   // The window's background as a surface: the title screen is painted on it, and the sheet's
   // surroundings show its background colour.
   Surface& Background() { return background_; }
@@ -88,6 +100,9 @@ class frmMain : public QMainWindow, public SheetView {
   void WriteSettings();
   void Timer1_Timer();
   void hscMain_Change(int value);
+  void ApplyZoom(int factor);
+  QPoint ViewCentre() const;
+  void ShowCaption();
   void vscMain_Change(int value);
 
   // The sheet view's events. A mouse press selects; the keys run the Edit commands, the
@@ -122,6 +137,7 @@ class frmMain : public QMainWindow, public SheetView {
   SelectionFrames frames_{program_.sheet.picMain, program_.sheet.picMain_Dump};
   MainMenu* menu_ = nullptr;  // owned by the menu bar
   int16_t title_scheme_ = 1;  // the title screen's colour scheme since the last tick
+  QString caption_subtitle_;
 };
 
 }  // namespace moz

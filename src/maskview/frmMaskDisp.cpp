@@ -15,6 +15,8 @@
 #include "platform/qt/qt_text.h"
 #include "platform/qt/scroll_bars.h"
 #include "platform/qt/window_place.h"
+#include "platform/qt/zoom_keys.h"
+#include "platform/view_zoom.h"
 #include "widgets/checked_field.h"
 #include "widgets/num_check_window.h"
 
@@ -132,7 +134,14 @@ frmMaskDisp::frmMaskDisp(Program& program, WindowServices& services, const MaskD
   connect(vscMaskDisp, &QScrollBar::valueChanged, this, &frmMaskDisp::vscMaskDisp_Change);
   connect(picMaskDisp, &SurfaceWidget::MouseDown, this, [this](int, int, int x, int y) { Picture_MouseDown(x, y); });
   connect(background, &SurfaceWidget::MouseDown, this, [this] { Background_MouseDown(); });
-  new WheelScroll(*hscMaskDisp, *vscMaskDisp, {picMaskDisp, background});
+  // Zoomed as the sheet view is, and by the same wheel and keys.
+  picMaskDisp->SetZoom(program_.state.ViewZoom);
+  (new WheelScroll(*hscMaskDisp, *vscMaskDisp, {picMaskDisp, background}))->ZoomWith([this](int steps, QPoint at) {
+    ZoomAround(ZoomStepped(picMaskDisp->Zoom(), steps), at);
+  });
+  new ZoomKeys(*this, {[this] { ZoomAround(ZoomedIn(picMaskDisp->Zoom()), ViewCentre()); },
+                       [this] { ZoomAround(ZoomedOut(picMaskDisp->Zoom()), ViewCentre()); },
+                       [this] { ZoomAround(kUnzoomed, ViewCentre()); }});
   OnCommandWithoutLeaving(cmdMaskDisp, [this] { reject(); });
   Form_Load(opener);
 }
@@ -241,14 +250,29 @@ void frmMaskDisp::Form_Resize() {
 void frmMaskDisp::Scroll_Bar_Rep() {
   DisableScrollBars(*hscMaskDisp, *vscMaskDisp);
   picture_.Move(0, 0);
-  const int view_width = width() - kScrollBarThickness;
-  const int view_height = height() - kScrollBarThickness;
-  if (picture_.Width() > view_width) EnableScrollBar(*hscMaskDisp, view_width, picture_.Width() - view_width);
+  const QSize view = ViewSize();
+  // Lengths on the screen: the zoomed picture's, the view's.
+  const int zoom = picMaskDisp->Zoom();
+  const int shown_width = ToScreen(picture_.Width(), zoom);
+  const int shown_height = ToScreen(picture_.Height(), zoom);
+  if (shown_width > view.width()) EnableScrollBar(*hscMaskDisp, view.width(), shown_width - view.width());
   // A view lower than 10 pixels leaves the vertical bar disabled. Scrolled to the bottom, the
   // picture's last rows lie above the strip.
-  if (picture_.Height() > view_height && view_height / 10.0 >= 1) {
-    EnableScrollBar(*vscMaskDisp, view_height, picture_.Height() + picFrame->height() - view_height);
+  if (shown_height > view.height() && view.height() / 10.0 >= 1) {
+    EnableScrollBar(*vscMaskDisp, view.height(), shown_height + picFrame->height() - view.height());
   }
+}
+
+QSize frmMaskDisp::ViewSize() const { return {width() - kScrollBarThickness, height() - kScrollBarThickness}; }
+
+QPoint frmMaskDisp::ViewCentre() const { return {ViewSize().width() / 2, ViewSize().height() / 2}; }
+
+void frmMaskDisp::ZoomAround(int factor, QPoint at) {
+  if (factor == picMaskDisp->Zoom()) return;
+  ZoomKeepingPoint(*hscMaskDisp, *vscMaskDisp, picMaskDisp->Zoom(), factor, at, [this, factor] {
+    picMaskDisp->SetZoom(factor);
+    Scroll_Bar_Rep();
+  });
 }
 
 void frmMaskDisp::hscMaskDisp_Change(int value) { picture_.Move(-value, picture_.Top()); }

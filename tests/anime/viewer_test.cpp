@@ -2,6 +2,9 @@
 // picture's source file.
 
 #include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "anime_fixture.h"
 #include "platform/bmp.h"
@@ -140,6 +143,48 @@ TEST_F(AnimeTest, ASourceFileThatIsNoPictureIsReportedAndNoViewerOpens) {
   EXPECT_TRUE(services.ModalWindows().empty());
   const ScriptedServices::Message refusal{"元の画像を読み込めません！", kMsgExclamation, "元の画像表示エラー"};
   EXPECT_EQ(services.Messages(), (std::vector<ScriptedServices::Message>{refusal, refusal}));
+}
+
+// The viewer opens at the sheet view's factor, or the largest below it that fits on the
+// screen (1024 x 768 pixels), and grows and shrinks with the zoom keys and Ctrl with the wheel.
+TEST_F(AnimeTest, TheZoomedViewerGrowsWithThePictureUpToTheScreen) {
+  struct Case {
+    int32_t width;
+    int sheet_zoom;
+    std::vector<std::function<void(frmAnime&)>> acts;
+    int opened_at, ends_at;
+  };
+  const auto key = [](Qt::Key k, Qt::KeyboardModifiers m) { return [k, m](frmAnime& w) { QTest::keyClick(&w, k, m); }; };
+  const auto wheel = [](int angle) {
+    return [angle](frmAnime& w) { Wheel(&w, {0, angle}, Qt::ControlModifier); };
+  };
+  const Case cases[] = {
+      {40, 4, {}, 4, 4},
+      {40, 1, {key(Qt::Key_Plus, Qt::ControlModifier), key(Qt::Key_Equal, Qt::ControlModifier)}, 1, 3},
+      {40, 8, {key(Qt::Key_Minus, Qt::ControlModifier)}, 8, 6},
+      {40, 2, {wheel(120), wheel(120)}, 2, 4},
+      {40, 3, {wheel(-360), key(Qt::Key_0, Qt::ControlModifier)}, 3, 1},
+      // 190 wide fits at 4 (760) but not at 6 (1140): the zoom stops there.
+      {190, 8, {}, 4, 4},
+      {190, 2, {wheel(120), wheel(120), key(Qt::Key_Plus, Qt::ControlModifier)}, 2, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " wide at " << c.sheet_zoom);
+    program.state.catalogue.Clear();
+    program.state.TargetNo = AddPicture(4, 12, c.width, 20);
+    program.state.ViewZoom = c.sheet_zoom;
+    Open(kViewSheetPicture, [&](frmAnime& w) {
+      auto& shown = Child<SurfaceWidget>(w, "picAnime");
+      EXPECT_EQ(shown.Zoom(), c.opened_at);
+      for (const auto& act : c.acts) act(w);
+      ASSERT_EQ(shown.Zoom(), c.ends_at);
+      EXPECT_EQ(shown.size(), QSize(c.width, 20) * c.ends_at);
+      // As at factor 1 with the zoomed picture's size: the buttons below it, the window around it.
+      EXPECT_EQ(w.width(), std::max(187, c.width * c.ends_at) + 34);
+      EXPECT_EQ(Button(w, 0).y(), 20 * c.ends_at + 10);
+      EXPECT_EQ(w.Shown().picture(), Crop(4, 12, c.width, 20));
+    });
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/qt/qt_settings_store.h"
+#include "platform/view_zoom.h"
 #include "support/scripted_services.h"
 #include "support/temp_dir.h"
 #include "support/window_driver.h"
@@ -27,6 +28,13 @@ constexpr ScreenMetrics kScreen{10000, 8000, 10, 10};
 const std::vector<std::string> kTwelveKeys = {"Win_Size_W", "Win_Size_H", "Win_Back_Color", "Pic_Back_Color",
                                               "Read_Syu",   "Size_W",     "Size_H",         "Stretch",
                                               "Center",     "Mask",       "Mask_Back_Color", "Pic_Sel_Color"};
+
+// The sheet view's zoom is kept after them.
+std::vector<std::string> TwelveKeysThenZoom() {
+  std::vector<std::string> keys = kTwelveKeys;
+  keys.push_back("Zoom");
+  return keys;
+}
 
 Colour ColourAt(const QImage& image, QPoint at) {
   const QRgb pixel = image.pixel(at);
@@ -103,7 +111,7 @@ TEST_F(MainWindowTest, FirstRunOpensAtTheScreenLessItsMarginsCentred) {
 
 TEST_F(MainWindowTest, FirstRunReadsTheTwelveKeysInOrderWithTheirDefaults) {
   Start();
-  EXPECT_EQ(services.Memory().KeysRead(), kTwelveKeys);
+  EXPECT_EQ(services.Memory().KeysRead(), TwelveKeysThenZoom());
   // The window sizes are asked for with the screen's size less the margins.
   EXPECT_EQ(services.Memory().Log()[0].value, "9000");
   EXPECT_EQ(services.Memory().Log()[1].value, "6000");
@@ -154,7 +162,8 @@ TEST_F(MainWindowTest, FirstShutdownWritesAllTwelveKeysInOrderAndEnds) {
       {"Win_Size_W", "9000"}, {"Win_Size_H", "6000"},         {"Win_Back_Color", "8421504"},
       {"Pic_Back_Color", "0"}, {"Read_Syu", "0"},             {"Size_W", "80"},
       {"Size_H", "80"},        {"Stretch", "0"},              {"Center", "1"},
-      {"Mask", "0"},           {"Mask_Back_Color", "16777215"}, {"Pic_Sel_Color", "255"}};
+      {"Mask", "0"},           {"Mask_Back_Color", "16777215"}, {"Pic_Sel_Color", "255"},
+      {"Zoom", "1"}};
   EXPECT_EQ(services.Memory().Writes(), expected);
   EXPECT_TRUE(services.ProgramEnded());
   EXPECT_FALSE(window->isVisible());
@@ -181,6 +190,34 @@ TEST_F(MainWindowTest, SecondCopyIsRefusedWithoutTouchingTheStore) {
   EXPECT_EQ(program.state.LoadDone, kNo);
   window->close();
   EXPECT_TRUE(services.Memory().Log().empty());
+}
+
+TEST_F(MainWindowTest, TheZoomIsStoredAfterTheTwelveKeysAndReadAtTheNextStart) {
+  struct Case {
+    const char* stored;
+    int zoom;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"4", 4, "モザレット    【タイトル】 [400%]"}, {"8", 8, "モザレット    【タイトル】 [800%]"},
+      {"1", 1, "モザレット    【タイトル】"},        {"5", 1, "モザレット    【タイトル】"},
+      {"16", 1, "モザレット    【タイトル】"},       {"-2", 1, "モザレット    【タイトル】"},
+      {"big", 1, "モザレット    【タイトル】"},      {"2.0", 2, "モザレット    【タイトル】 [200%]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ScriptedServices run;
+    run.SetScreen(kScreen);
+    run.Memory().Preset("Zoom", c.stored);
+    Program program_run(run);
+    frmMain main(program_run, run);
+    ASSERT_TRUE(main.Form_Load());
+    EXPECT_EQ(main.Zoom(), c.zoom);
+    EXPECT_EQ(main.windowTitle(), QString::fromUtf8(c.title));
+    main.ZoomIn();
+    main.close();
+    EXPECT_EQ(run.Memory().Writes().back(), (std::pair<std::string, std::string>{"Zoom", std::to_string(ZoomedIn(c.zoom))}));
+  }
 }
 
 TEST_F(MainWindowTest, WindowSizesConvertBetweenTwipsAndPixels) {

@@ -82,7 +82,8 @@ TEST_F(Menus, TreeCaptionsShortcutsAndStartState) {
       {"mnuTool", 0, "マスクファイルの表示(&M)", ""},   {"mnuTool", 1, "アニメーションチェック(&A)", ""},
       {"mnuTool", 2, "選択画像の等分割(&S)", ""},       {"mnuSearch", 0, "名称による検索(&N)", ""},
       {"mnuSearch", 1, "No.による検索(&I)", ""},        {"mnuHelp", 0, "操作説明(&H)", ""},
-      {"mnuHelp", 2, "ﾊﾞｰｼﾞｮﾝ情報(&V)", ""},
+      {"mnuHelp", 2, "ﾊﾞｰｼﾞｮﾝ情報(&V)", ""},           {"mnuView", 0, "拡大(&Z)", "Ctrl++"},
+      {"mnuView", 1, "縮小(&U)", "Ctrl+-"},             {"mnuView", 2, "等倍(&1)", "Ctrl+0"},
   };
   for (const Item& item : items) {
     QAction* action = menu().Item(QString::fromLatin1(item.array), item.index);
@@ -93,10 +94,14 @@ TEST_F(Menus, TreeCaptionsShortcutsAndStartState) {
   EXPECT_TRUE(menu().Item(QStringLiteral("mnuFile"), 2)->isSeparator());
   EXPECT_TRUE(menu().Item(QStringLiteral("mnuHelp"), 1)->isSeparator());
 
-  const std::vector<const char*> tops = {"ﾌｧｲﾙ(&F)", "編集(&E)", "設定(&S)", "画像情報表示(&D)", "ツール(&T)", "検索(&K)", "ﾍﾙﾌﾟ(&H)"};
+  // The view menu, an addition, between Search and Help.
+  const std::vector<const char*> tops = {"ﾌｧｲﾙ(&F)", "編集(&E)", "設定(&S)", "画像情報表示(&D)", "ツール(&T)", "検索(&K)", "表示(&V)", "ﾍﾙﾌﾟ(&H)"};
   const QList<QAction*> bar = window->menuBar()->actions();
-  ASSERT_EQ(bar.size(), 7);
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(bar[i]->text(), QString::fromUtf8(tops[static_cast<size_t>(i)]));
+  ASSERT_EQ(bar.size(), 8);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(bar[i]->text(), QString::fromUtf8(tops[static_cast<size_t>(i)]));
+  EXPECT_TRUE(bar[6]->isEnabled());
+  EXPECT_EQ(menu().Item(QStringLiteral("mnuView"), 0)->shortcuts(),
+            (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))}));
   EXPECT_EQ((std::vector<bool>{MenuEnabled(0), MenuEnabled(1), MenuEnabled(2), MenuEnabled(3), MenuEnabled(4),
                                MenuEnabled(5), MenuEnabled(6)}),
             (std::vector<bool>{true, false, false, false, false, false, true}));
@@ -224,7 +229,7 @@ TEST_F(Menus, ClosingWithUnsavedChanges) {
     if (!c.named && c.answer == kAnswerYes) {
       EXPECT_EQ(services.SaveRequests().back().title, "新規ファイルに保存");
     }
-    EXPECT_EQ(services.Memory().Writes().size(), c.closes ? 12u : 0u) << "the settings are written on closing";
+    EXPECT_EQ(services.Memory().Writes().size(), c.closes ? 13u : 0u) << "the settings are written on closing";
     window.reset();
   }
 }
@@ -348,6 +353,18 @@ TEST_F(Menus, NewAsksForTheFirstPicturesAtOnce) {
   EXPECT_EQ(program.state.Dirty, kYes);
   EXPECT_EQ(services.OpenRequests().back().title, "追加画像ファイル設定");
   for (int i = 0; i <= 6; ++i) EXPECT_TRUE(MenuEnabled(i)) << i;
+}
+
+TEST_F(Menus, TheZoomStaysThroughNewAndOpen) {
+  window->ZoomIn();
+  OpenHero();
+  EXPECT_EQ(window->Zoom(), 2);
+  EXPECT_EQ(window->picMain->Zoom(), 2);
+  EXPECT_EQ(Caption(), moz::Caption(ToQt(saved.dir.File("hero"))) + QStringLiteral(" [200%]"));
+  AcceptSettings(services);
+  menu().Files().mnuFile_Click(kFileNew);
+  EXPECT_EQ(Caption(), moz::Caption(QStringLiteral("新規")) + QStringLiteral(" [200%]"));
+  EXPECT_EQ(window->picMain->Zoom(), 2);
 }
 
 TEST_F(Menus, NewWithTheFirstPicturesCancelledIsAnEmptySheet) {
