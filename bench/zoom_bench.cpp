@@ -9,43 +9,16 @@
 #include <QWheelEvent>
 #include <memory>
 
-#include "catalogue/composition.h"
-#include "mainwin/frmMain.h"
 #include "offscreen_main.h"
-#include "quiet_services.h"
-#include "sprite_files.h"
+#include "sheet_window.h"
 
 namespace {
 
-constexpr int32_t kSheetWidth = 2048;
-constexpr int kSprites = 5000;
 constexpr QSize kView{1920, 1080};
 
-struct SheetWindow {
-  bench::QuietServices services;
-  moz::Program program{services};
-  std::unique_ptr<moz::frmMain> window;
-
-  SheetWindow() {
-    window = std::make_unique<moz::frmMain>(program, services);
-    if (!window->Form_Load()) std::abort();
-    window->show();
-    const QSize client = kView + QSize(17, 17);
-    window->resize(window->size() + (client - window->ClientSize()));
-    QApplication::processEvents();
-    moz::Surface& sheet = program.sheet.picMain;
-    program.state.settings.SheetWidth = kSheetWidth;
-    sheet.SetBackColor(program.state.settings.Pic_Back_Color);
-    sheet.Resize(kSheetWidth, 0);
-    sheet.SetVisible(true);
-    window->Form_Resize();
-    for (const std::string& f : bench::SpriteFiles(kSprites)) {
-      program.state.catalogue.records().push_back({"", f, 0, 0, 0, 0, moz::kStateToRead});
-    }
-    program.state.selection.SelectOnly(1);
-    moz::Sheet_Make(program);
-    QApplication::processEvents();
-  }
+// The main window showing the 5,000-sprite sheet in the view.
+struct SheetWindow : bench::SheetWindow {
+  SheetWindow() : bench::SheetWindow(kView) {}
 
   // The factor, zoomed around the middle of the view, with the view scrolled to the middle of
   // the sheet.

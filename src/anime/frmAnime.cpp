@@ -341,14 +341,18 @@ bool frmAnime::LoadSheetPicture() {
   picAnime_.PaintPicture(program_.sheet.picMain_Dump, Rect{0, 0, r.Width, r.Height}, Rect{r.X, r.Y, r.Width, r.Height},
                          SRCCOPY);
   picAnime_.Snapshot();
+  cmdAnime[kWriteOut]->show();
+  OpenViewer();
+  return true;
+}
+
+void frmAnime::OpenViewer() {
   picFrame->hide();
   cmdAnime[kStartStop]->hide();
   cmdAnime[kPauseResume]->hide();
-  cmdAnime[kWriteOut]->show();
-  FitZoom(state.ViewZoom);
-  LayOutSheetPicture();
+  FitZoom(program_.state.ViewZoom);
+  LayOutMode();
   cmdAnime[kOk]->setFocus();
-  return true;
 }
 
 void frmAnime::LayOutSheetPicture() {
@@ -380,12 +384,7 @@ bool frmAnime::LoadSourcePicture() {
     return false;
   }
   setWindowTitle(Caption(QStringLiteral("元の画像表示")));
-  picFrame->hide();
-  cmdAnime[kStartStop]->hide();
-  cmdAnime[kPauseResume]->hide();
-  FitZoom(state.ViewZoom);
-  LayOutSourcePicture();
-  cmdAnime[kOk]->setFocus();
+  OpenViewer();
   return true;
 }
 

@@ -86,6 +86,8 @@ class frmAnime : public QDialog {
   void LoadAnimationCheck();
   bool LoadSheetPicture();
   bool LoadSourcePicture();
+  // The viewer's controls, its zoom and its layout once its picture is loaded.
+  void OpenViewer();
 
   void LayOut();
   void LayOutSheetPicture();

@@ -216,7 +216,7 @@ void frmMain::Scroll_Bar_Rep() {
   }
   // A view lower than 10 pixels leaves the vertical bar disabled.
   if (ToScreen(sheet.Height(), zoom) > state.ViewHeight && state.ViewHeight / 10.0 >= 1) {
-    EnableScrollBar(*vscMain, state.ViewHeight, ScrollMaximum(sheet.Height(), zoom, state.ViewHeight));
+    EnableScrollBar(*vscMain, state.ViewHeight, ToScreen(sheet.Height(), zoom) - state.ViewHeight);
   }
 }
 

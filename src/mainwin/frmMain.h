@@ -100,10 +100,10 @@ class frmMain : public QMainWindow, public SheetView {
   void WriteSettings();
   void Timer1_Timer();
   void hscMain_Change(int value);
+  void vscMain_Change(int value);
   void ApplyZoom(int factor);
   QPoint ViewCentre() const;
   void ShowCaption();
-  void vscMain_Change(int value);
 
   // The sheet view's events. A mouse press selects; the keys run the Edit commands, the
   // information of the selected pictures, or move the selection as a click would.
