@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -50,9 +51,10 @@ bool SameFile(const std::string& a, const std::string& b) {
   return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+// The error CheckSaveTarget gives for a file of this kind; 0 for a regular file.
+int RefusalOf(mode_t mode) {
+  if (S_ISREG(mode)) return 0;
+  return S_ISDIR(mode) ? EISDIR : EINVAL;
 }
 
 // 0, or why the file's data could not be synced.
@@ -379,7 +381,7 @@ IoResult SaveSet::PutRecord(const SaveRecord& record, const std::string& path, b
 }
 
 IoResult SaveSet::NoteStagedTarget(const std::string& target) {
-  if (std::find(staged_targets_.begin(), staged_targets_.end(), target) != staged_targets_.end()) return {};
+  if (std::find(staged_targets_.begin(), staged_targets_.end(), target) != staged_targets_.end()) return Failure(EEXIST);
   SaveRecord staging;
   for (const std::string& t : staged_targets_) staging.entries.push_back({t, "", "", false});
   staging.entries.push_back({target, "", "", false});
@@ -393,16 +395,18 @@ IoResult SaveSet::NoteStagedTarget(const std::string& target) {
 
 IoResult SaveSet::Stage(const std::string& target, const std::function<bool(StagedWriter&)>& write) {
   if (!recovered_) return recovered_;
+  std::string file;
+  if (const IoResult allowed = CheckSaveTarget(target, &file); !allowed) return allowed;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (const IoResult noted = NoteStagedTarget(target); !noted) return noted;
+    if (const IoResult noted = NoteStagedTarget(file); !noted) return noted;
   }
-  RemoveLeftovers(target, kStagedMark);
+  RemoveLeftovers(file, kStagedMark);
   std::string staged;
-  IoResult result = WriteStaged(target, write, &staged, false);
+  IoResult result = WriteStaged(file, write, &staged, false);
   if (result.ok) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    entries_.push_back({target, staged, "", false});
+    entries_.push_back({file, staged, "", false});
   }
   return result;
 }
@@ -428,9 +432,11 @@ IoResult SaveSet::Switch(std::string* failed_path) {
   std::erase_if(entries_, [](const SaveEntry& e) { return e.staged.empty() && !Exists(e.target); });
   if (entries_.empty()) return {};
   for (SaveEntry& e : entries_) {
-    errno = EISDIR;
-    // A folder would be set aside and never come back: refused before anything changes.
-    if (IsFolder(e.target)) return FailedAt(e.target, failed_path);
+    // A folder would be set aside and never come back, a device or FIFO replaced by a file:
+    // refused before anything changes.
+    struct stat st {};
+    errno = ::lstat(e.target.c_str(), &st) == 0 && !S_ISLNK(st.st_mode) ? RefusalOf(st.st_mode) : 0;
+    if (errno != 0) return FailedAt(e.target, failed_path);
     e.existed = Exists(e.target);
     e.backup = FreshBackupName(e.target);
   }
@@ -466,6 +472,22 @@ IoResult SaveSet::Switch(std::string* failed_path) {
     record_state_ = Record::kNone;
   }
   return forward;
+}
+
+IoResult CheckSaveTarget(const std::string& target, std::string* file) {
+  if (file) *file = target;
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) return {};
+  if (S_ISLNK(st.st_mode)) {
+    char* resolved = ::realpath(target.c_str(), nullptr);
+    if (!resolved) return Failure(EINVAL);
+    if (file) *file = resolved;
+    const bool found = ::stat(resolved, &st) == 0;
+    std::free(resolved);
+    if (!found) return Failure(EINVAL);
+  }
+  if (const int refusal = RefusalOf(st.st_mode); refusal != 0) return Failure(refusal);
+  return {};
 }
 
 IoResult FinishInterruptedSave(const std::string& base) {

@@ -70,7 +70,8 @@ class SaveSet {
   // returns false to give up (the staging then fails and nothing is kept). The staged file is
   // complete when this returns ok, and synced by the commit, so that the disk writes one file
   // while the next is made. `target` may lie in another folder than `base`. Files may be
-  // staged from several threads at once.
+  // staged from several threads at once. A target CheckSaveTarget refuses, or one staged
+  // already (EEXIST), is refused before anything is written.
   IoResult Stage(const std::string& target, const std::function<bool(StagedWriter&)>& write);
   IoResult Stage(const std::string& target, const std::vector<uint8_t>& bytes);
   // `target` is removed by the commit, if it exists then.
@@ -103,6 +104,12 @@ class SaveSet {
   std::vector<std::string> staged_targets_;
   Record record_state_ = Record::kNone;
 };
+
+// Whether a save may replace `target`: it does not exist, is a regular file, or is a symbolic
+// link to one (then the file it leads to is replaced and the link kept). Fails with EISDIR for
+// a folder and EINVAL for anything else (a device, a FIFO, a link that leads nowhere), which a
+// save would otherwise replace with a regular file. *file (if given) is the file to replace.
+IoResult CheckSaveTarget(const std::string& target, std::string* file = nullptr);
 
 // Finishes or discards a save of `base` cut short, as SaveSet does on creation. Opening a
 // sheet calls this before reading. Fails when a file of the set cannot be put right (then the

@@ -508,6 +508,22 @@ TEST_F(FailedSave, EarlierFilesOfAnotherUserInASharedFolder) {
   ExpectEarlierSaveIntactAndReported();
 }
 
+// Save and Save As put regular files in place: a FIFO (or a device) where a file of the sheet
+// goes is refused before anything is written, and stays.
+TEST_F(FailedSave, AFifoWhereAFileGoes) {
+  ASSERT_TRUE(RemoveFile(Path(".Msk")));
+  ASSERT_EQ(::mkfifo(Path(".Msk").c_str(), 0600), 0);
+  EXPECT_FALSE(Cat_Save(fx.program));
+  struct stat st {};
+  ASSERT_EQ(::lstat(Path(".Msk").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  for (const char* ext : {".Bmp", ".Dsp", ".Gat"}) EXPECT_EQ(Read(Path(ext)), earlier[ext]) << ext;
+  ASSERT_EQ(fx.services.Messages().size(), 1u);
+  EXPECT_NE(fx.services.Messages()[0].text.find("通常のファイルではありません"), std::string::npos);
+  EXPECT_EQ(fx.program.state.Dirty, kYes);
+  EXPECT_EQ(FilesIn(fx.dir.path()).size(), 4u + 4u) << "no temporary file is left";
+}
+
 // A refusal of any one call that changes the disk: a save reported failed leaves the earlier
 // files, one reported done leaves the new ones once the next open has tidied up.
 TEST_F(FailedSave, ARefusalAtAnyStepOfTheSave) {

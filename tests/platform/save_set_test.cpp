@@ -29,7 +29,7 @@ Files FilesIn(const std::string& folder) {
   for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
     if (e.is_directory()) continue;
     const auto bytes = ReadWholeFile(e.path().string());
-    files[std::filesystem::relative(e.path(), folder).string()] =
+    files[e.path().lexically_relative(folder).string()] =
         bytes ? std::string(bytes->begin(), bytes->end()) : "<unreadable>";
   }
   return files;
@@ -230,16 +230,50 @@ TEST(SaveSet, ManySmallWritesMakeOneFile) {
   EXPECT_EQ(FilesIn(dir.path()), (Files{{"hero.Bmp", expected}}));
 }
 
-TEST(SaveSet, AFolderWhereAFileGoesIsRefusedBeforeAnythingChanges) {
+// A save puts a regular file where its target was: a folder would be set aside, a device or
+// a FIFO replaced.
+TEST(SaveSet, WhatIsNotARegularFileIsRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    int error;
+  };
+  const Case cases[] = {
+      {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }, EISDIR},
+      {"a FIFO", [](const std::string& path) { ::mkfifo(path.c_str(), 0600); }, EINVAL},
+      {"a link to nothing", [](const std::string& path) { std::filesystem::create_symlink("nowhere", path); }, EINVAL},
+      {"a link to a folder", [](const std::string& path) { std::filesystem::create_directory_symlink(".", path); },
+       EISDIR},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir(test::TempDir::kMemory);
+    Write(dir, {{"hero.Bmp", "old bmp"}});
+    c.make(dir.File("hero.Gat"));
+    const auto before = std::filesystem::symlink_status(dir.File("hero.Gat")).type();
+    {
+      SaveSet set(dir.File("hero"));
+      ASSERT_TRUE(set.Stage(dir.File("hero.Bmp"), Bytes("new bmp")));
+      const IoResult staged = set.Stage(dir.File("hero.Gat"), Bytes("new gat"));
+      EXPECT_FALSE(staged) << c.what;
+      EXPECT_EQ(staged.error, c.error) << c.what;
+    }
+    EXPECT_EQ(ReadWholeFile(dir.File("hero.Bmp")), Bytes("old bmp")) << c.what;
+    EXPECT_EQ(std::filesystem::symlink_status(dir.File("hero.Gat")).type(), before) << c.what;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << c.what << ": nothing left";
+  }
+}
+
+TEST(SaveSet, ALinkToAFileIsKeptAndTheFileItLeadsToReplaced) {
   test::TempDir dir(test::TempDir::kMemory);
-  Write(dir, {{"hero.Bmp", "old bmp"}, {"hero.Gat/inside", "kept"}});
-  SaveSet set(dir.File("hero"));
-  ASSERT_TRUE(set.Stage(dir.File("hero.Bmp"), Bytes("new bmp")));
-  ASSERT_TRUE(set.Stage(dir.File("hero.Gat"), Bytes("new gat")));
-  std::string failed;
-  EXPECT_FALSE(set.Commit(&failed));
-  EXPECT_EQ(failed, dir.File("hero.Gat"));
-  EXPECT_EQ(FilesIn(dir.path()), (Files{{"hero.Bmp", "old bmp"}, {"hero.Gat/inside", "kept"}}));
+  Write(dir, {{"shared/sheet.Bmp", "old bmp"}});
+  std::filesystem::create_symlink("shared/sheet.Bmp", dir.File("hero.Bmp"));
+  {
+    SaveSet set(dir.File("hero"));
+    ASSERT_TRUE(set.Stage(dir.File("hero.Bmp"), Bytes("new bmp")));
+    ASSERT_TRUE(set.Commit());
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("hero.Bmp")));
+  EXPECT_EQ(FilesIn(dir.path()), (Files{{"hero.Bmp", "new bmp"}, {"shared/sheet.Bmp", "new bmp"}}));
 }
 
 }  // namespace
