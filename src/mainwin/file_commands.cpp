@@ -60,6 +60,7 @@ void FileCommands::New() {
   }
   state.catalogue.Clear();
   state.selection.Clear();
+  program_.history.Clear();
   state.CurrentFile.clear();
   window_.setWindowTitle(Caption(QStringLiteral("新規")));
   ShowSheet();

@@ -54,8 +54,14 @@ MainMenu::MainMenu(QMenuBar& bar, Program& program, WindowServices& services, fr
 
   AddItems(AddMenu(bar, QStringLiteral("編集(&E)"), false), QStringLiteral("mnuEdit"),
            {QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟの追加(&A)"), QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟの挿入(&I)"),
-            QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟの変更(&R)"), QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟの削除(&D)")},
-           [this](int i) { Edit_Click(program_, i); });
+            QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟの変更(&R)"), QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟの削除(&D)"), QStringLiteral("-"),
+            QStringLiteral("元に戻す(&U)"), QStringLiteral("やり直し(&Y)")},
+           [this](int i) { mnuEdit_Click(i); });
+  Item(QStringLiteral("mnuEdit"), kEditUndo)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  Item(QStringLiteral("mnuEdit"), kEditRedo)
+      ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  program_.history.SetListener([this] { EnableHistoryItems(); });
+  EnableHistoryItems();
 
   // Settings is a command of the menu bar itself, without items.
   settings_ = bar.addAction(QStringLiteral("設定(&S)"));
@@ -136,6 +142,24 @@ void MainMenu::ShowRecentFiles() {
   recent_actions_.push_back(file_menu->insertSeparator(exit));
 }
 
+void MainMenu::EnableHistoryItems() {
+  Item(QStringLiteral("mnuEdit"), kEditUndo)->setEnabled(program_.history.CanUndo());
+  Item(QStringLiteral("mnuEdit"), kEditRedo)->setEnabled(program_.history.CanRedo());
+}
+
+void MainMenu::mnuEdit_Click(int index) {
+  if (index != kEditUndo && index != kEditRedo) {
+    Edit_Click(program_, index);
+    return;
+  }
+  History& history = program_.history;
+  const bool taken = index == kEditUndo ? history.Undo(program_) : history.Redo(program_);
+  if (!taken) return;
+  // The step may have changed the window's colour or the sheet's size.
+  window_.Background().SetBackColor(program_.state.settings.Win_Back_Color);
+  window_.Form_Resize();
+}
+
 bool MainMenu::Refuse(bool refused, const char* text, const char* title) {
   if (refused) services_.MessageBox(text, kMsgExclamation, title);
   return refused;
@@ -144,15 +168,13 @@ bool MainMenu::Refuse(bool refused, const char* text, const char* title) {
 void MainMenu::mnuMain_Click(int index) {
   if (index != kMainSettings) return;
   ProgramState& state = program_.state;
+  SheetState before = SheetStateOf(program_);
   state.NewSheetResult = 0;
   run_settings_dialog_();
   if (state.NewSheetResult == 0) return;
   state.Dirty = kYes;
   window_.Form_Resize();
-  if (state.NewSheetResult == 1) {
-    program_.sheet.picMain.SetWidth(state.settings.SheetWidth);
-    Sheet_Make(program_);
-  }
+  ApplySettingsChange(program_, std::move(before), state.NewSheetResult == 1);
 }
 
 void MainMenu::mnuDisp_Click(int index) {

@@ -30,7 +30,11 @@ class MainMenu : public QObject {
   // Lists the recent catalogues before Exit, numbered from 1, behind a separator of their own;
   // with none the File menu is as it always was.
   void ShowRecentFiles();
+  // Undo and Redo are enabled while there is a step to take.
+  void EnableHistoryItems();
 
+  // The Edit menu: the editing commands, then undo and redo.
+  void mnuEdit_Click(int index);
   void mnuMain_Click(int index);
   void mnuDisp_Click(int index);
   void mnuTool_Click(int index);
