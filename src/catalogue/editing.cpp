@@ -60,12 +60,29 @@ void Edit_Click(Program& program, int index) {
 }
 
 void ComposeOrUndo(Program& program, std::vector<ImageRecord> records, Selection selection) {
-  if (Sheet_Make(program)) return;
   ProgramState& state = program.state;
-  if (program.view) program.view->Sel_Map_Erase();
-  state.catalogue.records() = std::move(records);
-  state.selection = std::move(selection);
-  if (program.view && !state.selection.Empty()) program.view->Sel_Map_Disp(state.selection.Last());
+  program.history.BeginChange(program, SheetState{records, selection, state.AnchorNo, state.settings,
+                                                  program.sheet.picMain.BackColor(), state.Dirty == kNo});
+  std::vector<int32_t> dropped;
+  const bool composed = Sheet_Make(program, &dropped);
+  if (!composed) {
+    if (program.view) program.view->Sel_Map_Erase();
+    state.catalogue.records() = std::move(records);
+    state.selection = std::move(selection);
+    if (program.view && !state.selection.Empty()) program.view->Sel_Map_Disp(state.selection.Last());
+  }
+  program.history.EndChange(program, composed, dropped);
+}
+
+void ApplySettingsChange(Program& program, SheetState before, bool recompose) {
+  program.history.BeginChange(program, std::move(before), recompose);
+  std::vector<int32_t> dropped;
+  bool composed = false;
+  if (recompose) {
+    program.sheet.picMain.SetWidth(program.state.settings.SheetWidth);
+    composed = Sheet_Make(program, &dropped);
+  }
+  program.history.EndChange(program, composed, dropped);
 }
 
 void Map_Add(Program& program) {

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/history.h"
 #include "catalogue/program.h"
 
 namespace moz {
 
-enum EditItem : int { kEditAdd = 0, kEditInsert = 1, kEditChange = 2, kEditDelete = 3 };
+enum EditItem : int { kEditAdd = 0, kEditInsert = 1, kEditChange = 2, kEditDelete = 3, kEditUndo = 5, kEditRedo = 6 };
 
 // Runs Edit menu item `index` with its checks.
 void Edit_Click(Program& program, int index);
@@ -28,6 +29,11 @@ void Map_Delete(Program& program);
 // Rebuilds the sheet after a command changed the catalogue; when the rebuild refuses (a sheet
 // past the size limit), the catalogue and the selection go back to `records` and `selection`,
 // what they were before the command.
+// The rebuild is one step of the history.
 void ComposeOrUndo(Program& program, std::vector<ImageRecord> records, Selection selection);
+
+// After the settings changed from those of `before` (the state before the settings dialog):
+// rebuilds the sheet at the new width when `recompose`, and records the change as one step.
+void ApplySettingsChange(Program& program, SheetState before, bool recompose);
 
 }  // namespace moz

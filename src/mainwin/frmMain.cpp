@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "catalogue/editing.h"
+#include "catalogue/sheet_files.h"
 #include "decor/gradient.h"
 #include "mainwin/main_menu.h"
 #include "mainwin/settings_keys.h"
@@ -31,6 +32,8 @@ namespace moz {
 namespace {
 
 constexpr int kTitleTimerMs = 1000;
+// How often a catalogue handed over looks again whether the window's questions are answered.
+constexpr int kHandOverWaitMs = 300;
 constexpr double kMinimumOuterHeightTwips = 512;
 constexpr double kScreenMarginWidthTwips = 1000;
 constexpr double kScreenMarginHeightTwips = 2000;
@@ -69,13 +72,15 @@ int PositionShowing(int start, int length, int position, int view, int maximum) 
 
 }  // namespace
 
-std::vector<std::string> DroppedFiles(const QMimeData& data) {
-  std::vector<std::string> files;
+Drop DropOf(const QMimeData& data) {
+  Drop drop;
   for (const QUrl& url : data.urls()) {
     // As the open dialog, which offers only existing files: folders and other places are left.
-    if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) files.push_back(FromQt(url.toLocalFile()));
+    if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isFile()) continue;
+    const std::string file = FromQt(url.toLocalFile());
+    (HasCatalogueExtension(file) ? drop.catalogues : drop.pictures).push_back(file);
   }
-  return files;
+  return drop;
 }
 
 std::string StartFolderFor(const std::string& current_folder) {
@@ -128,16 +133,19 @@ frmMain::~frmMain() {
   delete client_;
 }
 
-bool frmMain::Form_Load() {
+bool frmMain::Form_Load(const std::string& start_catalogue) {
   ProgramState& state = program_.state;
   const ScreenMetrics screen = services_.Screen();
   state.PixelTwipsX = screen.twips_per_pixel_x;
   state.PixelTwipsY = screen.twips_per_pixel_y;
 
   if (services_.PreviousInstance()) {
-    services_.MessageBox("「" + FromQt(ProductTitle()) + "」は既に起動されています！", kMsgExclamation, "二重起動");
+    if (start_catalogue.empty() || !services_.HandToRunningCopy(start_catalogue)) {
+      services_.MessageBox("「" + FromQt(ProductTitle()) + "」は既に起動されています！", kMsgExclamation, "二重起動");
+    }
     return false;
   }
+  services_.TakeHandOvers([this](const std::string& catalogue) { OpenHandedOver(catalogue); });
   services_.SeedRandom();
   state.StartFolder = StartFolderFor(FromQt(QDir::currentPath()));
 
@@ -149,6 +157,7 @@ bool frmMain::Form_Load() {
   SetViewSize();
   state.settings.SheetWidth = state.ViewWidth;
   ReadSheetSettings(services_.Settings(), state.settings);
+  menu_->Files().ReadRecentFiles();
   ApplyZoom(ReadZoom(services_.Settings()));
   SetCaption(QStringLiteral("タイトル"));
   CentreOnScreen();
@@ -358,8 +367,26 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
+void frmMain::OpenHandedOver(const std::string& catalogue) {
+  BringToFront();
+  if (QApplication::activeModalWidget()) {
+    QTimer::singleShot(kHandOverWaitMs, this, [this, catalogue] { OpenHandedOver(catalogue); });
+    return;
+  }
+  menu_->Files().OpenAfterAsking(catalogue);
+}
+
+void frmMain::BringToFront() {
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  show();
+  raise();
+  activateWindow();
+}
+
 bool frmMain::TakesDrop(const QMimeData* data) const {
-  return program_.sheet.picMain.Visible() && data && !DroppedFiles(*data).empty();
+  if (!data) return false;
+  const Drop drop = DropOf(*data);
+  return !drop.catalogues.empty() || (program_.sheet.picMain.Visible() && !drop.pictures.empty());
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent* event) {
@@ -373,8 +400,25 @@ void frmMain::dragMoveEvent(QDragMoveEvent* event) {
 void frmMain::dropEvent(QDropEvent* event) {
   if (!TakesDrop(event->mimeData())) return;
   event->acceptProposedAction();
+  const Drop drop = DropOf(*event->mimeData());
+  if (!drop.catalogues.empty()) {
+    // After the drop has ended, so that the file manager is not held by the questions asked.
+    QTimer::singleShot(0, this, [this, drop] { OpenDroppedCatalogue(drop); });
+    return;
+  }
   program_.state.DialogMode = "A";
-  Map_Add_Files(program_, DroppedFiles(*event->mimeData()));
+  Map_Add_Files(program_, drop.pictures);
+}
+
+void frmMain::OpenDroppedCatalogue(const Drop& drop) {
+  if (!drop.pictures.empty()) {
+    services_.MessageBox("画像情報ファイルと画像は一緒にドロップできません。どちらか一方だけをドロップして下さい！",
+                         kMsgExclamation, "ドロップエラー");
+  } else if (drop.catalogues.size() > 1) {
+    services_.MessageBox("画像情報ファイルは１つずつドロップして下さい！", kMsgExclamation, "ドロップエラー");
+  } else {
+    menu_->Files().OpenAfterAsking(drop.catalogues.front());
+  }
 }
 
 QSize frmMain::ClientSize() const { return client_->size(); }

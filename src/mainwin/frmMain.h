@@ -23,8 +23,13 @@ namespace moz {
 
 class MainMenu;
 
-// The existing local files among dropped URLs, in the order they were dropped.
-std::vector<std::string> DroppedFiles(const QMimeData& data);
+// The existing local files among dropped URLs, in the order they were dropped: catalogues
+// (".Gat" in any letter case) apart from every other file, which is taken for a picture.
+struct Drop {
+  std::vector<std::string> catalogues;
+  std::vector<std::string> pictures;
+};
+Drop DropOf(const QMimeData& data);
 
 // StartFolder for a current folder: the folder and exactly one "/" ("/" stays "/").
 std::string StartFolderFor(const std::string& current_folder);
@@ -44,9 +49,10 @@ class frmMain : public QMainWindow, public SheetView {
   frmMain(Program& program, WindowServices& services);
   ~frmMain() override;
 
-  // Start-up. False when another copy of the program is running: this one shows its message and
-  // must end at once, without showing the window.
-  bool Form_Load();
+  // Start-up. False when another copy of the program is running: this one hands that copy the
+  // catalogue it was started with, or, started without one or when the other copy does not take
+  // it, shows its message; either way it must end at once, without showing the window.
+  bool Form_Load(const std::string& start_catalogue = {});
   // The layout step after a change of size; the file and settings commands run it too after
   // they change the sheet or the settings.
   void Form_Resize();
@@ -84,13 +90,19 @@ class frmMain : public QMainWindow, public SheetView {
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Picture files dropped on the window while a sheet is shown are added as the add command adds
-  // them.
+  // them; a catalogue dropped on it is opened as File > Open opens it.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // A catalogue handed over by a later start: the window comes to the front and opens it as
+  // File > Open does, once no question or window of its own is open.
+  void OpenHandedOver(const std::string& catalogue);
+  void BringToFront();
   bool TakesDrop(const QMimeData* data) const;
+  // One catalogue alone is opened; with pictures or another catalogue the drop is refused.
+  void OpenDroppedCatalogue(const Drop& drop);
   // Shutdown; false keeps the window open.
   bool Form_Unload();
   // Whether closing may go on as far as the catalogue is concerned: asks about unsaved changes.

@@ -29,9 +29,10 @@ const std::vector<std::string> kTwelveKeys = {"Win_Size_W", "Win_Size_H", "Win_B
                                               "Read_Syu",   "Size_W",     "Size_H",         "Stretch",
                                               "Center",     "Mask",       "Mask_Back_Color", "Pic_Sel_Color"};
 
-// The sheet view's zoom is kept after them.
-std::vector<std::string> TwelveKeysThenZoom() {
+// The recent catalogues are kept after them, then the sheet view's zoom.
+std::vector<std::string> TwelveKeysThenRecentFilesThenZoom() {
   std::vector<std::string> keys = kTwelveKeys;
+  for (int n = 1; n <= 8; ++n) keys.push_back("Recent_File_" + std::to_string(n));
   keys.push_back("Zoom");
   return keys;
 }
@@ -111,7 +112,7 @@ TEST_F(MainWindowTest, FirstRunOpensAtTheScreenLessItsMarginsCentred) {
 
 TEST_F(MainWindowTest, FirstRunReadsTheTwelveKeysInOrderWithTheirDefaults) {
   Start();
-  EXPECT_EQ(services.Memory().KeysRead(), TwelveKeysThenZoom());
+  EXPECT_EQ(services.Memory().KeysRead(), TwelveKeysThenRecentFilesThenZoom());
   // The window sizes are asked for with the screen's size less the margins.
   EXPECT_EQ(services.Memory().Log()[0].value, "9000");
   EXPECT_EQ(services.Memory().Log()[1].value, "6000");
@@ -217,6 +218,33 @@ TEST_F(MainWindowTest, TheZoomIsStoredAfterTheTwelveKeysAndReadAtTheNextStart) {
     main.ZoomIn();
     main.close();
     EXPECT_EQ(run.Memory().Writes().back(), (std::pair<std::string, std::string>{"Zoom", std::to_string(ZoomedIn(c.zoom))}));
+  }
+}
+
+TEST_F(MainWindowTest, SecondCopyStartedWithACatalogueHandsItToTheRunningOne) {
+  struct Case {
+    const char* name;
+    std::string catalogue;
+    bool taken;
+    bool message;
+  };
+  const std::vector<Case> cases = {
+      {"taken: ends quietly", "/s/hero.Gat", true, false},
+      {"not taken: the message", "/s/hero.Gat", false, true},
+      {"no catalogue: the message", "", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServices second;
+    second.SetPreviousInstance(true);
+    second.SetRunningCopyTakes(c.taken);
+    Program second_program(second);
+    frmMain second_window(second_program, second);
+    EXPECT_FALSE(second_window.Form_Load(c.catalogue));
+    EXPECT_EQ(second.HandedToRunningCopy(), c.catalogue.empty() ? std::vector<std::string>{} : std::vector{c.catalogue});
+    EXPECT_EQ(second.Messages().size(), c.message ? 1u : 0u);
+    EXPECT_FALSE(second_window.isVisible());
+    EXPECT_TRUE(second.Memory().Log().empty());
   }
 }
 
