@@ -347,7 +347,7 @@ bool frmAnime::LoadSheetPicture() {
   cmdAnime[kWriteOut]->setGeometry(inner - button_width - kGap, h + kViewerButtonGap, button_width, ButtonHeight());
   CentreOnScreen(*this, services_.Screen());
   PaintLoadGradient(*this, services_);
-  cmdAnime[kOk]->setFocus();
+  ShowWithOkAtHand();
   return true;
 }
 
@@ -368,15 +368,16 @@ bool frmAnime::LoadSourcePicture() {
 
   const int32_t w = picAnime_.Width();
   const int32_t h = picAnime_.Height();
-  SetSizeTwips(w * state.PixelTwipsX + 255.0, h * state.PixelTwipsY + 1000.0);
-  picAnime_.Move(Half(width() - w), 0);
+  // A window widened to show its title keeps the picture above the button, where it is without.
+  const int designed_width = SetSizeTwips(w * state.PixelTwipsX + 255.0, h * state.PixelTwipsY + 1000.0);
+  picAnime_.Move(Half(designed_width - w), 0);
   picFrame->hide();
   cmdAnime[kStartStop]->hide();
   cmdAnime[kPauseResume]->hide();
   cmdAnime[kOk]->setGeometry(cmdAnime[kOk]->x(), h + kViewerButtonGap, w, ButtonHeight());
   CentreOnScreen(*this, services_.Screen());
   PaintLoadGradient(*this, services_);
-  cmdAnime[kOk]->setFocus();
+  ShowWithOkAtHand();
   return true;
 }
 
@@ -399,9 +400,17 @@ void frmAnime::WritePictureOut() {
 
 // ---- The window on the screen ----
 
-void frmAnime::SetSizeTwips(double width, double height) {
-  setFixedSize(static_cast<int>(RoundHalfEven(width / program_.state.PixelTwipsX)),
-               static_cast<int>(RoundHalfEven(height / program_.state.PixelTwipsY)));
+void frmAnime::ShowWithOkAtHand() {
+  cmdAnime[kOk]->setFocus();
+  // Return closes the viewer as OK does, wherever the focus is.
+  cmdAnime[kOk]->setDefault(true);
+}
+
+int frmAnime::SetSizeTwips(double width, double height) {
+  const auto pixels_wide = static_cast<int>(RoundHalfEven(width / program_.state.PixelTwipsX));
+  const auto pixels_high = static_cast<int>(RoundHalfEven(height / program_.state.PixelTwipsY));
+  setFixedSize(std::max(pixels_wide, WidthShowingTitle(*this)), pixels_high);
+  return pixels_wide;
 }
 
 }  // namespace moz

@@ -27,7 +27,7 @@ void Map_Delete(Program& program);
 
 // Rebuilds the sheet after a command changed the catalogue; when the rebuild refuses (a sheet
 // past the size limit), the catalogue and the selection go back to `records` and `selection`,
-// what they were before the command.
-void ComposeOrUndo(Program& program, std::vector<ImageRecord> records, Selection selection);
+// what they were before the command, and the result is false.
+bool ComposeOrUndo(Program& program, std::vector<ImageRecord> records, Selection selection);
 
 }  // namespace moz

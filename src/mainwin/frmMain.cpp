@@ -19,6 +19,7 @@
 #include "mainwin/main_menu.h"
 #include "mainwin/settings_keys.h"
 #include "maskview/frmMaskDisp.h"
+#include "platform/picture_file.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/scroll_bars.h"
 #include "platform/qt/window_place.h"
@@ -67,13 +68,32 @@ int PositionShowing(int start, int length, int position, int view, int maximum) 
 
 }  // namespace
 
-std::vector<std::string> DroppedFiles(const QMimeData& data) {
-  std::vector<std::string> files;
+DroppedItems ClassifyDrop(const QMimeData& data) {
+  DroppedItems items;
   for (const QUrl& url : data.urls()) {
-    // As the open dialog, which offers only existing files: folders and other places are left.
-    if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) files.push_back(FromQt(url.toLocalFile()));
+    // As the open dialog, which offers only existing files: other places are left.
+    if (!url.isLocalFile()) continue;
+    const QFileInfo entry(url.toLocalFile());
+    if (entry.isDir()) {
+      items.folders = true;
+    } else if (entry.isFile()) {
+      items.files.push_back(FromQt(url.toLocalFile()));
+    }
   }
-  return files;
+  return items;
+}
+
+std::optional<std::string> DropRefusal(const DroppedItems& items, bool sheet_shown) {
+  if (!sheet_shown) {
+    return "まだシートがありません。「新規ﾌｧｲﾙ作成」か「既存ﾌｧｲﾙの読み込み」でシートを用意してから、"
+           "画像をドロップして下さい！";
+  }
+  if (items.files.empty()) return "フォルダは追加できません。フォルダの中の画像ファイルをドロップして下さい！";
+  // Read only on the drop, not at every move of the drag.
+  if (std::none_of(items.files.begin(), items.files.end(), StartsAsPicture)) {
+    return "ドロップしたファイルには、読み込める画像（BMP・PNG）がありません！";
+  }
+  return std::nullopt;
 }
 
 std::string StartFolderFor(const std::string& current_folder) {
@@ -320,23 +340,25 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-bool frmMain::TakesDrop(const QMimeData* data) const {
-  return program_.sheet.picMain.Visible() && data && !DroppedFiles(*data).empty();
-}
-
 void frmMain::dragEnterEvent(QDragEnterEvent* event) {
-  if (TakesDrop(event->mimeData())) event->acceptProposedAction();
+  if (event->mimeData() && !ClassifyDrop(*event->mimeData()).Empty()) event->acceptProposedAction();
 }
 
 void frmMain::dragMoveEvent(QDragMoveEvent* event) {
-  if (TakesDrop(event->mimeData())) event->acceptProposedAction();
+  if (event->mimeData() && !ClassifyDrop(*event->mimeData()).Empty()) event->acceptProposedAction();
 }
 
 void frmMain::dropEvent(QDropEvent* event) {
-  if (!TakesDrop(event->mimeData())) return;
+  if (!event->mimeData()) return;
+  const DroppedItems items = ClassifyDrop(*event->mimeData());
+  if (items.Empty()) return;
   event->acceptProposedAction();
+  if (const std::optional<std::string> refusal = DropRefusal(items, program_.sheet.picMain.Visible())) {
+    services_.MessageBox(*refusal, kMsgExclamation, "ドロップエラー");
+    return;
+  }
   program_.state.DialogMode = "A";
-  Map_Add_Files(program_, DroppedFiles(*event->mimeData()));
+  Map_Add_Files(program_, items.files);
 }
 
 QSize frmMain::ClientSize() const { return client_->size(); }
@@ -345,9 +367,12 @@ int frmMain::PixelsX(double twips) const { return static_cast<int>(std::lround(t
 
 int frmMain::PixelsY(double twips) const { return static_cast<int>(std::lround(twips / program_.state.PixelTwipsY)); }
 
-void frmMain::SetOuterSize(QSize pixels) {
+QSize frmMain::OuterSize() const { return OuterSizeOf(*this); }
+
+void frmMain::SetOuterSize(QSize requested) {
+  const QSize pixels = FittedToScreen(services_.Screen(), requested);
   const QMargins frame = FrameMargins(*this);
-  resize(pixels.width() - frame.left() - frame.right(), pixels.height() - frame.top() - frame.bottom());
+  resize(pixels.shrunkBy(frame));
   if (frame.isNull()) {
     requested_outer_ = pixels;
   } else {

@@ -22,8 +22,18 @@ namespace moz {
 
 class MainMenu;
 
-// The existing local files among dropped URLs, in the order they were dropped.
-std::vector<std::string> DroppedFiles(const QMimeData& data);
+// What a drag onto the main window brings, told apart in this one place for the drag and the
+// drop: the existing local files in the order they were dropped, and what else there is.
+struct DroppedItems {
+  std::vector<std::string> files;
+  bool folders = false;  // local folders, which are never added
+  // Whether the drag holds anything the window answers, with an addition or a message.
+  bool Empty() const { return files.empty() && !folders; }
+};
+DroppedItems ClassifyDrop(const QMimeData& data);
+// Why the drop of `items` adds nothing (a Japanese message), or nothing when it adds pictures;
+// `sheet_shown` false while the title screen shows.
+std::optional<std::string> DropRefusal(const DroppedItems& items, bool sheet_shown);
 
 // StartFolder for a current folder: the folder and exactly one "/" ("/" stays "/").
 std::string StartFolderFor(const std::string& current_folder);
@@ -59,8 +69,8 @@ class frmMain : public QMainWindow, public SheetView {
   Surface& Background() { return background_; }
   // The area below the menu bar, in pixels.
   QSize ClientSize() const;
-  // The size including the frame, in pixels.
-  QSize OuterSize() const { return frameGeometry().size(); }
+  // The size including the frame, in pixels, as far as the frame is known.
+  QSize OuterSize() const;
 
   SurfaceWidget* const picMain;
   QScrollBar* const hscMain;
@@ -72,13 +82,12 @@ class frmMain : public QMainWindow, public SheetView {
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Picture files dropped on the window while a sheet is shown are added as the add command adds
-  // them.
+  // them; a drop that adds nothing says why.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
-  bool TakesDrop(const QMimeData* data) const;
   // Shutdown; false keeps the window open.
   bool Form_Unload();
   // Whether closing may go on as far as the catalogue is concerned: asks about unsaved changes.
@@ -108,6 +117,8 @@ class frmMain : public QMainWindow, public SheetView {
 
   int PixelsX(double twips) const;
   int PixelsY(double twips) const;
+  // Fitted into the screen's available area: a size from a larger screen or another scale
+  // factor, or one grown by a frame misread at an earlier start, comes up on the screen.
   void SetOuterSize(QSize pixels);
   void ApplyRequestedOuterSize();
   void ApplyMinimumHeight();
