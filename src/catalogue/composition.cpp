@@ -361,7 +361,8 @@ namespace {
 // The sheet cut to its lowest picture and made the clean sheet; the unreadable pictures
 // dropped and reported; the view and Dirty brought up to date.
 void FinishComposition(Program& program, int32_t lowest_bottom, const std::vector<int32_t>& unreadable,
-                       const std::vector<std::string>& unreadable_files) {
+                       const std::vector<std::string>& unreadable_files, std::vector<int32_t>* dropped) {
+  if (dropped) *dropped = unreadable;
   SheetSurfaces& sheet = program.sheet;
   ProgramState& state = program.state;
   if (sheet.picMain.Height() > lowest_bottom) sheet.picMain.SetHeight(lowest_bottom);
@@ -403,7 +404,7 @@ void MoveWithin(Image& image, const Rect& from, const Rect& to) {
 // pictures and those set aside are large next to the sheet (holding them all while they wait
 // would cost more than a second sheet saves).
 std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<ImageRecord>& records_on_entry,
-                                           std::optional<InCleanSheet>& in_clean_sheet) {
+                                           std::optional<InCleanSheet>& in_clean_sheet, std::vector<int32_t>* dropped) {
   SheetSurfaces& sheet = program.sheet;
   ProgramState& state = program.state;
   std::vector<ImageRecord>& records = state.catalogue.records();
@@ -483,13 +484,13 @@ std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<I
   ForEachGap(image, placed, [&](int32_t y, int32_t x0, int32_t x1) { std::fill(image.Row(y) + x0, image.Row(y) + x1, back); });
   sheet.picMain.NotifyPixelsChanged();
   in_clean_sheet.reset();
-  FinishComposition(program, static_cast<int32_t>(packing.lowest_bottom()), unreadable, unreadable_files);
+  FinishComposition(program, static_cast<int32_t>(packing.lowest_bottom()), unreadable, unreadable_files, dropped);
   return true;
 }
 
 // `in_clean_sheet` is the caller's, so that memory running out part-way can give the sheet back.
 bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_entry,
-                  std::optional<InCleanSheet>& in_clean_sheet) {
+                  std::optional<InCleanSheet>& in_clean_sheet, std::vector<int32_t>* dropped) {
   SheetSurfaces& sheet = program.sheet;
   ProgramState& state = program.state;
   BusyPointer busy(program.services);
@@ -509,7 +510,7 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
 
   const bool every_place_kept = EveryPlaceKept(sheet, state.catalogue);
   if (!every_place_kept) {
-    if (const std::optional<bool> moved = ComposeByMovingInPlace(program, records_on_entry, in_clean_sheet)) {
+    if (const std::optional<bool> moved = ComposeByMovingInPlace(program, records_on_entry, in_clean_sheet, dropped)) {
       return *moved;
     }
   }
@@ -577,18 +578,18 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
 
   sheet.picMain.PaintPictures(sheet.picMain_Dump, from_clean_sheet);
   if (in_clean_sheet) in_clean_sheet->ClearAroundKept();
-  FinishComposition(program, static_cast<int32_t>(packing.lowest_bottom()), unreadable, unreadable_files);
+  FinishComposition(program, static_cast<int32_t>(packing.lowest_bottom()), unreadable, unreadable_files, dropped);
   return true;
 }
 
 }  // namespace
 
-bool Sheet_Make(Program& program) {
+bool Sheet_Make(Program& program, std::vector<int32_t>* dropped) {
   if (!program.sheet.picMain.Visible()) return true;
   std::vector<ImageRecord> records_on_entry = program.state.catalogue.records();
   std::optional<InCleanSheet> in_clean_sheet;
   try {
-    return ComposeSheet(program, records_on_entry, in_clean_sheet);
+    return ComposeSheet(program, records_on_entry, in_clean_sheet, dropped);
   } catch (const std::bad_alloc&) {
     if (in_clean_sheet) in_clean_sheet->GiveBack();
     PutBack(program, records_on_entry);

@@ -1,5 +1,6 @@
 #include "catalogue/editing.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -71,11 +72,33 @@ void Reselect(Program& program, Selection selection) {
 
 }  // namespace
 
-bool ComposeOrUndo(Program& program, std::vector<ImageRecord> records, Selection selection) {
-  if (Sheet_Make(program)) return true;
-  program.state.catalogue.records() = std::move(records);
-  Reselect(program, std::move(selection));
-  return false;
+bool ComposeOrUndo(Program& program, std::vector<ImageRecord> records, Selection selection,
+                   const std::function<bool()>& settle) {
+  ProgramState& state = program.state;
+  program.history.BeginChange(program, SheetState{records, selection, state.AnchorNo, state.settings,
+                                                  program.sheet.picMain.BackColor(), state.Dirty == kNo});
+  std::vector<int32_t> dropped;
+  const bool composed = Sheet_Make(program, &dropped);
+  if (!composed) {
+    state.catalogue.records() = std::move(records);
+    Reselect(program, std::move(selection));
+  } else if (settle && !settle()) {
+    program.history.AbandonChange();
+    return true;
+  }
+  program.history.EndChange(program, composed, dropped);
+  return composed;
+}
+
+void ApplySettingsChange(Program& program, SheetState before, bool recompose) {
+  program.history.BeginChange(program, std::move(before), recompose);
+  std::vector<int32_t> dropped;
+  bool composed = false;
+  if (recompose) {
+    program.sheet.picMain.SetWidth(program.state.settings.SheetWidth);
+    composed = Sheet_Make(program, &dropped);
+  }
+  program.history.EndChange(program, composed, dropped);
 }
 
 void Map_Add(Program& program) {
@@ -108,15 +131,17 @@ void Map_Add_Files(Program& program, const std::vector<std::string>& files) {
   // Element 1 names the last new record, which the rebuild scrolls into view.
   state.selection.SetFirst(k - 1 + static_cast<int32_t>(files.size()));
   const auto count_before = static_cast<int32_t>(records_before.size());
-  if (!ComposeOrUndo(program, std::move(records_before), selection_before)) return;
-
   // Files that could not be read were left out: element 1 goes to the last picture actually
-  // added, or stays where it was when none was, and then nothing changed.
-  const int32_t kept = state.catalogue.Count() - count_before;
-  Selection settled = selection_before;
-  if (kept > 0) settled.SetFirst(k - 1 + kept);
-  if (kept == 0) state.Dirty = dirty_before;
-  if (settled.numbers() != state.selection.numbers()) Reselect(program, std::move(settled));
+  // added, or stays where it was when none was, and then nothing changed and no step is kept.
+  const auto settle = [&] {
+    const int32_t kept = state.catalogue.Count() - count_before;
+    Selection settled = selection_before;
+    if (kept > 0) settled.SetFirst(k - 1 + kept);
+    if (kept == 0) state.Dirty = dirty_before;
+    if (settled.numbers() != state.selection.numbers()) Reselect(program, std::move(settled));
+    return kept > 0;
+  };
+  ComposeOrUndo(program, std::move(records_before), selection_before, settle);
 }
 
 void Map_Change(Program& program) {

@@ -34,6 +34,9 @@ std::string WriteFailureText(int error) {
     case EROFS: return "書き込みが許可されていません";
     case ENOENT:
     case ENOTDIR: return "フォルダがありません";
+    case EISDIR:
+    case EINVAL: return "通常のファイルではありません";
+    case EEXIST: return "同じ保存のほかのファイルと同じファイルです";
     default: return "書き込みに失敗しました";
   }
 }
@@ -205,6 +208,23 @@ std::optional<StageFailure> StageMaskAndDisplay(const Program& program, SaveSet&
 
 namespace {
 
+// A device, a FIFO or a folder where a file of the sheet goes is refused before anything is
+// written; a save would put a regular file in its place.
+bool OutputsAllowed(Program& program, const SheetFiles& targets) {
+  std::vector<std::string> outputs = {targets.bitmap, targets.catalogue};
+  if (program.state.settings.Mask != 0) {
+    outputs.push_back(program.state.CurrentFile + ".Msk");
+    outputs.push_back(program.state.CurrentFile + ".Dsp");
+  }
+  for (const std::string& output : outputs) {
+    if (const IoResult allowed = CheckSaveTarget(output); !allowed) {
+      ReportSaveFailure(program.services, output, allowed);
+      return false;
+    }
+  }
+  return true;
+}
+
 bool SaveSheet(Program& program, const StageMoreFiles& stage_more) {
   BusyPointer busy(program.services);
   ProgramState& state = program.state;
@@ -219,8 +239,12 @@ bool SaveSheet(Program& program, const StageMoreFiles& stage_more) {
   CutToUsedWidth(sheet, state.settings.SheetWidth);
 
   const std::string& base = state.CurrentFile;
-  SaveSet files(base);
   const SheetFiles targets = SaveTargets(state);
+  if (!OutputsAllowed(program, targets)) {
+    state.Dirty = kYes;
+    return false;
+  }
+  SaveSet files(base);
   // Most of a save is the system copying the bitmaps' bytes: with the mask option, the mask and
   // display bitmaps are written beside the sheet bitmap, on a second thread.
   std::optional<StageFailure> masks_failed;
@@ -332,6 +356,7 @@ bool LoadSheet(Program& program, const SheetFiles& files) {
     state.selection.Clear();
   }
   state.Dirty = kNo;
+  program.history.Clear();
   state.CurrentFile = base;
   state.FileSpellings = files;
   if (program.view) {

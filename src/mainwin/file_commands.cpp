@@ -19,7 +19,11 @@ constexpr const char* kNewFileTitle = "新規ファイルに保存";
 }  // namespace
 
 FileCommands::FileCommands(Program& program, WindowServices& services, frmMain& window, Hooks hooks)
-    : program_(program), services_(services), window_(window), hooks_(std::move(hooks)) {}
+    : program_(program),
+      services_(services),
+      window_(window),
+      hooks_(std::move(hooks)),
+      recent_(services.Settings()) {}
 
 void FileCommands::mnuFile_Click(int index) {
   switch (index) {
@@ -56,6 +60,7 @@ void FileCommands::New() {
   }
   state.catalogue.Clear();
   state.selection.Clear();
+  program_.history.Clear();
   state.CurrentFile.clear();
   window_.setWindowTitle(Caption(QStringLiteral("新規")));
   ShowSheet();
@@ -89,6 +94,7 @@ bool FileCommands::OpenCatalogue(const std::string& catalogue_path) {
   // Loaded before anything is shown, so that a file that cannot be read leaves the open
   // sheet, CurrentFile and the caption as they were.
   if (!Cat_Load(program_, files)) return false;
+  Remember(files.catalogue);
   SetCaptionFor(files.base);
   window_.Background().SetBackColor(program_.state.settings.Win_Back_Color);
   ShowSheet();
@@ -96,9 +102,42 @@ bool FileCommands::OpenCatalogue(const std::string& catalogue_path) {
   return true;
 }
 
+bool FileCommands::OpenAfterAsking(const std::string& catalogue_path) {
+  return MayDiscardChanges() && OpenCatalogue(catalogue_path);
+}
+
+void FileCommands::OpenRecent(size_t index) {
+  if (index >= recent_.Paths().size()) return;
+  const std::string catalogue = recent_.Paths()[index];
+  if (!FileExists(catalogue)) {
+    services_.MessageBox("画像情報ファイル「" + catalogue + "」がありません。最近使ったファイルの一覧から外します！",
+                         kMsgExclamation, "ファイル読み込みエラー");
+    recent_.Remove(catalogue);
+    hooks_.recent_files_changed();
+    return;
+  }
+  OpenAfterAsking(catalogue);
+}
+
+void FileCommands::ReadRecentFiles() {
+  recent_.Read();
+  hooks_.recent_files_changed();
+}
+
+void FileCommands::Remember(const std::string& catalogue) {
+  recent_.Add(catalogue);
+  hooks_.recent_files_changed();
+}
+
 bool FileCommands::Save() {
   if (program_.state.CurrentFile.empty()) return Save_Dlg(kNewFileTitle);
-  return Cat_Save(program_);
+  return SaveCatalogue();
+}
+
+bool FileCommands::SaveCatalogue() {
+  if (!Cat_Save(program_)) return false;
+  Remember(SaveTargets(program_.state).catalogue);
+  return true;
 }
 
 bool FileCommands::SaveAs() { return Save_Dlg("名前を付けてファイル保存"); }
@@ -122,7 +161,7 @@ bool FileCommands::Save_Dlg(const std::string& title) {
   state.CurrentFile = files.base;
   state.FileSpellings = files;
   SetCaptionFor(state.CurrentFile);
-  if (Cat_Save(program_)) return true;
+  if (SaveCatalogue()) return true;
   // Nothing was written under the new name: the sheet keeps the name it had.
   state.CurrentFile = previous;
   state.FileSpellings = previous_spellings;

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "catalogue/editing.h"
+#include "catalogue/sheet_files.h"
 #include "decor/gradient.h"
 #include "mainwin/main_menu.h"
 #include "mainwin/settings_keys.h"
@@ -30,6 +31,8 @@ namespace moz {
 namespace {
 
 constexpr int kTitleTimerMs = 1000;
+// How often a catalogue handed over looks again whether the window's questions are answered.
+constexpr int kHandOverWaitMs = 300;
 constexpr double kMinimumOuterHeightTwips = 512;
 constexpr double kScreenMarginWidthTwips = 1000;
 constexpr double kScreenMarginHeightTwips = 2000;
@@ -68,29 +71,35 @@ int PositionShowing(int start, int length, int position, int view, int maximum) 
 
 }  // namespace
 
-DroppedItems ClassifyDrop(const QMimeData& data) {
-  DroppedItems items;
+Drop DropOf(const QMimeData& data) {
+  Drop drop;
   for (const QUrl& url : data.urls()) {
     // As the open dialog, which offers only existing files: other places are left.
     if (!url.isLocalFile()) continue;
     const QFileInfo entry(url.toLocalFile());
     if (entry.isDir()) {
-      items.folders = true;
+      drop.folders = true;
     } else if (entry.isFile()) {
-      items.files.push_back(FromQt(url.toLocalFile()));
+      const std::string file = FromQt(url.toLocalFile());
+      (HasCatalogueExtension(file) ? drop.catalogues : drop.pictures).push_back(file);
     }
   }
-  return items;
+  return drop;
 }
 
-std::optional<std::string> DropRefusal(const DroppedItems& items, bool sheet_shown) {
+std::optional<std::string> DropRefusal(const Drop& drop, bool sheet_shown) {
+  if (!drop.catalogues.empty() && !drop.pictures.empty()) {
+    return "画像情報ファイルと画像は一緒にドロップできません。どちらか一方だけをドロップして下さい！";
+  }
+  if (drop.catalogues.size() > 1) return "画像情報ファイルは１つずつドロップして下さい！";
+  if (!drop.catalogues.empty()) return std::nullopt;
   if (!sheet_shown) {
     return "まだシートがありません。「新規ﾌｧｲﾙ作成」か「既存ﾌｧｲﾙの読み込み」でシートを用意してから、"
            "画像をドロップして下さい！";
   }
-  if (items.files.empty()) return "フォルダは追加できません。フォルダの中の画像ファイルをドロップして下さい！";
+  if (drop.pictures.empty()) return "フォルダは追加できません。フォルダの中の画像ファイルをドロップして下さい！";
   // Read only on the drop, not at every move of the drag.
-  if (std::none_of(items.files.begin(), items.files.end(), StartsAsPicture)) {
+  if (std::none_of(drop.pictures.begin(), drop.pictures.end(), StartsAsPicture)) {
     return "ドロップしたファイルには、読み込める画像（BMP・PNG）がありません！";
   }
   return std::nullopt;
@@ -143,16 +152,19 @@ frmMain::~frmMain() {
   delete client_;
 }
 
-bool frmMain::Form_Load() {
+bool frmMain::Form_Load(const std::string& start_catalogue) {
   ProgramState& state = program_.state;
   const ScreenMetrics screen = services_.Screen();
   state.PixelTwipsX = screen.twips_per_pixel_x;
   state.PixelTwipsY = screen.twips_per_pixel_y;
 
   if (services_.PreviousInstance()) {
-    services_.MessageBox("「" + FromQt(ProductTitle()) + "」は既に起動されています！", kMsgExclamation, "二重起動");
+    if (start_catalogue.empty() || !services_.HandToRunningCopy(start_catalogue)) {
+      services_.MessageBox("「" + FromQt(ProductTitle()) + "」は既に起動されています！", kMsgExclamation, "二重起動");
+    }
     return false;
   }
+  services_.TakeHandOvers([this](const std::string& catalogue) { OpenHandedOver(catalogue); });
   services_.SeedRandom();
   state.StartFolder = StartFolderFor(FromQt(QDir::currentPath()));
 
@@ -164,6 +176,7 @@ bool frmMain::Form_Load() {
   SetViewSize();
   state.settings.SheetWidth = state.ViewWidth;
   ReadSheetSettings(services_.Settings(), state.settings);
+  menu_->Files().ReadRecentFiles();
   setWindowTitle(Caption(QStringLiteral("タイトル")));
   CentreOnScreen();
 
@@ -340,25 +353,54 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
+void frmMain::OpenHandedOver(const std::string& catalogue) {
+  BringToFront();
+  if (QApplication::activeModalWidget()) {
+    QTimer::singleShot(kHandOverWaitMs, this, [this, catalogue] { OpenHandedOver(catalogue); });
+    return;
+  }
+  menu_->Files().OpenAfterAsking(catalogue);
+}
+
+void frmMain::BringToFront() {
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  show();
+  raise();
+  activateWindow();
+}
+
 void frmMain::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData() && !ClassifyDrop(*event->mimeData()).Empty()) event->acceptProposedAction();
+  if (event->mimeData() && !DropOf(*event->mimeData()).Empty()) event->acceptProposedAction();
 }
 
 void frmMain::dragMoveEvent(QDragMoveEvent* event) {
-  if (event->mimeData() && !ClassifyDrop(*event->mimeData()).Empty()) event->acceptProposedAction();
+  if (event->mimeData() && !DropOf(*event->mimeData()).Empty()) event->acceptProposedAction();
 }
 
 void frmMain::dropEvent(QDropEvent* event) {
   if (!event->mimeData()) return;
-  const DroppedItems items = ClassifyDrop(*event->mimeData());
-  if (items.Empty()) return;
+  const Drop drop = DropOf(*event->mimeData());
+  if (drop.Empty()) return;
   event->acceptProposedAction();
-  if (const std::optional<std::string> refusal = DropRefusal(items, program_.sheet.picMain.Visible())) {
+  if (!drop.catalogues.empty()) {
+    // After the drop has ended, so that the file manager is not held by the questions asked.
+    QTimer::singleShot(0, this, [this, drop] { OpenDroppedCatalogue(drop); });
+    return;
+  }
+  if (const std::optional<std::string> refusal = DropRefusal(drop, program_.sheet.picMain.Visible())) {
     services_.MessageBox(*refusal, kMsgExclamation, "ドロップエラー");
     return;
   }
   program_.state.DialogMode = "A";
-  Map_Add_Files(program_, items.files);
+  Map_Add_Files(program_, drop.pictures);
+}
+
+void frmMain::OpenDroppedCatalogue(const Drop& drop) {
+  if (const std::optional<std::string> refusal = DropRefusal(drop, program_.sheet.picMain.Visible())) {
+    services_.MessageBox(*refusal, kMsgExclamation, "ドロップエラー");
+  } else {
+    menu_->Files().OpenAfterAsking(drop.catalogues.front());
+  }
 }
 
 QSize frmMain::ClientSize() const { return client_->size(); }

@@ -23,17 +23,20 @@ namespace moz {
 class MainMenu;
 
 // What a drag onto the main window brings, told apart in this one place for the drag and the
-// drop: the existing local files in the order they were dropped, and what else there is.
-struct DroppedItems {
-  std::vector<std::string> files;
-  bool folders = false;  // local folders, which are never added
-  // Whether the drag holds anything the window answers, with an addition or a message.
-  bool Empty() const { return files.empty() && !folders; }
+// drop: the existing local files in the order they were dropped, catalogues (".Gat" in any
+// letter case) apart from every other file, which is taken for a picture; and whether there
+// are local folders, which are never added.
+struct Drop {
+  std::vector<std::string> catalogues;
+  std::vector<std::string> pictures;
+  bool folders = false;
+  // Whether the drag holds anything the window answers, by opening, adding or a message.
+  bool Empty() const { return catalogues.empty() && pictures.empty() && !folders; }
 };
-DroppedItems ClassifyDrop(const QMimeData& data);
-// Why the drop of `items` adds nothing (a Japanese message), or nothing when it adds pictures;
-// `sheet_shown` false while the title screen shows.
-std::optional<std::string> DropRefusal(const DroppedItems& items, bool sheet_shown);
+Drop DropOf(const QMimeData& data);
+// Why `drop` opens or adds nothing (a Japanese message), or nothing when it goes ahead;
+// `sheet_shown` false while the title screen shows, where a catalogue alone is still opened.
+std::optional<std::string> DropRefusal(const Drop& drop, bool sheet_shown);
 
 // StartFolder for a current folder: the folder and exactly one "/" ("/" stays "/").
 std::string StartFolderFor(const std::string& current_folder);
@@ -53,9 +56,10 @@ class frmMain : public QMainWindow, public SheetView {
   frmMain(Program& program, WindowServices& services);
   ~frmMain() override;
 
-  // Start-up. False when another copy of the program is running: this one shows its message and
-  // must end at once, without showing the window.
-  bool Form_Load();
+  // Start-up. False when another copy of the program is running: this one hands that copy the
+  // catalogue it was started with, or, started without one or when the other copy does not take
+  // it, shows its message; either way it must end at once, without showing the window.
+  bool Form_Load(const std::string& start_catalogue = {});
   // The layout step after a change of size; the file and settings commands run it too after
   // they change the sheet or the settings.
   void Form_Resize();
@@ -82,12 +86,19 @@ class frmMain : public QMainWindow, public SheetView {
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Picture files dropped on the window while a sheet is shown are added as the add command adds
-  // them; a drop that adds nothing says why.
+  // them; a catalogue dropped on it is opened as File > Open opens it; a drop that does
+  // neither says why.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // A catalogue handed over by a later start: the window comes to the front and opens it as
+  // File > Open does, once no question or window of its own is open.
+  void OpenHandedOver(const std::string& catalogue);
+  void BringToFront();
+  // One catalogue alone is opened; with pictures or another catalogue the drop is refused.
+  void OpenDroppedCatalogue(const Drop& drop);
   // Shutdown; false keeps the window open.
   bool Form_Unload();
   // Whether closing may go on as far as the catalogue is concerned: asks about unsaved changes.

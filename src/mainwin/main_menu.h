@@ -27,7 +27,14 @@ class MainMenu : public QObject {
 
   // Enables Save, Save as and the menus Edit to Search; nothing disables them again.
   void EnableSheetMenus();
+  // Lists the recent catalogues before Exit, numbered from 1, behind a separator of their own;
+  // with none the File menu is as it always was.
+  void ShowRecentFiles();
+  // Undo and Redo are enabled while there is a step to take.
+  void EnableHistoryItems();
 
+  // The Edit menu: the editing commands, then undo and redo.
+  void mnuEdit_Click(int index);
   void mnuMain_Click(int index);
   void mnuDisp_Click(int index);
   void mnuTool_Click(int index);
@@ -58,6 +65,7 @@ class MainMenu : public QObject {
   FileCommands files_;
   std::vector<QMenu*> top_;
   QAction* settings_ = nullptr;
+  std::vector<QAction*> recent_actions_;  // the recent catalogues and their separator
 };
 
 }  // namespace moz

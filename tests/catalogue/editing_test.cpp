@@ -260,6 +260,13 @@ TEST(EditingUnreadableFiles, LeaveTheSelectionOnTheLastPictureAdded) {
     EXPECT_EQ(fx.program.state.Dirty, c.dirty);
     ASSERT_EQ(fx.services.Messages().size(), 1u);
     EXPECT_EQ(fx.services.Messages()[0].title, "読込エラー");
+    // Undo agrees: a step exactly when something was added, and it leads back to the sheet saved.
+    ASSERT_EQ(fx.program.history.CanUndo(), c.dirty == kYes);
+    if (!fx.program.history.CanUndo()) continue;
+    ASSERT_TRUE(fx.program.history.Undo(fx.program));
+    EXPECT_EQ(fx.program.state.catalogue.Count(), 3);
+    EXPECT_EQ(fx.program.state.selection.numbers(), c.selected_before);
+    EXPECT_EQ(fx.program.state.Dirty, kNo);
   }
 }
 

@@ -115,7 +115,10 @@ TEST_F(MainWindowTest, FirstRunOpensAtTheScreenLessItsMarginsCentred) {
 
 TEST_F(MainWindowTest, FirstRunReadsTheTwelveKeysInOrderWithTheirDefaults) {
   Start();
-  EXPECT_EQ(services.Memory().KeysRead(), kTwelveKeys);
+  // Then the recent catalogues, kept under keys of their own after these.
+  std::vector<std::string> keys = kTwelveKeys;
+  for (int n = 1; n <= 8; ++n) keys.push_back("Recent_File_" + std::to_string(n));
+  EXPECT_EQ(services.Memory().KeysRead(), keys);
   // The window sizes are asked for with the screen's size less the margins.
   EXPECT_EQ(services.Memory().Log()[0].value, "9000");
   EXPECT_EQ(services.Memory().Log()[1].value, "6000");
@@ -193,6 +196,33 @@ TEST_F(MainWindowTest, SecondCopyIsRefusedWithoutTouchingTheStore) {
   EXPECT_EQ(program.state.LoadDone, kNo);
   window->close();
   EXPECT_TRUE(services.Memory().Log().empty());
+}
+
+TEST_F(MainWindowTest, SecondCopyStartedWithACatalogueHandsItToTheRunningOne) {
+  struct Case {
+    const char* name;
+    std::string catalogue;
+    bool taken;
+    bool message;
+  };
+  const std::vector<Case> cases = {
+      {"taken: ends quietly", "/s/hero.Gat", true, false},
+      {"not taken: the message", "/s/hero.Gat", false, true},
+      {"no catalogue: the message", "", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServices second;
+    second.SetPreviousInstance(true);
+    second.SetRunningCopyTakes(c.taken);
+    Program second_program(second);
+    frmMain second_window(second_program, second);
+    EXPECT_FALSE(second_window.Form_Load(c.catalogue));
+    EXPECT_EQ(second.HandedToRunningCopy(), c.catalogue.empty() ? std::vector<std::string>{} : std::vector{c.catalogue});
+    EXPECT_EQ(second.Messages().size(), c.message ? 1u : 0u);
+    EXPECT_FALSE(second_window.isVisible());
+    EXPECT_TRUE(second.Memory().Log().empty());
+  }
 }
 
 TEST_F(MainWindowTest, WindowSizesConvertBetweenTwipsAndPixels) {

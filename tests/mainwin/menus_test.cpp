@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <filesystem>
 #include <memory>
 
 #include "catalogue/catalogue_file.h"
@@ -234,7 +235,10 @@ TEST_F(Menus, ClosingWithUnsavedChanges) {
     if (!c.named && c.answer == kAnswerYes) {
       EXPECT_EQ(services.SaveRequests().back().title, "新規ファイルに保存");
     }
-    EXPECT_EQ(services.Memory().Writes().size(), c.closes ? 12u : 0u) << "the settings are written on closing";
+    // A save under a new name also puts it first among the recent catalogues.
+    const auto writes = services.Memory().Writes();
+    const auto window_keys = std::count_if(writes.begin(), writes.end(), [](const auto& w) { return !w.first.starts_with("Recent_File_"); });
+    EXPECT_EQ(window_keys, c.closes ? 12 : 0) << "the settings are written on closing";
     window.reset();
   }
 }
@@ -360,6 +364,139 @@ TEST_F(Menus, DroppedFilesAreAddedInTheDroppedOrderAsTheAddCommandAddsThem) {
   EXPECT_EQ((std::array{program.state.catalogue[5].X, program.state.catalogue[5].Y}), (std::array{0, 40}));
   EXPECT_EQ(program.state.Dirty, kYes);
   EXPECT_EQ(services.OpenRequests().size(), 1u) << "no dialog beyond the one that opened the catalogue";
+}
+
+// The File menu's captions from the first item to the last, separators as "-".
+std::vector<QString> FileMenuCaptions(MainMenu& menu) {
+  std::vector<QString> captions;
+  for (const QAction* action : menu.Menu(0)->actions()) captions.push_back(action->isSeparator() ? "-" : action->text());
+  return captions;
+}
+
+// Chooses the recent catalogue `index` from the File menu.
+void ChooseRecent(MainMenu& menu, int index) {
+  menu.Item(QStringLiteral("mnuRecent"), index)->trigger();
+  ProcessEvents();
+}
+
+TEST_F(Menus, RecentCataloguesComeBeforeExitNewestFirstWithTheirNumbers) {
+  const std::vector<QString> spec_menu = FileMenuCaptions(menu());
+  ASSERT_EQ(spec_menu.size(), 7u) << "none yet: the menu as it always was";
+
+  OpenHero();
+  services.QueueSaveFile(saved.dir.File("R&D.Gat"));
+  menu().Files().mnuFile_Click(kFileSaveAs);
+  std::vector<QString> expected(spec_menu.begin(), spec_menu.end() - 1);
+  expected.insert(expected.end(), {"&1 " + ToQt(saved.dir.File("R&&D.Gat")), "&2 " + ToQt(saved.dir.File("hero.Gat")), "-",
+                                   spec_menu.back()});
+  EXPECT_EQ(FileMenuCaptions(menu()), expected);
+  EXPECT_EQ(services.Memory().Value("Recent_File_1"), saved.dir.File("R&D.Gat"));
+  EXPECT_EQ(services.Memory().Value("Recent_File_2"), saved.dir.File("hero.Gat"));
+  EXPECT_EQ(services.Memory().Value("Recent_File_3"), "");
+
+  ChooseRecent(menu(), 1);
+  EXPECT_EQ(program.state.CurrentFile, saved.dir.File("hero"));
+  EXPECT_EQ(services.Memory().Value("Recent_File_1"), saved.dir.File("hero.Gat"));
+  EXPECT_EQ(menu().Item(QStringLiteral("mnuRecent"), 1)->text(), "&2 " + ToQt(saved.dir.File("R&&D.Gat")));
+  EXPECT_EQ(services.OpenRequests().size(), 1u) << "no open dialog for a recent catalogue";
+}
+
+TEST_F(Menus, ARecentCatalogueAsksAboutUnsavedChangesFirst) {
+  OpenHero();
+  program.state.Dirty = kYes;
+  services.QueueSaveFile(saved.dir.File("copy.Gat"));
+  menu().Files().mnuFile_Click(kFileSaveAs);
+  program.state.Dirty = kYes;
+  services.QueueAnswer(kAnswerCancel);
+  ChooseRecent(menu(), 1);
+  EXPECT_EQ(services.Messages().back().title, "上書き確認");
+  EXPECT_EQ(program.state.CurrentFile, saved.dir.File("copy"));
+  services.QueueAnswer(kAnswerNo);
+  ChooseRecent(menu(), 1);
+  EXPECT_EQ(program.state.CurrentFile, saved.dir.File("hero"));
+}
+
+TEST_F(Menus, ARecentCatalogueThatIsGoneIsReportedAndLeavesTheList) {
+  OpenHero();
+  const std::vector<QString> with_hero = FileMenuCaptions(menu());
+  RemoveFile(saved.dir.File("hero.Gat"));
+  ChooseRecent(menu(), 0);
+  EXPECT_EQ(services.Messages().back(),
+            (Message{"画像情報ファイル「" + saved.dir.File("hero.Gat") + "」がありません。最近使ったファイルの一覧から外します！",
+                     kMsgExclamation, "ファイル読み込みエラー"}));
+  EXPECT_EQ(FileMenuCaptions(menu()).size(), 7u);
+  EXPECT_EQ(services.Memory().Value("Recent_File_1"), "");
+  EXPECT_EQ(program.state.CurrentFile, saved.dir.File("hero")) << "the sheet shown stays";
+}
+
+TEST(DropOf, SortsCataloguesInAnyLetterCaseFromPictures) {
+  test::TempDir dir;
+  for (const char* name : {"a.Gat", "b.GAT", "c.gat", "p.bmp", "q.png", "gat"}) WriteFileAtomically(dir.File(name), {1});
+  QMimeData data;
+  data.setUrls({LocalUrl(dir.File("p.bmp")), LocalUrl(dir.File("a.Gat")), LocalUrl(dir.path()), LocalUrl(dir.File("b.GAT")),
+                LocalUrl(dir.File("missing.Gat")), LocalUrl(dir.File("q.png")), LocalUrl(dir.File("c.gat")),
+                LocalUrl(dir.File("gat"))});
+  const Drop drop = DropOf(data);
+  EXPECT_EQ(drop.catalogues, (std::vector<std::string>{dir.File("a.Gat"), dir.File("b.GAT"), dir.File("c.gat")}));
+  EXPECT_EQ(drop.pictures, (std::vector<std::string>{dir.File("p.bmp"), dir.File("q.png"), dir.File("gat")}));
+}
+
+TEST_F(Menus, ADroppedCatalogueOpensAsOpenDoesAlsoOnTheTitleScreen) {
+  std::filesystem::rename(saved.dir.File("hero.Gat"), saved.dir.File("hero.gAT"));
+  ASSERT_TRUE(DropOn(*window, {LocalUrl(saved.dir.File("hero.gAT"))}));
+  ProcessEvents();
+  EXPECT_EQ(program.state.CurrentFile, saved.dir.File("hero"));
+  EXPECT_TRUE(program.sheet.picMain.Visible());
+  EXPECT_TRUE(services.Messages().empty());
+
+  program.state.Dirty = kYes;
+  services.QueueAnswer(kAnswerCancel);
+  program.state.catalogue.records().pop_back();
+  ASSERT_TRUE(DropOn(*window, {LocalUrl(saved.dir.File("hero.gAT"))}));
+  ProcessEvents();
+  EXPECT_EQ(services.Messages().back().title, "上書き確認");
+  EXPECT_EQ(program.state.catalogue.Count(), 2) << "cancelled: the changed sheet stays";
+}
+
+TEST_F(Menus, PicturesDroppedWithACatalogueAreRefused) {
+  OpenHero();
+  struct Case {
+    const char* name;
+    QList<QUrl> urls;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {"a picture and a catalogue", {LocalUrl(saved.dir.File("p1.bmp")), LocalUrl(saved.dir.File("hero.Gat"))},
+       "画像情報ファイルと画像は一緒にドロップできません。どちらか一方だけをドロップして下さい！"},
+      {"two catalogues", {LocalUrl(saved.dir.File("hero.Gat")), LocalUrl(saved.dir.File("hero.Gat"))},
+       "画像情報ファイルは１つずつドロップして下さい！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    program.state.Dirty = kYes;
+    ASSERT_TRUE(DropOn(*window, c.urls));
+    ProcessEvents();
+    EXPECT_EQ(services.Messages().back(), (Message{c.text, kMsgExclamation, "ドロップエラー"}));
+    EXPECT_EQ(program.state.catalogue.Count(), 3) << "no picture added";
+    EXPECT_EQ(program.state.Dirty, kYes) << "nothing opened";
+  }
+}
+
+TEST_F(Menus, ACatalogueHandedOverOpensAsOpenDoesOnceNoWindowIsOpen) {
+  OpenHero();
+  program.state.Dirty = kYes;
+  QDialog question;
+  question.setWindowModality(Qt::ApplicationModal);
+  question.show();
+  services.QueueAnswer(kAnswerNo);
+  services.HandOver(saved.dir.File("hero.Gat"));
+  ProcessEvents();
+  EXPECT_EQ(program.state.Dirty, kYes) << "waits while a window of its own is open";
+  question.close();
+  QTest::qWait(500);
+  EXPECT_EQ(services.Messages().back().title, "上書き確認");
+  EXPECT_EQ(program.state.Dirty, kNo);
+  EXPECT_TRUE(window->isActiveWindow());
 }
 
 // Presses OK in the settings dialog after typing `width` as the sheet width, when given.

@@ -67,4 +67,9 @@ int ScriptedServices::RunModal(QDialog& window) {
   return window.result();
 }
 
+bool ScriptedServices::HandToRunningCopy(const std::string& catalogue) {
+  handed_.push_back(catalogue);
+  return running_copy_takes_;
+}
+
 }  // namespace moz::test

@@ -69,6 +69,12 @@ class ScriptedServices : public WindowServices {
   const std::vector<QString>& ModalWindows() const { return modal_windows_; }
   bool ProgramEnded() const { return program_ended_; }
 
+  // Hand-over between copies. A refused copy's hand-overs are recorded and taken when
+  // SetRunningCopyTakes(true); HandOver() hands a catalogue to this copy as a later start would.
+  void SetRunningCopyTakes(bool takes) { running_copy_takes_ = takes; }
+  const std::vector<std::string>& HandedToRunningCopy() const { return handed_; }
+  void HandOver(const std::string& catalogue) { if (take_hand_over_) take_hand_over_(catalogue); }
+
   int MessageBox(const std::string& text, int style, const std::string& title) override;
   std::vector<std::string> OpenFiles(const FileDialogRequest& request) override;
   std::string SaveFile(const FileDialogRequest& request) override;
@@ -82,6 +88,10 @@ class ScriptedServices : public WindowServices {
   void ShowHelp(const std::string& path) override { help_requests_.push_back(path); }
   int RunModal(QDialog& window) override;
   void EndProgram() override { program_ended_ = true; }
+  bool HandToRunningCopy(const std::string& catalogue) override;
+  void TakeHandOvers(std::function<void(const std::string& catalogue)> open) override {
+    take_hand_over_ = std::move(open);
+  }
 
  private:
   MemorySettingsStore memory_;
@@ -104,6 +114,9 @@ class ScriptedServices : public WindowServices {
   std::map<QString, ModalScript> scripts_;
   std::vector<QString> modal_windows_;
   bool program_ended_ = false;
+  bool running_copy_takes_ = false;
+  std::vector<std::string> handed_;
+  std::function<void(const std::string&)> take_hand_over_;
 };
 
 }  // namespace moz::test
