@@ -352,7 +352,7 @@ void frmAnime::OpenViewer() {
   cmdAnime[kPauseResume]->hide();
   FitZoom(program_.state.ViewZoom);
   LayOutMode();
-  cmdAnime[kOk]->setFocus();
+  ShowWithOkAtHand();
 }
 
 void frmAnime::LayOutSheetPicture() {
@@ -392,8 +392,9 @@ void frmAnime::LayOutSourcePicture() {
   const ProgramState& state = program_.state;
   const int32_t w = ToScreen(picAnime_.Width(), zoom_);
   const int32_t h = ToScreen(picAnime_.Height(), zoom_);
-  SetSizeTwips(w * state.PixelTwipsX + 255.0, h * state.PixelTwipsY + 1000.0);
-  picAnime_.Move(Half(width() - w), 0);
+  // A window widened to show its title keeps the picture above the button, where it is without.
+  const int designed_width = SetSizeTwips(w * state.PixelTwipsX + 255.0, h * state.PixelTwipsY + 1000.0);
+  picAnime_.Move(Half(designed_width - w), 0);
   cmdAnime[kOk]->setGeometry(cmdAnime[kOk]->x(), h + kViewerButtonGap, w, ButtonHeight());
   CentreOnScreen(*this, services_.Screen());
   PaintLoadGradient(*this, services_);
@@ -455,9 +456,17 @@ void frmAnime::wheelEvent(QWheelEvent* event) {
 
 // ---- The window on the screen ----
 
-void frmAnime::SetSizeTwips(double width, double height) {
-  setFixedSize(static_cast<int>(RoundHalfEven(width / program_.state.PixelTwipsX)),
-               static_cast<int>(RoundHalfEven(height / program_.state.PixelTwipsY)));
+void frmAnime::ShowWithOkAtHand() {
+  cmdAnime[kOk]->setFocus();
+  // Return closes the viewer as OK does, wherever the focus is.
+  cmdAnime[kOk]->setDefault(true);
+}
+
+int frmAnime::SetSizeTwips(double width, double height) {
+  const auto pixels_wide = static_cast<int>(RoundHalfEven(width / program_.state.PixelTwipsX));
+  const auto pixels_high = static_cast<int>(RoundHalfEven(height / program_.state.PixelTwipsY));
+  setFixedSize(std::max(pixels_wide, WidthShowingTitle(*this)), pixels_high);
+  return pixels_wide;
 }
 
 }  // namespace moz

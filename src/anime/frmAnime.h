@@ -116,7 +116,11 @@ class frmAnime : public QDialog {
   void ZoomTo(int factor);
 
   // The window's size, its inside in twips; the frame the window system draws comes around it.
-  void SetSizeTwips(double width, double height);
+  // A window too narrow for its caption is widened to show it. Returns the width asked for, in
+  // pixels.
+  int SetSizeTwips(double width, double height);
+  // The viewer's OK takes the focus and the Return key.
+  void ShowWithOkAtHand();
   QRect Twips(int left, int top, int width, int height) const;
   int PanelHeight() const;
   int ButtonHeight() const;

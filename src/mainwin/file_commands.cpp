@@ -82,6 +82,11 @@ void FileCommands::Open() {
 
 bool FileCommands::OpenCatalogue(const std::string& catalogue_path) {
   const SheetFiles files = SheetFilesOf(catalogue_path);
+  // Only a name given from outside the open dialog, as on the command line, can be missing.
+  if (!FileExists(files.catalogue)) {
+    services_.MessageBox("画像情報ファイル「" + files.catalogue + "」がありません！", kMsgExclamation, "画像情報ﾌｧｲﾙなし");
+    return false;
+  }
   if (!FileExists(files.bitmap)) {
     services_.MessageBox("ＢＭＰ画像ファイルがありません！", kMsgExclamation, "BMP画像ﾌｧｲﾙなし");
     return false;

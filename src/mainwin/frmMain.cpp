@@ -20,6 +20,7 @@
 #include "mainwin/main_menu.h"
 #include "mainwin/settings_keys.h"
 #include "maskview/frmMaskDisp.h"
+#include "platform/picture_file.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/scroll_bars.h"
 #include "platform/qt/window_place.h"
@@ -75,12 +76,35 @@ int PositionShowing(int start, int length, int position, int view, int maximum) 
 Drop DropOf(const QMimeData& data) {
   Drop drop;
   for (const QUrl& url : data.urls()) {
-    // As the open dialog, which offers only existing files: folders and other places are left.
-    if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isFile()) continue;
-    const std::string file = FromQt(url.toLocalFile());
-    (HasCatalogueExtension(file) ? drop.catalogues : drop.pictures).push_back(file);
+    // As the open dialog, which offers only existing files: other places are left.
+    if (!url.isLocalFile()) continue;
+    const QFileInfo entry(url.toLocalFile());
+    if (entry.isDir()) {
+      drop.folders = true;
+    } else if (entry.isFile()) {
+      const std::string file = FromQt(url.toLocalFile());
+      (HasCatalogueExtension(file) ? drop.catalogues : drop.pictures).push_back(file);
+    }
   }
   return drop;
+}
+
+std::optional<std::string> DropRefusal(const Drop& drop, bool sheet_shown) {
+  if (!drop.catalogues.empty() && !drop.pictures.empty()) {
+    return "画像情報ファイルと画像は一緒にドロップできません。どちらか一方だけをドロップして下さい！";
+  }
+  if (drop.catalogues.size() > 1) return "画像情報ファイルは１つずつドロップして下さい！";
+  if (!drop.catalogues.empty()) return std::nullopt;
+  if (!sheet_shown) {
+    return "まだシートがありません。「新規ﾌｧｲﾙ作成」か「既存ﾌｧｲﾙの読み込み」でシートを用意してから、"
+           "画像をドロップして下さい！";
+  }
+  if (drop.pictures.empty()) return "フォルダは追加できません。フォルダの中の画像ファイルをドロップして下さい！";
+  // Read only on the drop, not at every move of the drag.
+  if (std::none_of(drop.pictures.begin(), drop.pictures.end(), StartsAsPicture)) {
+    return "ドロップしたファイルには、読み込める画像（BMP・PNG）がありません！";
+  }
+  return std::nullopt;
 }
 
 std::string StartFolderFor(const std::string& current_folder) {
@@ -383,27 +407,26 @@ void frmMain::BringToFront() {
   activateWindow();
 }
 
-bool frmMain::TakesDrop(const QMimeData* data) const {
-  if (!data) return false;
-  const Drop drop = DropOf(*data);
-  return !drop.catalogues.empty() || (program_.sheet.picMain.Visible() && !drop.pictures.empty());
-}
-
 void frmMain::dragEnterEvent(QDragEnterEvent* event) {
-  if (TakesDrop(event->mimeData())) event->acceptProposedAction();
+  if (event->mimeData() && !DropOf(*event->mimeData()).Empty()) event->acceptProposedAction();
 }
 
 void frmMain::dragMoveEvent(QDragMoveEvent* event) {
-  if (TakesDrop(event->mimeData())) event->acceptProposedAction();
+  if (event->mimeData() && !DropOf(*event->mimeData()).Empty()) event->acceptProposedAction();
 }
 
 void frmMain::dropEvent(QDropEvent* event) {
-  if (!TakesDrop(event->mimeData())) return;
-  event->acceptProposedAction();
+  if (!event->mimeData()) return;
   const Drop drop = DropOf(*event->mimeData());
+  if (drop.Empty()) return;
+  event->acceptProposedAction();
   if (!drop.catalogues.empty()) {
     // After the drop has ended, so that the file manager is not held by the questions asked.
     QTimer::singleShot(0, this, [this, drop] { OpenDroppedCatalogue(drop); });
+    return;
+  }
+  if (const std::optional<std::string> refusal = DropRefusal(drop, program_.sheet.picMain.Visible())) {
+    services_.MessageBox(*refusal, kMsgExclamation, "ドロップエラー");
     return;
   }
   program_.state.DialogMode = "A";
@@ -411,11 +434,8 @@ void frmMain::dropEvent(QDropEvent* event) {
 }
 
 void frmMain::OpenDroppedCatalogue(const Drop& drop) {
-  if (!drop.pictures.empty()) {
-    services_.MessageBox("画像情報ファイルと画像は一緒にドロップできません。どちらか一方だけをドロップして下さい！",
-                         kMsgExclamation, "ドロップエラー");
-  } else if (drop.catalogues.size() > 1) {
-    services_.MessageBox("画像情報ファイルは１つずつドロップして下さい！", kMsgExclamation, "ドロップエラー");
+  if (const std::optional<std::string> refusal = DropRefusal(drop, program_.sheet.picMain.Visible())) {
+    services_.MessageBox(*refusal, kMsgExclamation, "ドロップエラー");
   } else {
     menu_->Files().OpenAfterAsking(drop.catalogues.front());
   }
@@ -427,9 +447,12 @@ int frmMain::PixelsX(double twips) const { return static_cast<int>(std::lround(t
 
 int frmMain::PixelsY(double twips) const { return static_cast<int>(std::lround(twips / program_.state.PixelTwipsY)); }
 
-void frmMain::SetOuterSize(QSize pixels) {
+QSize frmMain::OuterSize() const { return OuterSizeOf(*this); }
+
+void frmMain::SetOuterSize(QSize requested) {
+  const QSize pixels = FittedToScreen(services_.Screen(), requested);
   const QMargins frame = FrameMargins(*this);
-  resize(pixels.width() - frame.left() - frame.right(), pixels.height() - frame.top() - frame.bottom());
+  resize(pixels.shrunkBy(frame));
   if (frame.isNull()) {
     requested_outer_ = pixels;
   } else {

@@ -23,13 +23,21 @@ namespace moz {
 
 class MainMenu;
 
-// The existing local files among dropped URLs, in the order they were dropped: catalogues
-// (".Gat" in any letter case) apart from every other file, which is taken for a picture.
+// What a drag onto the main window brings, told apart in this one place for the drag and the
+// drop: the existing local files in the order they were dropped, catalogues (".Gat" in any
+// letter case) apart from every other file, which is taken for a picture; and whether there
+// are local folders, which are never added.
 struct Drop {
   std::vector<std::string> catalogues;
   std::vector<std::string> pictures;
+  bool folders = false;
+  // Whether the drag holds anything the window answers, by opening, adding or a message.
+  bool Empty() const { return catalogues.empty() && pictures.empty() && !folders; }
 };
 Drop DropOf(const QMimeData& data);
+// Why `drop` opens or adds nothing (a Japanese message), or nothing when it goes ahead;
+// `sheet_shown` false while the title screen shows, where a catalogue alone is still opened.
+std::optional<std::string> DropRefusal(const Drop& drop, bool sheet_shown);
 
 // StartFolder for a current folder: the folder and exactly one "/" ("/" stays "/").
 std::string StartFolderFor(const std::string& current_folder);
@@ -77,8 +85,8 @@ class frmMain : public QMainWindow, public SheetView {
   Surface& Background() { return background_; }
   // The area below the menu bar, in pixels.
   QSize ClientSize() const;
-  // The size including the frame, in pixels.
-  QSize OuterSize() const { return frameGeometry().size(); }
+  // The size including the frame, in pixels, as far as the frame is known.
+  QSize OuterSize() const;
 
   SurfaceWidget* const picMain;
   QScrollBar* const hscMain;
@@ -90,7 +98,8 @@ class frmMain : public QMainWindow, public SheetView {
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Picture files dropped on the window while a sheet is shown are added as the add command adds
-  // them; a catalogue dropped on it is opened as File > Open opens it.
+  // them; a catalogue dropped on it is opened as File > Open opens it; a drop that does
+  // neither says why.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -100,7 +109,6 @@ class frmMain : public QMainWindow, public SheetView {
   // File > Open does, once no question or window of its own is open.
   void OpenHandedOver(const std::string& catalogue);
   void BringToFront();
-  bool TakesDrop(const QMimeData* data) const;
   // One catalogue alone is opened; with pictures or another catalogue the drop is refused.
   void OpenDroppedCatalogue(const Drop& drop);
   // Shutdown; false keeps the window open.
@@ -135,6 +143,8 @@ class frmMain : public QMainWindow, public SheetView {
 
   int PixelsX(double twips) const;
   int PixelsY(double twips) const;
+  // Fitted into the screen's available area: a size from a larger screen or another scale
+  // factor, or one grown by a frame misread at an earlier start, comes up on the screen.
   void SetOuterSize(QSize pixels);
   void ApplyRequestedOuterSize();
   void ApplyMinimumHeight();

@@ -10,7 +10,10 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <string>
 
+#include "catalogue/composition.h"
 #include "catalogue/sheet_files.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/scroll_bars.h"
@@ -218,9 +221,9 @@ void frmMaskDisp::OpenSplit() {
   picFrame->hide();
   picFrame2->show();
   ShowSelectedPicture();
-  // The picture has the focus at first: a count is checked when the user leaves its field, not
-  // when the focus first passes through it, so an untouched count always stands.
-  picMaskDisp->setFocus();
+  // The count typed first goes into the across count, replacing its 1.
+  txtSize_W->setFocus();
+  txtSize_W->selectAll();
 }
 
 void frmMaskDisp::resizeEvent(QResizeEvent* event) {
@@ -230,8 +233,8 @@ void frmMaskDisp::resizeEvent(QResizeEvent* event) {
 }
 
 void frmMaskDisp::ApplyMinimumHeight() {
-  const QRect frame = frameGeometry();
-  const int frame_height = frame.height() - geometry().height();
+  const QMargins frame = FrameMargins(*this);
+  const int frame_height = frame.top() + frame.bottom();
   const int outer = static_cast<int>(std::ceil(kMinimumOuterHeightTwips / program_.state.PixelTwipsY));
   setMinimumHeight(std::max(0, outer - frame_height));
 }
@@ -308,7 +311,17 @@ void frmMaskDisp::ShowSelectedPicture() {
   picture_.Snapshot();
 }
 
+namespace {
+
+// The first 1 of a count field, as the window opened with it: it always stands, even where the
+// count's bounds leave no count (a picture 1 pixel wide), so that focus passing through the
+// field does not refuse it.
+bool UntouchedFirstCount(const QLineEdit& field) { return !field.isModified() && field.text() == QStringLiteral("1"); }
+
+}  // namespace
+
 bool frmMaskDisp::txtSize_W_Leave() {
+  if (UntouchedFirstCount(*txtSize_W)) return true;
   const bool passed = Num_Check(services_, txtSize_W->text(), 1, SplitCountLimit(SelectedPicture().Width),
                                 QStringLiteral("横分割数"), *txtSize_W, kNumMessage) == kNumOk;
   if (passed) DrawSplitPreview();
@@ -316,6 +329,7 @@ bool frmMaskDisp::txtSize_W_Leave() {
 }
 
 bool frmMaskDisp::txtSize_H_Leave() {
+  if (UntouchedFirstCount(*txtSize_H)) return true;
   const bool passed = Num_Check(services_, txtSize_H->text(), 1, SplitCountLimit(SelectedPicture().Height),
                                 QStringLiteral("縦分割数"), *txtSize_H, kNumMessage) == kNumOk;
   if (passed) DrawSplitPreview();
@@ -361,8 +375,22 @@ void frmMaskDisp::cmdBunkatsu_Click(int index) {
     return;
   }
   ProgramState& state = program_.state;
+  if (!SplitFitsCatalogue(state.catalogue.Count(), *counts)) {
+    services_.MessageBox("分割すると画像が " + std::to_string(PicturesAfterSplit(state.catalogue.Count(), *counts)) +
+                             " 枚になり、上限の " + std::to_string(kSplitMaxPictures) + " 枚を超えるため、分割できません！",
+                         kMsgExclamation, "等分割エラー");
+    txtSize_W->setFocus();
+    txtSize_W->selectAll();
+    return;
+  }
+  try {
+    BusyPointer busy(services_);
+    SplitPicture(state.catalogue, state.selection.First(), *counts);
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory(services_);
+    return;
+  }
   state.DialogResult = kSplitConfirmed;
-  SplitPicture(state.catalogue, state.selection.First(), *counts);
   accept();
 }
 

@@ -137,6 +137,16 @@ TEST_F(Menus, OpeningWithoutItsBitmapChangesNothing) {
   EXPECT_EQ(Caption(), moz::Caption(ToQt(saved.dir.File("hero"))));
 }
 
+// As a catalogue named on the command line: the file that is missing is the one reported.
+TEST_F(Menus, OpeningACatalogueThatDoesNotExistNamesIt) {
+  OpenHero();
+  const std::string missing = saved.dir.File("nosuch.Gat");
+  EXPECT_FALSE(menu().Files().OpenCatalogue(missing));
+  EXPECT_EQ(services.Messages().back(),
+            (Message{"画像情報ファイル「" + missing + "」がありません！", kMsgExclamation, "画像情報ﾌｧｲﾙなし"}));
+  EXPECT_EQ(program.state.CurrentFile, saved.dir.File("hero"));
+}
+
 TEST_F(Menus, SaveWritesWithoutAskingAndSaveAsTakesTheTypedName) {
   OpenHero();
   RemoveFile(saved.dir.File("hero.Gat"));
@@ -319,12 +329,35 @@ QUrl LocalUrl(const std::string& path) { return QUrl::fromLocalFile(ToQt(path));
 TEST_F(Menus, DroppedFilesAreAddedInTheDroppedOrderAsTheAddCommandAddsThem) {
   const QList<QUrl> dropped = {LocalUrl(saved.dir.File("p3.bmp")), LocalUrl(saved.dir.path()),
                                QUrl(QStringLiteral("https://example.com/p2.bmp")), LocalUrl(saved.dir.File("p1.bmp"))};
-  EXPECT_FALSE(DropOn(*window, dropped)) << "the title screen takes no pictures";
+  EXPECT_FALSE(DropOn(*window, {QUrl(QStringLiteral("https://example.com/p2.bmp")), LocalUrl(saved.dir.File("missing.bmp"))}))
+      << "nothing of this machine";
+  ASSERT_TRUE(DropOn(*window, dropped)) << "the title screen takes no pictures, and says so";
   EXPECT_FALSE(program.sheet.picMain.Visible());
+  EXPECT_EQ(services.Messages().back().title, "ドロップエラー");
+  EXPECT_TRUE(services.Messages().back().text.starts_with("まだシートがありません。"));
 
   OpenHero();
   program.state.selection.SelectOnly(2);
-  EXPECT_FALSE(DropOn(*window, {LocalUrl(saved.dir.path()), LocalUrl(saved.dir.File("missing.bmp"))}));
+  const std::string text = saved.dir.File("notes.txt");
+  WriteFileAtomically(text, std::vector<uint8_t>{'B', 'o', 'b'});
+  struct Refused {
+    const char* what;
+    QList<QUrl> urls;
+    const char* message;
+  };
+  const Refused refused[] = {
+      {"a folder", {LocalUrl(saved.dir.path()), LocalUrl(saved.dir.File("missing.bmp"))},
+       "フォルダは追加できません。フォルダの中の画像ファイルをドロップして下さい！"},
+      {"no picture among the files", {LocalUrl(text), LocalUrl(saved.dir.path())},
+       "ドロップしたファイルには、読み込める画像（BMP・PNG）がありません！"},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.what);
+    EXPECT_TRUE(DropOn(*window, r.urls));
+    EXPECT_EQ(services.Messages().back(), (Message{r.message, kMsgExclamation, "ドロップエラー"}));
+    EXPECT_EQ(program.state.catalogue.Count(), 3);
+    EXPECT_EQ(program.state.Dirty, kNo);
+  }
   ASSERT_TRUE(DropOn(*window, dropped));
   std::vector<std::string> files;
   for (const ImageRecord& r : program.state.catalogue.records()) files.push_back(r.FileName);
@@ -666,6 +699,8 @@ TEST_F(Menus, SettingsPickTheTransparentColourFromTheSheet) {
 }
 
 TEST_F(Menus, HelpOpensTheHelpFileOfTheStartFolder) {
+  // Before the copy beside the program, as the test programs have one.
+  ASSERT_TRUE(WriteFileAtomically(saved.dir.File("Mozaret.hlp"), std::vector<uint8_t>{'<', 'p', '>'}));
   menu().mnuHelp_Click(0);
   ASSERT_EQ(services.HelpRequests().size(), 1u);
   EXPECT_EQ(services.HelpRequests()[0], saved.dir.path() + "/Mozaret.hlp");
