@@ -1,7 +1,7 @@
 #pragma once
 // The services seam with nothing modal, for benchmarks of windows: no dialog ever opens, and
 // a modal window returns at once, or once `on_modal` has acted on it while it is shown. The open
-// dialog chooses the files set in `chosen`.
+// dialog chooses the files set in `chosen`; the next message box gives `answer`.
 
 #include <QDialog>
 #include <functional>
@@ -16,7 +16,7 @@ namespace bench {
 
 class QuietServices : public moz::WindowServices {
  public:
-  int MessageBox(const std::string&, int, const std::string&) override { return moz::kAnswerOk; }
+  int MessageBox(const std::string&, int, const std::string&) override { return std::exchange(answer, moz::kAnswerOk); }
   std::vector<std::string> OpenFiles(const moz::FileDialogRequest&) override { return std::exchange(chosen, {}); }
   std::string SaveFile(const moz::FileDialogRequest&) override { return {}; }
   moz::Colour ChooseColour(moz::Colour initial) override { return initial; }
@@ -41,6 +41,7 @@ class QuietServices : public moz::WindowServices {
 
   std::vector<std::string> chosen;
   std::function<void(QDialog&)> on_modal;
+  int answer = moz::kAnswerOk;
 
  private:
   moz::MemorySettings settings_;

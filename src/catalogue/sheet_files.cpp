@@ -34,6 +34,9 @@ std::string WriteFailureText(int error) {
     case EROFS: return "書き込みが許可されていません";
     case ENOENT:
     case ENOTDIR: return "フォルダがありません";
+    case EISDIR:
+    case EINVAL: return "通常のファイルではありません";
+    case EEXIST: return "同じ保存のほかのファイルと同じファイルです";
     default: return "書き込みに失敗しました";
   }
 }
@@ -201,6 +204,23 @@ std::optional<StageFailure> StageMaskAndDisplay(const Program& program, SaveSet&
 
 namespace {
 
+// A device, a FIFO or a folder where a file of the sheet goes is refused before anything is
+// written; a save would put a regular file in its place.
+bool OutputsAllowed(Program& program, const SheetFiles& targets) {
+  std::vector<std::string> outputs = {targets.bitmap, targets.catalogue};
+  if (program.state.settings.Mask != 0) {
+    outputs.push_back(program.state.CurrentFile + ".Msk");
+    outputs.push_back(program.state.CurrentFile + ".Dsp");
+  }
+  for (const std::string& output : outputs) {
+    if (const IoResult allowed = CheckSaveTarget(output); !allowed) {
+      ReportSaveFailure(program.services, output, allowed);
+      return false;
+    }
+  }
+  return true;
+}
+
 bool SaveSheet(Program& program, const StageMoreFiles& stage_more) {
   BusyPointer busy(program.services);
   ProgramState& state = program.state;
@@ -215,8 +235,12 @@ bool SaveSheet(Program& program, const StageMoreFiles& stage_more) {
   CutToUsedWidth(sheet, state.settings.SheetWidth);
 
   const std::string& base = state.CurrentFile;
-  SaveSet files(base);
   const SheetFiles targets = SaveTargets(state);
+  if (!OutputsAllowed(program, targets)) {
+    state.Dirty = kYes;
+    return false;
+  }
+  SaveSet files(base);
   // Most of a save is the system copying the bitmaps' bytes: with the mask option, the mask and
   // display bitmaps are written beside the sheet bitmap, on a second thread.
   std::optional<StageFailure> masks_failed;
@@ -250,6 +274,14 @@ bool SaveSheet(Program& program, const StageMoreFiles& stage_more) {
   if (ok) state.FileSpellings = targets;
   if (!ok) state.Dirty = kYes;
   return ok;
+}
+
+// A sheet saved empty stores the width 0, in which every picture would get a row of its own: it
+// takes the width a new sheet is offered, the visible width.
+void TakeNewSheetWidth(Program& program) {
+  ProgramState& state = program.state;
+  state.settings.SheetWidth = state.ViewWidth;
+  for (Surface* s : {&program.sheet.picMain, &program.sheet.picMain_Dump}) s->SetWidth(state.settings.SheetWidth);
 }
 
 // Reads the catalogue and its sheet; the program state changes only once both are good.
@@ -312,6 +344,7 @@ bool LoadSheet(Program& program, const SheetFiles& files) {
   sheet.picMain.Snapshot();
   sheet.picMain.SetAutoRedraw(false);
   sheet.picMain_Dump.TakeSizeAndPicture(sheet.picMain);
+  if (state.settings.SheetWidth <= 0) TakeNewSheetWidth(program);
 
   if (state.catalogue.Count() != 0) {
     state.selection.SelectOnly(1);

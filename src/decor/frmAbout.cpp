@@ -1,5 +1,6 @@
 #include "decor/frmAbout.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -68,6 +69,7 @@ frmAbout::frmAbout(Program& program, WindowServices& services, QWidget* owner)
   setObjectName(QStringLiteral("frmAbout"));
   // A fixed border with a title bar alone: no close button and no window menu.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  AskForFrameWithoutMinMaxBoxes(*this);
   setFixedSize(twips_.Size(kWindowWidthTwips, kWindowHeightTwips));
   BuildControls();
   Form_Load();
@@ -125,5 +127,10 @@ void frmAbout::Form_Load() {
 }
 
 void frmAbout::Command1_Click() { accept(); }
+
+void frmAbout::closeEvent(QCloseEvent* event) {
+  Command1_Click();
+  event->accept();
+}
 
 }  // namespace moz

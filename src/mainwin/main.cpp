@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include "catalogue/program.h"
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
   const QStringList arguments = QApplication::arguments();
   const std::string catalogue = arguments.size() > 1 ? moz::FromQt(QFileInfo(arguments[1]).absoluteFilePath()) : "";
   if (!window.Form_Load(catalogue)) return 0;
+  // Steps of the history beyond its memory go to the user's cache folder.
+  program.history.SetSpillFolder(
+      moz::FromQt(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Mozaret")));
   window.show();
   if (!catalogue.empty()) {
     // Opened once the window is up, so that a message about the file stands over it.

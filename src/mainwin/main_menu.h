@@ -30,12 +30,18 @@ class MainMenu : public QObject {
   // Lists the recent catalogues before Exit, numbered from 1, behind a separator of their own;
   // with none the File menu is as it always was.
   void ShowRecentFiles();
+  // Undo and Redo are enabled while there is a step to take.
+  void EnableHistoryItems();
 
+  // The Edit menu: the editing commands, then undo and redo.
+  void mnuEdit_Click(int index);
   void mnuMain_Click(int index);
   void mnuDisp_Click(int index);
   void mnuTool_Click(int index);
   void mnuSearch_Click(int index);
   void mnuHelp_Click(int index);
+  // The view menu, "表示(&V)": zoom in, zoom out, back to 1.
+  void mnuView_Click(int index);
 
   FileCommands& Files() { return files_; }
 
@@ -47,6 +53,8 @@ class MainMenu : public QObject {
   QMenu* AddMenu(QMenuBar& bar, const QString& caption, bool enabled);
   void AddItems(QMenu* menu, const QString& array, const std::vector<QString>& captions,
                 std::function<void(int)> handler);
+  void AddViewMenu(QMenuBar& bar);
+  void RunSettings();
   // Selects picture `number` alone and scrolls it into view, as after a search or a choice in
   // the information grid.
   void SelectAlone(int32_t number);

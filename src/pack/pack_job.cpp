@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <utility>
 #include <variant>
@@ -61,10 +63,25 @@ void AppendLines(const std::string& text, std::vector<std::string>& lines) {
   }
 }
 
+bool IsPipe(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
 bool ReadList(const std::string& list, std::istream& standard_input, std::vector<std::string>& paths,
               std::vector<std::string>& errors) {
   if (list == "-") {
     AppendLines(std::string(std::istreambuf_iterator<char>(standard_input), {}), paths);
+    return true;
+  }
+  if (IsPipe(list)) {
+    // A named pipe or "<(command)": read as a stream until the writer closes it.
+    std::ifstream stream(list, std::ios::binary);
+    if (!stream) {
+      errors.push_back("cannot read the list " + Quoted(list) + ": " + std::strerror(errno));
+      return false;
+    }
+    AppendLines(std::string(std::istreambuf_iterator<char>(stream), {}), paths);
     return true;
   }
   std::string reason;
@@ -103,11 +120,6 @@ void CheckPicturesExist(const std::vector<Picture>& pictures, std::vector<std::s
   }
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 std::vector<std::string> OutputFiles(const PackRequest& request) {
   std::vector<std::string> files = {request.output + ".Bmp", request.output + ".Gat"};
   if (request.settings.Mask != 0) {
@@ -119,12 +131,63 @@ std::vector<std::string> OutputFiles(const PackRequest& request) {
   return files;
 }
 
+// What a run reads besides its pictures: the lists named (not standard input).
+std::vector<std::string> ListFiles(const PackRequest& request) {
+  std::vector<std::string> files;
+  for (const std::string& list : request.lists) {
+    if (list != "-") files.push_back(list);
+  }
+  return files;
+}
+
+// A file as the system knows it, whatever name it goes by.
+using FileId = std::pair<dev_t, ino_t>;
+std::optional<FileId> IdOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+// Two outputs are one file when they are the same existing file or, not existing yet, have
+// the same full path.
+bool SameOutput(const std::string& a, const std::string& b) {
+  const std::optional<FileId> id_a = IdOf(a);
+  if (id_a) return id_a == IdOf(b);
+  std::error_code error;
+  return fs::weakly_canonical(FullPath(a), error) == fs::weakly_canonical(FullPath(b), error);
+}
+
+// Why `output` cannot be written by this run, or "".
+std::string OutputRefusal(const std::vector<std::string>& outputs, size_t i, const std::set<FileId>& inputs) {
+  const std::string& file = outputs[i];
+  if (const IoResult allowed = CheckSaveTarget(file); !allowed) {
+    return allowed.error == EISDIR ? "it is a folder" : "it is not a regular file";
+  }
+  if (const std::optional<FileId> id = IdOf(file); id && inputs.contains(*id)) return "it is also read by this run";
+  for (size_t j = 0; j < i; ++j) {
+    if (SameOutput(outputs[j], file)) return "it is also the output " + Quoted(outputs[j]);
+  }
+  return "";
+}
+
 // Checked before the composition, so that a long run does not end in a refusal it could have
-// met at the start. A folder standing where a file goes would fail only once the first files
-// had been renamed into place.
-void CheckOutputsWritable(const std::vector<std::string>& outputs, std::vector<std::string>& errors) {
+// met at the start. A folder, a device or a FIFO standing where a file goes, an input (that
+// the run would overwrite as it reads it) or a second output of the same file is refused
+// before anything is written.
+void CheckOutputsWritable(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs,
+                          std::vector<std::string>& errors) {
+  std::set<FileId> outputs_found;
   for (const std::string& file : outputs) {
-    if (IsFolder(file)) errors.push_back("cannot write " + Quoted(file) + ": it is a folder");
+    if (const std::optional<FileId> id = IdOf(file)) outputs_found.insert(*id);
+  }
+  std::set<FileId> inputs_written;  // only those that are outputs too
+  for (const std::string& file : inputs) {
+    const std::optional<FileId> id = outputs_found.empty() ? std::nullopt : IdOf(file);
+    if (id && outputs_found.contains(*id)) inputs_written.insert(*id);
+  }
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    const std::string refusal = OutputRefusal(outputs, i, inputs_written);
+    if (!refusal.empty()) errors.push_back("cannot write " + Quoted(outputs[i]) + ": " + refusal);
   }
   std::set<std::string> folders;  // each named once, by its first output
   for (const std::string& file : outputs) {
@@ -234,7 +297,9 @@ PackResult Pack(const PackRequest& request, std::istream& standard_input, Progre
   const std::vector<Picture> pictures = CollectPictures(request, standard_input, errors);
   if (!errors.empty()) return Failed(std::move(errors));
   CheckPicturesExist(pictures, errors);
-  CheckOutputsWritable(OutputFiles(request), errors);
+  std::vector<std::string> inputs = ListFiles(request);
+  for (const Picture& p : pictures) inputs.push_back(p.full_path);
+  CheckOutputsWritable(OutputFiles(request), inputs, errors);
   if (!errors.empty()) return Failed(std::move(errors));
 
   ChosenPictures services(pictures);
@@ -265,7 +330,7 @@ PackResult PackFrom(const FromRequest& request) {
   std::vector<std::string> errors;
   std::vector<std::string> outputs = {request.png};
   if (!request.json.empty()) outputs.push_back(request.json);
-  CheckOutputsWritable(outputs, errors);
+  CheckOutputsWritable(outputs, {request.catalogue, SheetFilesOf(request.catalogue).bitmap}, errors);
   if (!errors.empty()) return Failed(std::move(errors));
 
   HeadlessServices services;

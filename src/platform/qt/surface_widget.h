@@ -16,6 +16,9 @@ int ButtonCodeOf(Qt::MouseButton button);
 
 // The widget takes its place, size and visibility from the surface and repaints when the
 // surface's pixels change. A negative place scrolls the surface under its parent, which clips it.
+// Zoomed, the widget shows each surface pixel as a square of screen pixels (nearest neighbour)
+// and is that much larger; the surface's place is then in screen pixels and its size in its own
+// pixels.
 //
 // One rule ties a surface to the widget that shows it: a window's own drawing area is owned by
 // its widget (the first constructor), so it lives exactly as long as the widget, whatever the
@@ -31,6 +34,12 @@ class SurfaceWidget : public QWidget {
   ~SurfaceWidget() override;
 
   Surface& surface() const { return surface_; }
+
+  // One of the zoom factors; 1 at first.
+  void SetZoom(int factor);
+  int Zoom() const { return zoom_; }
+  // The surface pixel shown at `at`, a place in the widget.
+  QPoint PicturePointAt(QPointF at) const;
 
  signals:
   // x, y are in surface pixels. The second press of a double click arrives as DblClick alone.
@@ -51,6 +60,7 @@ class SurfaceWidget : public QWidget {
 
   std::unique_ptr<Surface> owned_;  // declared first: surface_ may refer to it
   Surface& surface_;
+  int zoom_ = 1;
 };
 
 }  // namespace moz
