@@ -199,6 +199,8 @@ void History::EndChange(Program& program, bool composed, const std::vector<int32
   Changed();
 }
 
+void History::AbandonChange() { pending_.reset(); }
+
 bool History::Undo(Program& program) {
   const bool taken = CanUndo() && Take(program, true);
   Changed();

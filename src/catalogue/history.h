@@ -87,6 +87,8 @@ class History {
   // it dropped. Records the step when anything changed; any steps that could have been redone
   // are dropped.
   void EndChange(Program& program, bool composed, const std::vector<int32_t>& unreadable);
+  // Forgets the change begun, which in the end changed nothing.
+  void AbandonChange();
 
   // What the history holds, for tests and measurements.
   size_t StepCount() const { return steps_.size(); }

@@ -280,6 +280,14 @@ bool SaveSheet(Program& program, const StageMoreFiles& stage_more) {
   return ok;
 }
 
+// A sheet saved empty stores the width 0, in which every picture would get a row of its own: it
+// takes the width a new sheet is offered, the visible width.
+void TakeNewSheetWidth(Program& program) {
+  ProgramState& state = program.state;
+  state.settings.SheetWidth = state.ViewWidth;
+  for (Surface* s : {&program.sheet.picMain, &program.sheet.picMain_Dump}) s->SetWidth(state.settings.SheetWidth);
+}
+
 // Reads the catalogue and its sheet; the program state changes only once both are good.
 bool LoadSheet(Program& program, const SheetFiles& files) {
   BusyPointer busy(program.services);
@@ -340,6 +348,7 @@ bool LoadSheet(Program& program, const SheetFiles& files) {
   sheet.picMain.Snapshot();
   sheet.picMain.SetAutoRedraw(false);
   sheet.picMain_Dump.TakeSizeAndPicture(sheet.picMain);
+  if (state.settings.SheetWidth <= 0) TakeNewSheetWidth(program);
 
   if (state.catalogue.Count() != 0) {
     state.selection.SelectOnly(1);

@@ -62,7 +62,7 @@ void FileCommands::New() {
   state.selection.Clear();
   program_.history.Clear();
   state.CurrentFile.clear();
-  window_.setWindowTitle(Caption(QStringLiteral("新規")));
+  window_.SetCaption(QStringLiteral("新規"));
   ShowSheet();
   state.DialogMode = "A";
   Map_Add(program_);
@@ -82,6 +82,11 @@ void FileCommands::Open() {
 
 bool FileCommands::OpenCatalogue(const std::string& catalogue_path) {
   const SheetFiles files = SheetFilesOf(catalogue_path);
+  // Only a name given from outside the open dialog, as on the command line, can be missing.
+  if (!FileExists(files.catalogue)) {
+    services_.MessageBox("画像情報ファイル「" + files.catalogue + "」がありません！", kMsgExclamation, "画像情報ﾌｧｲﾙなし");
+    return false;
+  }
   if (!FileExists(files.bitmap)) {
     services_.MessageBox("ＢＭＰ画像ファイルがありません！", kMsgExclamation, "BMP画像ﾌｧｲﾙなし");
     return false;
@@ -161,7 +166,7 @@ bool FileCommands::Save_Dlg(const std::string& title) {
   state.CurrentFile = previous;
   state.FileSpellings = previous_spellings;
   if (previous.empty()) {
-    window_.setWindowTitle(Caption(QStringLiteral("新規")));
+    window_.SetCaption(QStringLiteral("新規"));
   } else {
     SetCaptionFor(previous);
   }
@@ -176,6 +181,6 @@ void FileCommands::ShowSheet() {
   window_.picMain->setFocus();
 }
 
-void FileCommands::SetCaptionFor(const std::string& current_file) { window_.setWindowTitle(Caption(ToQt(current_file))); }
+void FileCommands::SetCaptionFor(const std::string& current_file) { window_.SetCaption(ToQt(current_file)); }
 
 }  // namespace moz

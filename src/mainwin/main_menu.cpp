@@ -20,6 +20,7 @@ namespace moz {
 namespace {
 
 enum MainIndex : int { kMainFile, kMainEdit, kMainSettings, kMainDisp, kMainTool, kMainSearch, kMainHelp };
+enum ViewIndex : int { kViewZoomIn, kViewZoomOut, kViewActualSize };
 
 QString ItemName(const QString& array, int index) { return array + QLatin1Char('_') + QString::number(index); }
 
@@ -83,6 +84,31 @@ MainMenu::MainMenu(QMenuBar& bar, Program& program, WindowServices& services, fr
   AddItems(AddMenu(bar, QStringLiteral("ﾍﾙﾌﾟ(&H)"), true), QStringLiteral("mnuHelp"),
            {QStringLiteral("操作説明(&H)"), QStringLiteral("-"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)")},
            [this](int i) { mnuHelp_Click(i); });
+  AddViewMenu(bar);
+}
+
+void MainMenu::AddViewMenu(QMenuBar& bar) {
+  // Between Search and Help, outside the numbered top-level menus, so theirs stay as they are.
+  auto* menu = new QMenu(QStringLiteral("表示(&V)"), &bar);
+  menu->setObjectName(QStringLiteral("mnuView"));
+  menu->menuAction()->setObjectName(QStringLiteral("mnuView"));
+  bar.insertMenu(top_[kMainHelp]->menuAction(), menu);
+  AddItems(menu, QStringLiteral("mnuView"),
+           {QStringLiteral("拡大(&Z)"), QStringLiteral("縮小(&U)"), QStringLiteral("等倍(&1)")},
+           [this](int i) { mnuView_Click(i); });
+  // Ctrl++ is Ctrl+Shift+= where + is a shifted key; the window's zoom keys take that.
+  Item(QStringLiteral("mnuView"), kViewZoomIn)->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+  Item(QStringLiteral("mnuView"), kViewZoomOut)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+  Item(QStringLiteral("mnuView"), kViewActualSize)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+}
+
+void MainMenu::mnuView_Click(int index) {
+  switch (index) {
+    case kViewZoomIn: window_.ZoomIn(); break;
+    case kViewZoomOut: window_.ZoomOut(); break;
+    case kViewActualSize: window_.ZoomToActualSize(); break;
+    default: break;
+  }
 }
 
 QMenu* MainMenu::AddMenu(QMenuBar& bar, const QString& caption, bool enabled) {

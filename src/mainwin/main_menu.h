@@ -40,6 +40,8 @@ class MainMenu : public QObject {
   void mnuTool_Click(int index);
   void mnuSearch_Click(int index);
   void mnuHelp_Click(int index);
+  // The view menu, "表示(&V)": zoom in, zoom out, back to 1.
+  void mnuView_Click(int index);
 
   FileCommands& Files() { return files_; }
 
@@ -51,6 +53,7 @@ class MainMenu : public QObject {
   QMenu* AddMenu(QMenuBar& bar, const QString& caption, bool enabled);
   void AddItems(QMenu* menu, const QString& array, const std::vector<QString>& captions,
                 std::function<void(int)> handler);
+  void AddViewMenu(QMenuBar& bar);
   void RunSettings();
   // Selects picture `number` alone and scrolls it into view, as after a search or a choice in
   // the information grid.

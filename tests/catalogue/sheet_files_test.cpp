@@ -352,10 +352,19 @@ TEST(SavedEmptySheet, WritesFortyByteCatalogueAndAnEmptyBitmapThatOpens) {
 
   SheetFixture other;
   other.program.state.selection.SelectOnly(4);
+  other.program.state.ViewWidth = 100;
   ASSERT_TRUE(OpenSheet(other.program, fx.dir.File("empty")));
   EXPECT_TRUE(other.program.state.selection.Empty());
   EXPECT_EQ(other.program.sheet.picMain.Height(), 0);
   EXPECT_EQ(other.program.state.catalogue.Count(), 0);
+
+  // The stored width 0 is read as a new sheet's width: pictures added share a row again.
+  EXPECT_EQ(other.program.state.settings.SheetWidth, 100);
+  other.AddPicture(10, 10);
+  other.AddPicture(10, 10);
+  ASSERT_TRUE(Sheet_Make(other.program));
+  EXPECT_EQ(other.program.state.catalogue[2].X, 10);
+  EXPECT_EQ(other.program.state.catalogue[2].Y, 0);
 }
 
 // A program holding a sheet of its own, to check that a failed open leaves it in use.

@@ -83,7 +83,8 @@ TEST_F(Menus, TreeCaptionsShortcutsAndStartState) {
       {"mnuTool", 0, "マスクファイルの表示(&M)", ""},   {"mnuTool", 1, "アニメーションチェック(&A)", ""},
       {"mnuTool", 2, "選択画像の等分割(&S)", ""},       {"mnuSearch", 0, "名称による検索(&N)", ""},
       {"mnuSearch", 1, "No.による検索(&I)", ""},        {"mnuHelp", 0, "操作説明(&H)", ""},
-      {"mnuHelp", 2, "ﾊﾞｰｼﾞｮﾝ情報(&V)", ""},
+      {"mnuHelp", 2, "ﾊﾞｰｼﾞｮﾝ情報(&V)", ""},           {"mnuView", 0, "拡大(&Z)", "Ctrl++"},
+      {"mnuView", 1, "縮小(&U)", "Ctrl+-"},             {"mnuView", 2, "等倍(&1)", "Ctrl+0"},
   };
   for (const Item& item : items) {
     QAction* action = menu().Item(QString::fromLatin1(item.array), item.index);
@@ -94,10 +95,14 @@ TEST_F(Menus, TreeCaptionsShortcutsAndStartState) {
   EXPECT_TRUE(menu().Item(QStringLiteral("mnuFile"), 2)->isSeparator());
   EXPECT_TRUE(menu().Item(QStringLiteral("mnuHelp"), 1)->isSeparator());
 
-  const std::vector<const char*> tops = {"ﾌｧｲﾙ(&F)", "編集(&E)", "設定(&S)", "画像情報表示(&D)", "ツール(&T)", "検索(&K)", "ﾍﾙﾌﾟ(&H)"};
+  // The view menu, an addition, between Search and Help.
+  const std::vector<const char*> tops = {"ﾌｧｲﾙ(&F)", "編集(&E)", "設定(&S)", "画像情報表示(&D)", "ツール(&T)", "検索(&K)", "表示(&V)", "ﾍﾙﾌﾟ(&H)"};
   const QList<QAction*> bar = window->menuBar()->actions();
-  ASSERT_EQ(bar.size(), 7);
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(bar[i]->text(), QString::fromUtf8(tops[static_cast<size_t>(i)]));
+  ASSERT_EQ(bar.size(), 8);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(bar[i]->text(), QString::fromUtf8(tops[static_cast<size_t>(i)]));
+  EXPECT_TRUE(bar[6]->isEnabled());
+  EXPECT_EQ(menu().Item(QStringLiteral("mnuView"), 0)->shortcuts(),
+            (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))}));
   EXPECT_EQ((std::vector<bool>{MenuEnabled(0), MenuEnabled(1), MenuEnabled(2), MenuEnabled(3), MenuEnabled(4),
                                MenuEnabled(5), MenuEnabled(6)}),
             (std::vector<bool>{true, false, false, false, false, false, true}));
@@ -130,6 +135,16 @@ TEST_F(Menus, OpeningWithoutItsBitmapChangesNothing) {
   EXPECT_EQ(services.Messages().back(), (Message{"ＢＭＰ画像ファイルがありません！", kMsgExclamation, "BMP画像ﾌｧｲﾙなし"}));
   EXPECT_EQ(program.state.CurrentFile, saved.dir.File("hero"));
   EXPECT_EQ(Caption(), moz::Caption(ToQt(saved.dir.File("hero"))));
+}
+
+// As a catalogue named on the command line: the file that is missing is the one reported.
+TEST_F(Menus, OpeningACatalogueThatDoesNotExistNamesIt) {
+  OpenHero();
+  const std::string missing = saved.dir.File("nosuch.Gat");
+  EXPECT_FALSE(menu().Files().OpenCatalogue(missing));
+  EXPECT_EQ(services.Messages().back(),
+            (Message{"画像情報ファイル「" + missing + "」がありません！", kMsgExclamation, "画像情報ﾌｧｲﾙなし"}));
+  EXPECT_EQ(program.state.CurrentFile, saved.dir.File("hero"));
 }
 
 TEST_F(Menus, SaveWritesWithoutAskingAndSaveAsTakesTheTypedName) {
@@ -228,7 +243,7 @@ TEST_F(Menus, ClosingWithUnsavedChanges) {
     // A save under a new name also puts it first among the recent catalogues.
     const auto writes = services.Memory().Writes();
     const auto window_keys = std::count_if(writes.begin(), writes.end(), [](const auto& w) { return !w.first.starts_with("Recent_File_"); });
-    EXPECT_EQ(window_keys, c.closes ? 12 : 0) << "the settings are written on closing";
+    EXPECT_EQ(window_keys, c.closes ? 13 : 0) << "the twelve settings and the zoom are written on closing";
     window.reset();
   }
 }
@@ -314,12 +329,35 @@ QUrl LocalUrl(const std::string& path) { return QUrl::fromLocalFile(ToQt(path));
 TEST_F(Menus, DroppedFilesAreAddedInTheDroppedOrderAsTheAddCommandAddsThem) {
   const QList<QUrl> dropped = {LocalUrl(saved.dir.File("p3.bmp")), LocalUrl(saved.dir.path()),
                                QUrl(QStringLiteral("https://example.com/p2.bmp")), LocalUrl(saved.dir.File("p1.bmp"))};
-  EXPECT_FALSE(DropOn(*window, dropped)) << "the title screen takes no pictures";
+  EXPECT_FALSE(DropOn(*window, {QUrl(QStringLiteral("https://example.com/p2.bmp")), LocalUrl(saved.dir.File("missing.bmp"))}))
+      << "nothing of this machine";
+  ASSERT_TRUE(DropOn(*window, dropped)) << "the title screen takes no pictures, and says so";
   EXPECT_FALSE(program.sheet.picMain.Visible());
+  EXPECT_EQ(services.Messages().back().title, "ドロップエラー");
+  EXPECT_TRUE(services.Messages().back().text.starts_with("まだシートがありません。"));
 
   OpenHero();
   program.state.selection.SelectOnly(2);
-  EXPECT_FALSE(DropOn(*window, {LocalUrl(saved.dir.path()), LocalUrl(saved.dir.File("missing.bmp"))}));
+  const std::string text = saved.dir.File("notes.txt");
+  WriteFileAtomically(text, std::vector<uint8_t>{'B', 'o', 'b'});
+  struct Refused {
+    const char* what;
+    QList<QUrl> urls;
+    const char* message;
+  };
+  const Refused refused[] = {
+      {"a folder", {LocalUrl(saved.dir.path()), LocalUrl(saved.dir.File("missing.bmp"))},
+       "フォルダは追加できません。フォルダの中の画像ファイルをドロップして下さい！"},
+      {"no picture among the files", {LocalUrl(text), LocalUrl(saved.dir.path())},
+       "ドロップしたファイルには、読み込める画像（BMP・PNG）がありません！"},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.what);
+    EXPECT_TRUE(DropOn(*window, r.urls));
+    EXPECT_EQ(services.Messages().back(), (Message{r.message, kMsgExclamation, "ドロップエラー"}));
+    EXPECT_EQ(program.state.catalogue.Count(), 3);
+    EXPECT_EQ(program.state.Dirty, kNo);
+  }
   ASSERT_TRUE(DropOn(*window, dropped));
   std::vector<std::string> files;
   for (const ImageRecord& r : program.state.catalogue.records()) files.push_back(r.FileName);
@@ -487,6 +525,18 @@ TEST_F(Menus, NewAsksForTheFirstPicturesAtOnce) {
   for (int i = 0; i <= 6; ++i) EXPECT_TRUE(MenuEnabled(i)) << i;
 }
 
+TEST_F(Menus, TheZoomStaysThroughNewAndOpen) {
+  window->ZoomIn();
+  OpenHero();
+  EXPECT_EQ(window->Zoom(), 2);
+  EXPECT_EQ(window->picMain->Zoom(), 2);
+  EXPECT_EQ(Caption(), moz::Caption(ToQt(saved.dir.File("hero"))) + QStringLiteral(" [200%]"));
+  AcceptSettings(services);
+  menu().Files().mnuFile_Click(kFileNew);
+  EXPECT_EQ(Caption(), moz::Caption(QStringLiteral("新規")) + QStringLiteral(" [200%]"));
+  EXPECT_EQ(window->picMain->Zoom(), 2);
+}
+
 TEST_F(Menus, NewWithTheFirstPicturesCancelledIsAnEmptySheet) {
   AcceptSettings(services);
   menu().Files().mnuFile_Click(kFileNew);
@@ -649,6 +699,8 @@ TEST_F(Menus, SettingsPickTheTransparentColourFromTheSheet) {
 }
 
 TEST_F(Menus, HelpOpensTheHelpFileOfTheStartFolder) {
+  // Before the copy beside the program, as the test programs have one.
+  ASSERT_TRUE(WriteFileAtomically(saved.dir.File("Mozaret.hlp"), std::vector<uint8_t>{'<', 'p', '>'}));
   menu().mnuHelp_Click(0);
   ASSERT_EQ(services.HelpRequests().size(), 1u);
   EXPECT_EQ(services.HelpRequests()[0], saved.dir.path() + "/Mozaret.hlp");

@@ -46,7 +46,7 @@ Colour ScriptedServices::ChooseColour(Colour initial) { return TakeFront(colours
 
 void ScriptedServices::SetBusy(bool busy) {
   if (busy) {
-    ++busy_depth_;
+    if (busy_depth_++ == 0) ++times_busy_;
   } else if (busy_depth_ > 0) {
     --busy_depth_;
   }

@@ -57,6 +57,8 @@ class ScriptedServices : public WindowServices {
   bool RandomSeeded() const { return random_seeded_; }
 
   bool Busy() const { return busy_depth_ > 0; }
+  // How often the busy pointer came up from the normal one.
+  int TimesBusy() const { return times_busy_; }
   const std::vector<std::string>& HelpRequests() const { return help_requests_; }
 
   // Modal windows: `script` runs when a window of that object name opens modally. The window is
@@ -107,6 +109,7 @@ class ScriptedServices : public WindowServices {
   std::mt19937 random_{12345};
   bool random_seeded_ = false;
   int busy_depth_ = 0;
+  int times_busy_ = 0;
   std::vector<std::string> help_requests_;
   std::map<QString, ModalScript> scripts_;
   std::vector<QString> modal_windows_;

@@ -178,7 +178,13 @@ bool QtServices::PreviousInstance() {
 ScreenMetrics QtServices::Screen() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return ScreenMetrics{};
-  return MetricsFor(screen->size(), screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY());
+  ScreenMetrics metrics = MetricsFor(screen->size(), screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY());
+  const QRect available = screen->availableGeometry();
+  metrics.available_left = available.left();
+  metrics.available_top = available.top();
+  metrics.available_width = available.width();
+  metrics.available_height = available.height();
+  return metrics;
 }
 
 void QtServices::SetBusy(bool busy) {
