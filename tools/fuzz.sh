@@ -14,7 +14,7 @@ case "$reader" in
 esac
 
 tools/install_missing.sh g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-  libspng-dev clang libclang-rt-14-dev zlib1g-dev dpkg-dev
+  libspng-dev libutf8proc-dev clang libclang-rt-14-dev zlib1g-dev dpkg-dev
 
 # Debian's libspng source, fetched with apt's own state kept in build-fuzz: the machine's
 # package lists and sources stay as they are. Prints the unpacked folder, or nothing.
