@@ -42,6 +42,8 @@ class MainMenu : public QObject {
 
  private:
   QMenu* AddMenu(QMenuBar& bar, const QString& caption, bool enabled);
+  // PNG+JSON export, right after Save as and enabled with it.
+  void AddExportItem(QMenu& file_menu);
   void AddItems(QMenu* menu, const QString& array, const std::vector<QString>& captions,
                 std::function<void(int)> handler);
   void RunSettings();
@@ -58,6 +60,7 @@ class MainMenu : public QObject {
   FileCommands files_;
   std::vector<QMenu*> top_;
   QAction* settings_ = nullptr;
+  QAction* export_ = nullptr;
 };
 
 }  // namespace moz

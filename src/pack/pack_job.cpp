@@ -7,28 +7,25 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <iterator>
 #include <set>
 #include <utility>
 #include <variant>
 
 #include "catalogue/editing.h"
+#include "catalogue/file_names.h"
 #include "catalogue/program.h"
+#include "catalogue/sheet_export.h"
 #include "catalogue/sheet_files.h"
-#include "pack/frames_json.h"
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "platform/headless_services.h"
 #include "platform/picture_file.h"
-#include "platform/png.h"
 #include "platform/save_set.h"
 
 namespace moz::pack {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A picture as the user named it and as its record keeps it.
 struct Picture {
@@ -36,17 +33,10 @@ struct Picture {
   std::string full_path;
 };
 
-// A record's FileName is a full path, as the open dialog gives it.
-std::string FullPath(const std::string& path) {
-  std::error_code error;
-  const fs::path absolute = fs::absolute(path, error);
-  return error ? path : absolute.lexically_normal().string();
-}
-
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 // The folder part of a path, "" or ending in "/".
-std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+std::string FolderWithSlash(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 
 void AppendLines(const std::string& text, std::vector<std::string>& lines) {
   // A byte-order mark that editors put at the start of UTF-8 text is no part of the first path.
@@ -128,7 +118,7 @@ void CheckOutputsWritable(const std::vector<std::string>& outputs, std::vector<s
   }
   std::set<std::string> folders;  // each named once, by its first output
   for (const std::string& file : outputs) {
-    const std::string folder = FolderOf(file).empty() ? "." : FolderOf(file);
+    const std::string folder = FolderWithSlash(file).empty() ? "." : FolderWithSlash(file);
     if (folders.insert(folder).second && !Allowed(folder, W_OK | X_OK)) {
       errors.push_back("cannot write " + Quoted(file) + ": " + std::strerror(errno));
     }
@@ -183,42 +173,6 @@ std::vector<std::string> DescribeUnreadable(const std::vector<Picture>& pictures
   return errors;
 }
 
-// The sheet bitmap as the JSON file names it: relative to the JSON file's folder.
-std::string SheetPathFrom(const std::string& json_file, const std::string& sheet_file) {
-  const fs::path sheet = FullPath(sheet_file);
-  const fs::path relative = sheet.lexically_relative(fs::path(FullPath(json_file)).parent_path());
-  return relative.empty() ? sheet.string() : relative.string();
-}
-
-// zlib's level 3: as fast as level 1 on sheets, and a tenth smaller; level 6 takes two thirds
-// longer for a file a third smaller (figures in the README).
-constexpr int kPngLevel = 3;
-
-// The sheet as it is saved (cut to its used width) and the outputs that go with it: the PNG
-// when `png` is not empty, the frames when `json` is not, naming the PNG when there is one and
-// else `bitmap`. Staged in `files`, so that they change in the same step as the sheet's.
-IoResult StageSheetOutputs(const Program& program, const std::string& png, const std::string& json,
-                           const std::string& bitmap, SaveSet& files, std::string* failed_path) {
-  const Image& sheet = program.sheet.picMain_Dump.picture();
-  if (!png.empty()) {
-    *failed_path = png;
-    std::string reason;
-    IoResult staged = files.Stage(png, [&](StagedWriter& writer) {
-      const PngSink sink = [&writer](const uint8_t* data, size_t size) { return writer.Write(data, size); };
-      return WritePngRgba(sheet, program.state.settings.Mask_Back_Color, kPngLevel, sink, &reason);
-    });
-    // A write that failed says why; an encoding that failed says why through `reason`.
-    if (!staged && staged.error == 0 && !reason.empty()) staged.reason = reason;
-    if (!staged) return staged;
-  }
-  if (json.empty()) return {};
-  *failed_path = json;
-  const SheetBitmap described{SheetPathFrom(json, png.empty() ? bitmap : png), sheet.width, sheet.height,
-                              png.empty() ? "RGB888" : "RGBA8888"};
-  const std::string text = FramesJson(program.state.catalogue.records(), described);
-  return files.Stage(json, std::vector<uint8_t>(text.begin(), text.end()));
-}
-
 std::vector<std::string> RecordedMessages(const HeadlessServices& services) {
   std::vector<std::string> texts;
   for (const RecordedMessage& m : services.messages()) texts.push_back(m.text);
@@ -250,11 +204,11 @@ PackResult Pack(const PackRequest& request, std::istream& standard_input, Progre
 
   if (progress) progress->Saving();
   program.state.CurrentFile = request.output;
-  program.state.StartFolder = FolderOf(request.output);
+  program.state.StartFolder = FolderWithSlash(request.output);
   StageMoreFiles stage_more;
   if (!request.png.empty() || !request.json.empty()) {
     stage_more = [&](SaveSet& files, std::string* failed_path) {
-      return StageSheetOutputs(program, request.png, request.json, request.output + ".Bmp", files, failed_path);
+      return StageSheetExport(program, request.png, request.json, request.output + ".Bmp", files, failed_path);
     };
   }
   if (!Cat_Save(program, stage_more)) return Failed(RecordedMessages(services));
@@ -276,10 +230,8 @@ PackResult PackFrom(const FromRequest& request) {
     for (std::string& m : messages) m = "cannot open the catalogue " + Quoted(request.catalogue) + ": " + m;
     return Failed(std::move(messages));
   }
-  SaveSet files(request.png);
   std::string failed;
-  IoResult written = StageSheetOutputs(program, request.png, request.json, "", files, &failed);
-  if (written) written = files.Commit(&failed);
+  const IoResult written = ExportSheet(program, request.png, request.json, &failed);
   if (!written) return Failed({"cannot write " + Quoted(failed) + ": " + written.reason});
   return PackResult{true, {}};
 }

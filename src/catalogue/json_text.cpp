@@ -1,10 +1,10 @@
-#include "pack/json_text.h"
+#include "catalogue/json_text.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 
-namespace moz::pack {
+namespace moz {
 
 namespace {
 
@@ -95,4 +95,4 @@ size_t DisplayWidth(std::string_view text) {
   return width;
 }
 
-}  // namespace moz::pack
+}  // namespace moz
