@@ -4,6 +4,7 @@
 #include <array>
 
 #include "catalogue/json_text.h"
+#include "platform/utf8.h"
 
 namespace moz::pack {
 
@@ -19,22 +20,22 @@ std::array<std::string, kNumberColumns> Numbers(size_t no, const ImageRecord& r)
 // A name or path as a terminal may show it: control characters (C0, DEL and, encoded in
 // UTF-8, C1) as \xNN or \uNNNN, and the backslash doubled, so that a crafted catalogue
 // cannot send escape sequences to the terminal and an escape cannot pass for a name.
-std::string Printable(const std::string& text) {
+std::string Printable(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
+  const auto hex = [](char32_t c) { return std::string{kHex[(c >> 4) & 15], kHex[c & 15]}; };
   std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-    if (c < 0x20 || c == 0x7F) {
-      out += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
-    } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
-      out += std::string("\\u00") + kHex[next >> 4] + kHex[next & 15];
-      ++i;
-    } else if (c == '\\') {
+  while (!text.empty()) {
+    const Utf8Char c = FirstChar(text);
+    if (c.valid && (c.value < 0x20 || c.value == 0x7F)) {
+      out += "\\x" + hex(c.value);
+    } else if (c.valid && c.value >= 0x80 && c.value <= 0x9F) {
+      out += "\\u00" + hex(c.value);
+    } else if (c.value == '\\') {
       out += "\\\\";
     } else {
-      out += static_cast<char>(c);
+      out.append(text.substr(0, c.length));
     }
+    text.remove_prefix(c.length);
   }
   return out;
 }

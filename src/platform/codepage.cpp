@@ -2,8 +2,10 @@
 
 #include <iconv.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <string_view>
+
+#include "platform/utf8.h"
 
 namespace moz {
 
@@ -57,14 +59,6 @@ Converter& FromCp932() {
   return c;
 }
 
-// Length of the UTF-8 sequence starting with `lead`; 1 for a stray byte.
-size_t Utf8Length(unsigned char lead) {
-  if (lead >= 0xF0 && lead < 0xF8) return 4;
-  if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
-
 int32_t CodeOfCharacter(const std::string& character) {
   std::string bytes;
   if (!ToCp932().Convert(character, bytes)) return kQuestion;
@@ -97,16 +91,16 @@ std::string CharacterOfCode(int32_t code) {
 std::vector<int32_t> EncodeCp932Codes(const std::string& utf8) {
   std::vector<int32_t> codes;
   codes.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead < 0x80) {  // ASCII is the same in code page 932
-      codes.push_back(lead);
-      ++i;
-      continue;
+  for (std::string_view rest = utf8; !rest.empty();) {
+    const Utf8Char c = FirstChar(rest);
+    if (!c.valid) {
+      codes.push_back(kQuestion);
+    } else if (c.value < 0x80) {  // ASCII is the same in code page 932
+      codes.push_back(static_cast<int32_t>(c.value));
+    } else {
+      codes.push_back(CodeOfCharacter(std::string(rest.substr(0, c.length))));
     }
-    const size_t n = std::min(Utf8Length(lead), utf8.size() - i);
-    codes.push_back(CodeOfCharacter(utf8.substr(i, n)));
-    i += n;
+    rest.remove_prefix(c.length);
   }
   return codes;
 }

@@ -9,7 +9,8 @@
 
 namespace moz {
 
-// One code per character; a character code page 932 cannot hold becomes '?' (63).
+// One code per character; a character code page 932 cannot hold, and each byte that is not
+// UTF-8, becomes '?' (63).
 std::vector<int32_t> EncodeCp932Codes(const std::string& utf8);
 
 // Characters from codes by their low 16 bits; codes that name no character become '?'.
