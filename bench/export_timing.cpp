@@ -3,7 +3,7 @@
 // fresh process, alternately in one run: medians of wall time and the median of the per-round
 // ratios. Both must write the same bytes.
 //
-// Usage: export_timing [--runs N] [SPRITE_COUNT]   (default 11 rounds of 5000 sprites)
+// Usage: export_timing [--runs N]   (default 11 rounds)
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,26 +20,15 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/composition.h"
 #include "catalogue/file_names.h"
 #include "catalogue/sheet_files.h"
-#include "mainwin/frmMain.h"
+#include "mainwin/main_menu.h"
 #include "platform/file_io.h"
-#include "quiet_services.h"
-#include "sprite_files.h"
+#include "sheet_window.h"
 
 extern char** environ;
 
 namespace {
-
-constexpr int32_t kSheetWidth = 2048;
-
-// The save dialog answers with `png`.
-class ExportServices : public bench::QuietServices {
- public:
-  std::string SaveFile(const moz::FileDialogRequest&) override { return png; }
-  std::string png;
-};
 
 double Seconds(const std::function<void()>& run) {
   const auto start = std::chrono::steady_clock::now();
@@ -72,33 +61,22 @@ void CheckSame(const std::string& a, const std::string& b) {
   }
 }
 
-// The main window with the sheet of `count` generated sprites composed and saved as `base`.
-struct SavedSheetWindow {
-  ExportServices services;
-  moz::Program program{services};
-  std::unique_ptr<moz::frmMain> window;
-
-  SavedSheetWindow(int count, const std::string& base) {
-    window = std::make_unique<moz::frmMain>(program, services);
-    if (!window->Form_Load()) std::exit(1);
-    window->show();
-    program.state.settings.SheetWidth = kSheetWidth;
-    moz::Surface& sheet = program.sheet.picMain;
-    sheet.SetBackColor(program.state.settings.Pic_Back_Color);
-    sheet.Resize(kSheetWidth, 0);
-    sheet.SetVisible(true);
-    for (const std::string& f : bench::SpriteFiles(count)) {
-      program.state.catalogue.records().push_back({moz::PictureNameOf(f), f, 0, 0, 0, 0, moz::kStateToRead});
-    }
-    moz::Sheet_Make(program);
+// The benchmarks' sheet window with its pictures named after their files, saved as `base`.
+struct SavedSheetWindow : bench::SheetWindow {
+  explicit SavedSheetWindow(const std::string& base) {
+    for (moz::ImageRecord& r : program.state.catalogue.records()) r.Name = moz::PictureNameOf(r.FileName);
     program.state.CurrentFile = base;
     if (!moz::Cat_Save(program)) std::exit(1);
     window->Menu().EnableSheetMenus();
   }
 
   void Export(const std::string& png) {
-    services.png = png;
+    services.save_to = png;
     window->findChild<QAction*>(QStringLiteral("mnuFileExport"))->trigger();
+    if (!moz::FileExists(png)) {
+      std::fprintf(stderr, "the window did not write %s\n", png.c_str());
+      std::exit(1);
+    }
   }
 };
 
@@ -108,18 +86,10 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   int runs = 11;
-  int count = 5000;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--runs" && i + 1 < argc) {
-      runs = std::max(1, std::atoi(argv[++i]));
-    } else {
-      count = std::atoi(argv[i]);
-    }
-  }
+  if (argc == 3 && std::string(argv[1]) == "--runs") runs = std::max(1, std::atoi(argv[2]));
   std::string folder = (std::filesystem::temp_directory_path() / "mozaret-export-timing-XXXXXX").string();
   if (!::mkdtemp(folder.data())) return 1;
-  auto sheet = std::make_unique<SavedSheetWindow>(count, folder + "/sheet");
+  auto sheet = std::make_unique<SavedSheetWindow>(folder + "/sheet");
   const std::vector<std::string> pack = {MOZARET_PACK, "--from", folder + "/sheet.Gat", "--png",
                                          folder + "/pack.png", "--json", folder + "/pack.json"};
   const auto window_export = [&] { sheet->Export(folder + "/window.png"); };
@@ -148,11 +118,10 @@ int main(int argc, char** argv) {
     ratios.push_back(w / p);
   }
   const moz::Surface& saved = sheet->program.sheet.picMain_Dump;
-  std::printf("%d sprites, sheet %d x %d, median of %d rounds\n", count, saved.Width(), saved.Height(), runs);
+  std::printf("%d sprites, sheet %d x %d, median of %d rounds\n", bench::SheetWindow::kSprites, saved.Width(), saved.Height(), runs);
   std::printf("window export %.3f s, mozaret-pack --from %.3f s, ratio %.2fx\n", Median(window_s), Median(pack_s),
               Median(ratios));
   sheet.reset();
   std::filesystem::remove_all(folder);
-  std::filesystem::remove_all(std::filesystem::path(bench::SpriteFiles(count).front()).parent_path());
   return 0;
 }

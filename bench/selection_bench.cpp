@@ -7,41 +7,13 @@
 #include <QApplication>
 #include <memory>
 
-#include "catalogue/composition.h"
-#include "mainwin/frmMain.h"
 #include "offscreen_main.h"
-#include "quiet_services.h"
-#include "sprite_files.h"
+#include "sheet_window.h"
 
 namespace {
 
-constexpr int32_t kSheetWidth = 2048;
-constexpr int kSprites = 5000;  // about 13,000 pixels high at that width
-
-// The main window showing the sheet composed from the generated sprites, picture 1 selected.
-struct SheetWindow {
-  bench::QuietServices services;
-  moz::Program program{services};
-  std::unique_ptr<moz::frmMain> window;
-
-  SheetWindow() {
-    window = std::make_unique<moz::frmMain>(program, services);
-    if (!window->Form_Load()) std::abort();
-    window->show();
-    moz::Surface& sheet = program.sheet.picMain;
-    program.state.settings.SheetWidth = kSheetWidth;
-    sheet.SetBackColor(program.state.settings.Pic_Back_Color);
-    sheet.Resize(kSheetWidth, 0);
-    sheet.SetVisible(true);
-    window->Form_Resize();
-    for (const std::string& f : bench::SpriteFiles(kSprites)) {
-      program.state.catalogue.records().push_back({"", f, 0, 0, 0, 0, moz::kStateToRead});
-    }
-    program.state.selection.SelectOnly(1);
-    moz::Sheet_Make(program);
-    QApplication::processEvents();
-  }
-
+// The main window showing the 5,000-sprite sheet, with a click on a picture.
+struct SheetWindow : bench::SheetWindow {
   // A left click in the middle of picture n.
   void Click(int32_t n, int shift = 0) {
     const moz::ImageRecord& r = program.state.catalogue[n];

@@ -80,6 +80,41 @@ def png_seeds():
     interlaced = b"".join(bytes([0]) + bytes((n * 40 + i) % 256 for i in range(pixels * 2))
                           for n, (lines, pixels) in enumerate(passes) for _ in range(lines))
     yield "grey_alpha_interlaced", png(3, 3, 8, 4, interlaced, interlaced=True)
+    yield from every_png_kind()
+
+
+CHANNELS = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}
+DEPTHS = {0: (1, 2, 4, 8, 16), 2: (8, 16), 3: (1, 2, 4, 8), 4: (8, 16), 6: (8, 16)}
+# Adam7: first column and row, and steps between them, of each pass.
+ADAM7 = [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2)]
+
+
+def scanlines(width, height, bits, seed):
+    """Rows of varied bytes, each behind one of the five filters."""
+    size = (width * bits + 7) // 8
+    return b"".join(bytes([y % 5]) + bytes((x * 37 + y * 11 + seed) % 256 for x in range(size))
+                    for y in range(height))
+
+
+def every_png_kind():
+    """Every colour type at every bit depth, plain and interlaced, with transparency where it
+    can have its own chunk."""
+    for colour_type, depths in DEPTHS.items():
+        for depth in depths:
+            bits = CHANNELS[colour_type] * depth
+            extra = b""
+            if colour_type == 3:
+                entries = 1 << depth
+                extra = chunk(b"PLTE", bytes((i * 7 + c * 50) % 256 for i in range(entries) for c in range(3)))
+                extra += chunk(b"tRNS", bytes(range(0, 256, 256 // entries))[:entries])
+            elif colour_type in (0, 2):
+                extra = chunk(b"tRNS", bytes([0, 1] * CHANNELS[colour_type]))
+            name = f"type{colour_type}_depth{depth}"
+            yield name, png(5, 3, depth, colour_type, scanlines(5, 3, bits, depth), extra)
+            w = h = 9  # every pass has pixels
+            passes = b"".join(scanlines(-(-(w - x0) // dx), -(-(h - y0) // dy), bits, n)
+                              for n, (x0, y0, dx, dy) in enumerate(ADAM7))
+            yield name + "_interlaced", png(w, h, depth, colour_type, passes, extra, interlaced=True)
 
 
 def text(s):

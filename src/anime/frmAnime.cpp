@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "catalogue/num_check.h"
@@ -16,6 +17,8 @@
 #include "platform/file_io.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window_place.h"
+#include "platform/qt/zoom_keys.h"
+#include "platform/view_zoom.h"
 #include "widgets/num_check_window.h"
 #include "widgets/window_controls.h"
 
@@ -28,6 +31,9 @@ enum ButtonIndex : int { kOk, kStartStop, kPauseResume, kWriteOut };
 constexpr int kGap = 17;          // pixels between the picture, the panel and the buttons
 constexpr int kViewerButtonGap = 10;  // pixels between a viewed picture and its buttons
 constexpr Colour kFrameGroupBack = Rgb(192, 192, 192);
+// The file button's designed width, which the viewer's width never goes below twice of; the
+// layout widens the button itself.
+constexpr int kWriteOutWidthTwips = 1275;
 
 const QString kStartCaption = QStringLiteral("開始(&S)");
 const QString kEndCaption = QStringLiteral("終了(&E)");
@@ -82,7 +88,7 @@ void frmAnime::BuildControls() {
 
   const QString captions[] = {QStringLiteral("ＯＫ(&O)"), kStartCaption, kPauseCaption, QStringLiteral("ﾌｧｲﾙ出力(&O)")};
   const QRect places[] = {Twips(120, 3480, 1800, 375), Twips(2040, 3480, 1800, 375), Twips(3960, 3480, 1800, 375),
-                          Twips(5880, 3480, 1275, 375)};
+                          Twips(5880, 3480, kWriteOutWidthTwips, 375)};
   for (int i = 0; i < static_cast<int>(cmdAnime.size()); ++i) {
     cmdAnime[i] = MakeButton(this, Indexed("cmdAnime", i), captions[i], places[i]);
     OnCommand(cmdAnime[i], [this, i] { cmdAnime_Click(i); });
@@ -94,6 +100,8 @@ void frmAnime::BuildControls() {
   timer_->setObjectName(QStringLiteral("Timer1"));
   timer_->setInterval(500);
   connect(timer_, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+  new ZoomKeys(*this, {[this] { ZoomTo(ZoomedIn(zoom_)); }, [this] { ZoomTo(ZoomedOut(zoom_)); },
+                       [this] { ZoomTo(kUnzoomed); }});
 }
 
 void frmAnime::BuildPanel() {
@@ -179,6 +187,7 @@ void frmAnime::LoadAnimationCheck() {
   }
   picAnime_.Resize(std::min(width, WidthLimit()), std::min(height, HeightLimit()));
   frames_.Prepare(program_.sheet.picMain_Dump, state);
+  FitZoom(state.ViewZoom);
   LayOut();
   txtSize_W->setText(QString::number(picAnime_.Width()));
   txtSize_H->setText(QString::number(picAnime_.Height()));
@@ -189,8 +198,8 @@ void frmAnime::LoadAnimationCheck() {
 }
 
 void frmAnime::LayOut() {
-  const int32_t w = picAnime_.Width();
-  const int32_t h = picAnime_.Height();
+  const int32_t w = ToScreen(picAnime_.Width(), zoom_);
+  const int32_t h = ToScreen(picAnime_.Height(), zoom_);
   const double tx = program_.state.PixelTwipsX;
   const double ty = program_.state.PixelTwipsY;
   const double outer_width = std::max(w * tx + 767, picFrame->width() * tx + 765);
@@ -198,7 +207,7 @@ void frmAnime::LayOut() {
 
   const int inner = width();
   picAnime_.Move(Half(inner - w), kGap);
-  frames_.SetBackground(w, h, back_colour_);
+  frames_.SetBackground(picAnime_.Width(), picAnime_.Height(), back_colour_);
   const int panel_left = Half(inner - picFrame->width());
   const int moved = panel_left - picFrame->x();
   picFrame->move(panel_left, picAnime_.Top() + h + kGap);
@@ -294,6 +303,7 @@ bool frmAnime::SizeField_Leave(CheckedField& field, bool width) {
   } else {
     picAnime_.SetHeight(value);
   }
+  FitZoom(zoom_);
   LayOut();
   return true;
 }
@@ -331,24 +341,33 @@ bool frmAnime::LoadSheetPicture() {
   picAnime_.PaintPicture(program_.sheet.picMain_Dump, Rect{0, 0, r.Width, r.Height}, Rect{r.X, r.Y, r.Width, r.Height},
                          SRCCOPY);
   picAnime_.Snapshot();
+  cmdAnime[kWriteOut]->show();
+  OpenViewer();
+  return true;
+}
 
-  const int32_t w = picAnime_.Width();
-  const int32_t h = picAnime_.Height();
-  const int content = std::max(2 * cmdAnime[kWriteOut]->width() + kGap, w);
-  SetSizeTwips(content * state.PixelTwipsX + 510.0, h * state.PixelTwipsY + 1000.0);
-  const int inner = width();
-  picAnime_.Move(Half(inner - w), 0);
+void frmAnime::OpenViewer() {
   picFrame->hide();
   cmdAnime[kStartStop]->hide();
   cmdAnime[kPauseResume]->hide();
-  cmdAnime[kWriteOut]->show();
+  FitZoom(program_.state.ViewZoom);
+  LayOutMode();
+  ShowWithOkAtHand();
+}
+
+void frmAnime::LayOutSheetPicture() {
+  const ProgramState& state = program_.state;
+  const int32_t w = ToScreen(picAnime_.Width(), zoom_);
+  const int32_t h = ToScreen(picAnime_.Height(), zoom_);
+  const int content = std::max(2 * Twips(0, 0, kWriteOutWidthTwips, 0).width() + kGap, w);
+  SetSizeTwips(content * state.PixelTwipsX + 510.0, h * state.PixelTwipsY + 1000.0);
+  const int inner = width();
+  picAnime_.Move(Half(inner - w), 0);
   const int button_width = Half(inner - 3 * kGap);
   cmdAnime[kOk]->setGeometry(kGap, h + kViewerButtonGap, button_width, ButtonHeight());
   cmdAnime[kWriteOut]->setGeometry(inner - button_width - kGap, h + kViewerButtonGap, button_width, ButtonHeight());
   CentreOnScreen(*this, services_.Screen());
   PaintLoadGradient(*this, services_);
-  cmdAnime[kOk]->setFocus();
-  return true;
 }
 
 bool frmAnime::LoadSourcePicture() {
@@ -365,19 +384,20 @@ bool frmAnime::LoadSourcePicture() {
     return false;
   }
   setWindowTitle(Caption(QStringLiteral("元の画像表示")));
+  OpenViewer();
+  return true;
+}
 
-  const int32_t w = picAnime_.Width();
-  const int32_t h = picAnime_.Height();
-  SetSizeTwips(w * state.PixelTwipsX + 255.0, h * state.PixelTwipsY + 1000.0);
-  picAnime_.Move(Half(width() - w), 0);
-  picFrame->hide();
-  cmdAnime[kStartStop]->hide();
-  cmdAnime[kPauseResume]->hide();
+void frmAnime::LayOutSourcePicture() {
+  const ProgramState& state = program_.state;
+  const int32_t w = ToScreen(picAnime_.Width(), zoom_);
+  const int32_t h = ToScreen(picAnime_.Height(), zoom_);
+  // A window widened to show its title keeps the picture above the button, where it is without.
+  const int designed_width = SetSizeTwips(w * state.PixelTwipsX + 255.0, h * state.PixelTwipsY + 1000.0);
+  picAnime_.Move(Half(designed_width - w), 0);
   cmdAnime[kOk]->setGeometry(cmdAnime[kOk]->x(), h + kViewerButtonGap, w, ButtonHeight());
   CentreOnScreen(*this, services_.Screen());
   PaintLoadGradient(*this, services_);
-  cmdAnime[kOk]->setFocus();
-  return true;
 }
 
 void frmAnime::WritePictureOut() {
@@ -397,11 +417,56 @@ void frmAnime::WritePictureOut() {
   if (!written) ReportSaveFailure(services_, path, written);
 }
 
+// ---- Zoom ----
+
+bool frmAnime::ZoomFits(int factor) const {
+  return ToScreen(picAnime_.Width(), factor) <= WidthLimit() && ToScreen(picAnime_.Height(), factor) <= HeightLimit();
+}
+
+void frmAnime::FitZoom(int wanted) {
+  int factor = wanted;
+  while (factor != kUnzoomed && !ZoomFits(factor)) factor = ZoomedOut(factor);
+  zoom_ = factor;
+  picAnime->SetZoom(zoom_);
+}
+
+void frmAnime::ZoomTo(int factor) {
+  // Zooming in stops where the window would no longer fit on the screen.
+  if (factor == zoom_ || (factor > zoom_ && !ZoomFits(factor))) return;
+  zoom_ = factor;
+  picAnime->SetZoom(zoom_);
+  LayOutMode();
+}
+
+void frmAnime::LayOutMode() {
+  const std::string& mode = program_.state.DialogMode;
+  if (mode == kAnimationCheck) {
+    LayOut();
+  } else if (mode == kViewSheetPicture) {
+    LayOutSheetPicture();
+  } else if (mode == kViewSourcePicture) {
+    LayOutSourcePicture();
+  }
+}
+
+void frmAnime::wheelEvent(QWheelEvent* event) {
+  if (!(event->modifiers() & Qt::ControlModifier)) return QDialog::wheelEvent(event);
+  ZoomTo(ZoomStepped(zoom_, zoom_notches_.Add(event->angleDelta().y())));
+}
+
 // ---- The window on the screen ----
 
-void frmAnime::SetSizeTwips(double width, double height) {
-  setFixedSize(static_cast<int>(RoundHalfEven(width / program_.state.PixelTwipsX)),
-               static_cast<int>(RoundHalfEven(height / program_.state.PixelTwipsY)));
+void frmAnime::ShowWithOkAtHand() {
+  cmdAnime[kOk]->setFocus();
+  // Return closes the viewer as OK does, wherever the focus is.
+  cmdAnime[kOk]->setDefault(true);
+}
+
+int frmAnime::SetSizeTwips(double width, double height) {
+  const auto pixels_wide = static_cast<int>(RoundHalfEven(width / program_.state.PixelTwipsX));
+  const auto pixels_high = static_cast<int>(RoundHalfEven(height / program_.state.PixelTwipsY));
+  setFixedSize(std::max(pixels_wide, WidthShowingTitle(*this)), pixels_high);
+  return pixels_wide;
 }
 
 }  // namespace moz

@@ -28,6 +28,7 @@
 
 #include "anime/anime_frames.h"
 #include "catalogue/program.h"
+#include "platform/qt/scroll_bars.h"
 #include "platform/qt/surface_widget.h"
 #include "platform/qt/window_services.h"
 #include "widgets/checked_field.h"
@@ -57,6 +58,8 @@ class frmAnime : public QDialog {
   Q_OBJECT
 
  public:
+  // The picture zooms by the zoom keys and Ctrl with the wheel, opening at the sheet view's
+  // factor as far as the window fits on the screen.
   frmAnime(Program& program, WindowServices& services, QWidget* parent);
   ~frmAnime() override;
 
@@ -71,6 +74,10 @@ class frmAnime : public QDialog {
   // The picture area, as the window shows it.
   const Surface& Shown() const { return picAnime_; }
 
+ protected:
+  // Ctrl with the wheel zooms.
+  void wheelEvent(QWheelEvent* event) override;
+
  private:
   void BuildControls();
   void BuildPanel();
@@ -79,8 +86,13 @@ class frmAnime : public QDialog {
   void LoadAnimationCheck();
   bool LoadSheetPicture();
   bool LoadSourcePicture();
+  // The viewer's controls, its zoom and its layout once its picture is loaded.
+  void OpenViewer();
 
   void LayOut();
+  void LayOutSheetPicture();
+  void LayOutSourcePicture();
+  void LayOutMode();
   void DrawFrame();
   int32_t WidthLimit() const;
   int32_t HeightLimit() const;
@@ -97,8 +109,18 @@ class frmAnime : public QDialog {
   void cmdBack_Color_Click();
   void WritePictureOut();
 
+  // The picture shown zoomed: the factor wanted, or the largest below it at which the window
+  // still fits on the screen.
+  bool ZoomFits(int factor) const;
+  void FitZoom(int wanted);
+  void ZoomTo(int factor);
+
   // The window's size, its inside in twips; the frame the window system draws comes around it.
-  void SetSizeTwips(double width, double height);
+  // A window too narrow for its caption is widened to show it. Returns the width asked for, in
+  // pixels.
+  int SetSizeTwips(double width, double height);
+  // The viewer's OK takes the focus and the Return key.
+  void ShowWithOkAtHand();
   QRect Twips(int left, int top, int width, int height) const;
   int PanelHeight() const;
   int ButtonHeight() const;
@@ -124,6 +146,8 @@ class frmAnime : public QDialog {
   CheckedField* txtSize_H = nullptr;
   std::array<QPushButton*, 4> cmdAnime{};
   QTimer* timer_ = nullptr;
+  int zoom_ = 1;
+  WheelNotches zoom_notches_;
 };
 
 }  // namespace moz

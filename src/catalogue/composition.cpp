@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalogue/move_plan.h"
+#include "catalogue/pictures_ahead.h"
 #include "catalogue/row_packing.h"
 #include "platform/picture_file.h"
 
@@ -69,27 +70,39 @@ void FitIntoCell(const SheetSettings& s, Colour back, Surface& work, const Surfa
   }
 }
 
-// Produces a picture to be read from its file on picMain_Work; false when the file cannot be
-// read as a picture.
-bool ReadNewPicture(Program& program, ImageRecord& record) {
+// Loads a decoded picture on `surface` at its own size, as loading its file would.
+bool LoadAtItsSize(Surface& surface, PictureResult picture) {
+  Image* image = std::get_if<Image>(&picture);
+  if (!image) return false;
+  surface.SetAutoSize(true);
+  surface.SetPicture(std::move(*image));
+  surface.SetAutoSize(false);
+  surface.Snapshot();
+  return true;
+}
+
+// The files of the pictures still to be read, in catalogue order, decoded ahead.
+PicturesAhead NewPicturesOf(const ProgramState& state) {
+  std::vector<std::string> files;
+  for (const ImageRecord& r : state.catalogue.records()) {
+    if (r.State == kStateToRead) files.push_back(r.FileName);
+  }
+  return PicturesAhead(std::move(files), state.settings.Mask_Back_Color);
+}
+
+// Produces the next picture to be read on picMain_Work; false when its file cannot be read as
+// a picture.
+bool ReadNewPicture(Program& program, PicturesAhead& pictures, ImageRecord& record) {
   SheetSurfaces& sheet = program.sheet;
   const SheetSettings& s = program.state.settings;
   Surface& work = sheet.picMain_Work;
   if (s.Read_Syu == 0) {
-    work.SetAutoSize(true);
-    const bool loaded = work.Load(record.FileName, s.Mask_Back_Color).ok;
-    work.SetAutoSize(false);
-    if (!loaded) return false;
-    work.Snapshot();
+    if (!LoadAtItsSize(work, pictures.Next())) return false;
     record.Width = work.Width();
     record.Height = work.Height();
   } else {
     Surface& work2 = sheet.picMain_Work2;
-    work2.SetAutoSize(true);
-    const bool loaded = work2.Load(record.FileName, s.Mask_Back_Color).ok;
-    work2.SetAutoSize(false);
-    if (!loaded) return false;
-    work2.Snapshot();
+    if (!LoadAtItsSize(work2, pictures.Next())) return false;
     record.Width = s.Size_W;
     record.Height = s.Size_H;
     work.Resize(s.Size_W, s.Size_H);
@@ -348,7 +361,8 @@ namespace {
 // The sheet cut to its lowest picture and made the clean sheet; the unreadable pictures
 // dropped and reported; the view and Dirty brought up to date.
 void FinishComposition(Program& program, int32_t lowest_bottom, const std::vector<int32_t>& unreadable,
-                       const std::vector<std::string>& unreadable_files) {
+                       const std::vector<std::string>& unreadable_files, std::vector<int32_t>* dropped) {
+  if (dropped) *dropped = unreadable;
   SheetSurfaces& sheet = program.sheet;
   ProgramState& state = program.state;
   if (sheet.picMain.Height() > lowest_bottom) sheet.picMain.SetHeight(lowest_bottom);
@@ -390,7 +404,7 @@ void MoveWithin(Image& image, const Rect& from, const Rect& to) {
 // pictures and those set aside are large next to the sheet (holding them all while they wait
 // would cost more than a second sheet saves).
 std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<ImageRecord>& records_on_entry,
-                                           std::optional<InCleanSheet>& in_clean_sheet) {
+                                           std::optional<InCleanSheet>& in_clean_sheet, std::vector<int32_t>* dropped) {
   SheetSurfaces& sheet = program.sheet;
   ProgramState& state = program.state;
   std::vector<ImageRecord>& records = state.catalogue.records();
@@ -407,6 +421,7 @@ std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<I
     return std::nullopt;
   };
 
+  PicturesAhead pictures = NewPicturesOf(state);
   const int64_t most_new_pixels = int64_t{width} * height / 4;
   int64_t new_pixels = 0;
   std::vector<std::optional<Image>> new_pictures(records.size());  // and those set aside
@@ -423,7 +438,7 @@ std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<I
     if (in_sheet) {
       from[i] = Rect{record.X, record.Y, std::max(record.Width, 0), std::max(record.Height, 0)};
       kept.push_back(i);
-    } else if (ReadNewPicture(program, record)) {
+    } else if (ReadNewPicture(program, pictures, record)) {
       new_pictures[i] = sheet.picMain_Work.picture();
       new_pixels += int64_t{record.Width} * record.Height;
       if (new_pixels > most_new_pixels) return give_up();
@@ -469,13 +484,13 @@ std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<I
   ForEachGap(image, placed, [&](int32_t y, int32_t x0, int32_t x1) { std::fill(image.Row(y) + x0, image.Row(y) + x1, back); });
   sheet.picMain.NotifyPixelsChanged();
   in_clean_sheet.reset();
-  FinishComposition(program, static_cast<int32_t>(packing.lowest_bottom()), unreadable, unreadable_files);
+  FinishComposition(program, static_cast<int32_t>(packing.lowest_bottom()), unreadable, unreadable_files, dropped);
   return true;
 }
 
 // `in_clean_sheet` is the caller's, so that memory running out part-way can give the sheet back.
 bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_entry,
-                  std::optional<InCleanSheet>& in_clean_sheet) {
+                  std::optional<InCleanSheet>& in_clean_sheet, std::vector<int32_t>* dropped) {
   SheetSurfaces& sheet = program.sheet;
   ProgramState& state = program.state;
   BusyPointer busy(program.services);
@@ -495,7 +510,7 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
 
   const bool every_place_kept = EveryPlaceKept(sheet, state.catalogue);
   if (!every_place_kept) {
-    if (const std::optional<bool> moved = ComposeByMovingInPlace(program, records_on_entry, in_clean_sheet)) {
+    if (const std::optional<bool> moved = ComposeByMovingInPlace(program, records_on_entry, in_clean_sheet, dropped)) {
       return *moved;
     }
   }
@@ -510,6 +525,7 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
   sheet.picMain_Work.SetBackColor(sheet.picMain.BackColor());
   sheet.picMain_Work2.SetBackColor(sheet.picMain.BackColor());
 
+  PicturesAhead pictures = NewPicturesOf(state);
   RowPacking packing(sheet.picMain.Width(), sheet.picMain.Height());
   std::vector<int32_t> unreadable;
   std::vector<std::string> unreadable_files;
@@ -521,7 +537,7 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
     const bool in_sheet = record.State != kStateToRead;
     if (!in_sheet && in_clean_sheet) in_clean_sheet->ClearAroundKept();
     if (!in_sheet) {
-      if (!ReadNewPicture(program, record)) {
+      if (!ReadNewPicture(program, pictures, record)) {
         unreadable.push_back(i);
         unreadable_files.push_back(record.FileName);
         continue;
@@ -562,18 +578,18 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
 
   sheet.picMain.PaintPictures(sheet.picMain_Dump, from_clean_sheet);
   if (in_clean_sheet) in_clean_sheet->ClearAroundKept();
-  FinishComposition(program, static_cast<int32_t>(packing.lowest_bottom()), unreadable, unreadable_files);
+  FinishComposition(program, static_cast<int32_t>(packing.lowest_bottom()), unreadable, unreadable_files, dropped);
   return true;
 }
 
 }  // namespace
 
-bool Sheet_Make(Program& program) {
+bool Sheet_Make(Program& program, std::vector<int32_t>* dropped) {
   if (!program.sheet.picMain.Visible()) return true;
   std::vector<ImageRecord> records_on_entry = program.state.catalogue.records();
   std::optional<InCleanSheet> in_clean_sheet;
   try {
-    return ComposeSheet(program, records_on_entry, in_clean_sheet);
+    return ComposeSheet(program, records_on_entry, in_clean_sheet, dropped);
   } catch (const std::bad_alloc&) {
     if (in_clean_sheet) in_clean_sheet->GiveBack();
     PutBack(program, records_on_entry);

@@ -49,8 +49,9 @@ void Sheet_Clear(Surface& picMain);
 // it, before the surface grows: the user is told, the catalogue, the selection and the sheet
 // are put back as they were on entry (SheetWidth becomes the sheet's width), and the result
 // is false, so that the caller can undo its own change. Memory running out is handled the same
-// way, with its own message.
-bool Sheet_Make(Program& program);
+// way, with its own message. `dropped`, when given, receives the numbers (as they were on entry)
+// of the records dropped as unreadable.
+bool Sheet_Make(Program& program, std::vector<int32_t>* dropped = nullptr);
 
 // Tells the user that `files` could not be read as pictures, and what became of them.
 void ReportUnreadablePictures(Services& services, const std::vector<std::string>& files, const std::string& outcome);

@@ -1,5 +1,6 @@
 #include "catalogue/editing.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -59,13 +60,45 @@ void Edit_Click(Program& program, int index) {
   }
 }
 
-void ComposeOrUndo(Program& program, std::vector<ImageRecord> records, Selection selection) {
-  if (Sheet_Make(program)) return;
+namespace {
+
+// The selection becomes `selection`, its frames drawn anew.
+void Reselect(Program& program, Selection selection) {
   ProgramState& state = program.state;
   if (program.view) program.view->Sel_Map_Erase();
-  state.catalogue.records() = std::move(records);
   state.selection = std::move(selection);
   if (program.view && !state.selection.Empty()) program.view->Sel_Map_Disp(state.selection.Last());
+}
+
+}  // namespace
+
+bool ComposeOrUndo(Program& program, std::vector<ImageRecord> records, Selection selection,
+                   const std::function<bool()>& settle) {
+  ProgramState& state = program.state;
+  program.history.BeginChange(program, SheetState{records, selection, state.AnchorNo, state.settings,
+                                                  program.sheet.picMain.BackColor(), state.Dirty == kNo});
+  std::vector<int32_t> dropped;
+  const bool composed = Sheet_Make(program, &dropped);
+  if (!composed) {
+    state.catalogue.records() = std::move(records);
+    Reselect(program, std::move(selection));
+  } else if (settle && !settle()) {
+    program.history.AbandonChange();
+    return true;
+  }
+  program.history.EndChange(program, composed, dropped);
+  return composed;
+}
+
+void ApplySettingsChange(Program& program, SheetState before, bool recompose) {
+  program.history.BeginChange(program, std::move(before), recompose);
+  std::vector<int32_t> dropped;
+  bool composed = false;
+  if (recompose) {
+    program.sheet.picMain.SetWidth(program.state.settings.SheetWidth);
+    composed = Sheet_Make(program, &dropped);
+  }
+  program.history.EndChange(program, composed, dropped);
 }
 
 void Map_Add(Program& program) {
@@ -90,13 +123,25 @@ void Map_Add_Files(Program& program, const std::vector<std::string>& files) {
   const Selection selection_before = state.selection;
   // The new records go before picture k when inserting, after the last one when adding.
   const int32_t k = insert ? state.selection.First() : state.catalogue.Count() + 1;
+  const int16_t dirty_before = state.Dirty;
   std::vector<ImageRecord> added;
   added.reserve(files.size());
   for (const std::string& path : files) added.push_back(NewRecord(path));
   records.insert(records.begin() + (k - 1), added.begin(), added.end());
   // Element 1 names the last new record, which the rebuild scrolls into view.
   state.selection.SetFirst(k - 1 + static_cast<int32_t>(files.size()));
-  ComposeOrUndo(program, std::move(records_before), selection_before);
+  const auto count_before = static_cast<int32_t>(records_before.size());
+  // Files that could not be read were left out: element 1 goes to the last picture actually
+  // added, or stays where it was when none was, and then nothing changed and no step is kept.
+  const auto settle = [&] {
+    const int32_t kept = state.catalogue.Count() - count_before;
+    Selection settled = selection_before;
+    if (kept > 0) settled.SetFirst(k - 1 + kept);
+    if (kept == 0) state.Dirty = dirty_before;
+    if (settled.numbers() != state.selection.numbers()) Reselect(program, std::move(settled));
+    return kept > 0;
+  };
+  ComposeOrUndo(program, std::move(records_before), selection_before, settle);
 }
 
 void Map_Change(Program& program) {

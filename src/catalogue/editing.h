@@ -4,14 +4,16 @@
 // catalogue and rebuilds the sheet.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "catalogue/history.h"
 #include "catalogue/program.h"
 
 namespace moz {
 
-enum EditItem : int { kEditAdd = 0, kEditInsert = 1, kEditChange = 2, kEditDelete = 3 };
+enum EditItem : int { kEditAdd = 0, kEditInsert = 1, kEditChange = 2, kEditDelete = 3, kEditUndo = 5, kEditRedo = 6 };
 
 // Runs Edit menu item `index` with its checks.
 void Edit_Click(Program& program, int index);
@@ -27,7 +29,14 @@ void Map_Delete(Program& program);
 
 // Rebuilds the sheet after a command changed the catalogue; when the rebuild refuses (a sheet
 // past the size limit), the catalogue and the selection go back to `records` and `selection`,
-// what they were before the command.
-void ComposeOrUndo(Program& program, std::vector<ImageRecord> records, Selection selection);
+// what they were before the command, and the result is false. The rebuild is one step of the
+// history; `settle`, when given, puts the outcome of a rebuild right before the step is closed
+// and returns false when in the end nothing changed, so that no step is kept.
+bool ComposeOrUndo(Program& program, std::vector<ImageRecord> records, Selection selection,
+                   const std::function<bool()>& settle = {});
+
+// After the settings changed from those of `before` (the state before the settings dialog):
+// rebuilds the sheet at the new width when `recompose`, and records the change as one step.
+void ApplySettingsChange(Program& program, SheetState before, bool recompose);
 
 }  // namespace moz

@@ -20,6 +20,14 @@ std::optional<int32_t> SplitCountOf(const std::string& text, int32_t side) {
   return NumValue(text);
 }
 
+int64_t PicturesAfterSplit(int32_t count, SplitCounts counts) {
+  return int64_t{count} - 1 + int64_t{counts.across} * counts.down;
+}
+
+bool SplitFitsCatalogue(int32_t count, SplitCounts counts) {
+  return int64_t{counts.across} * counts.down == 1 || PicturesAfterSplit(count, counts) <= kSplitMaxPictures;
+}
+
 std::vector<Rect> SplitPieces(int32_t width, int32_t height, SplitCounts counts) {
   const int32_t pw = width / counts.across;
   const int32_t ph = height / counts.down;
@@ -34,17 +42,23 @@ std::vector<Rect> SplitPieces(int32_t width, int32_t height, SplitCounts counts)
 bool SplitPicture(Catalogue& catalogue, int32_t c, SplitCounts counts) {
   if (!catalogue.Names(c)) return false;
   const ImageRecord source = catalogue[c];
-  if (!CountFits(counts.across, source.Width) || !CountFits(counts.down, source.Height)) return false;
+  if (!CountFits(counts.across, source.Width) || !CountFits(counts.down, source.Height) ||
+      !SplitFitsCatalogue(catalogue.Count(), counts)) {
+    return false;
+  }
 
-  std::vector<ImageRecord> pieces;
+  // Built aside and then swapped in, so that running out of memory changes nothing.
+  const std::vector<ImageRecord>& records = catalogue.records();
+  std::vector<ImageRecord> split;
+  split.reserve(static_cast<size_t>(PicturesAfterSplit(catalogue.Count(), counts)));
+  split.insert(split.end(), records.begin(), records.begin() + (c - 1));
   int32_t s = 0;
   for (const Rect& piece : SplitPieces(source.Width, source.Height, counts)) {
-    pieces.push_back(ImageRecord{source.Name + std::to_string(++s), source.FileName, piece.w, piece.h,
-                                 source.X + piece.x, source.Y + piece.y, kStateInSheet});
+    split.push_back(ImageRecord{source.Name + std::to_string(++s), source.FileName, piece.w, piece.h,
+                                source.X + piece.x, source.Y + piece.y, kStateInSheet});
   }
-  std::vector<ImageRecord>& records = catalogue.records();
-  const auto at = records.erase(records.begin() + (c - 1));
-  records.insert(at, pieces.begin(), pieces.end());
+  split.insert(split.end(), records.begin() + c, records.end());
+  catalogue.records() = std::move(split);
   return true;
 }
 

@@ -32,11 +32,21 @@ std::optional<int32_t> SplitCountOf(const std::string& text, int32_t side);
 // bottom (fewer than the counts) belong to no piece.
 std::vector<Rect> SplitPieces(int32_t width, int32_t height, SplitCounts counts);
 
+// The most pictures a catalogue may hold after a split: every piece is a record of its own, and
+// a count of pieces past this would take memory and time out of all proportion to a sheet.
+constexpr int64_t kSplitMaxPictures = 65536;
+
+// The number of pictures a catalogue of `count` holds once one of them is cut into `counts`.
+int64_t PicturesAfterSplit(int32_t count, SplitCounts counts);
+// Whether that number stays within kSplitMaxPictures; a split into one piece always does.
+bool SplitFitsCatalogue(int32_t count, SplitCounts counts);
+
 // Replaces picture `c` by its pieces: the first takes its number, the others follow, and every
 // later picture moves down by one less than the number of pieces. Piece s is named the
 // picture's Name followed by s and is taken from the sheet where it lies. False, with the
-// catalogue unchanged, when `c` names no picture or a count is no count for its side (1, or 1
-// to SplitCountLimit of the side).
+// catalogue unchanged, when `c` names no picture, a count is no count for its side (1, or 1
+// to SplitCountLimit of the side) or the pieces do not fit the catalogue. Memory running out
+// leaves the catalogue as it was.
 bool SplitPicture(Catalogue& catalogue, int32_t c, SplitCounts counts);
 
 }  // namespace moz

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "catalogue/history.h"
 #include "catalogue/program_state.h"
 #include "platform/services.h"
 #include "platform/surface.h"
@@ -41,6 +42,7 @@ struct Program {
   SheetSurfaces sheet;
   Services& services;
   SheetView* view = nullptr;  // the main window, once it exists
+  History history;
 };
 
 }  // namespace moz

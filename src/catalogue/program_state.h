@@ -108,6 +108,9 @@ struct ProgramState {
   int32_t AnchorNo = 0;
   int32_t ViewWidth = 0;
   int32_t ViewHeight = 0;
+  // Screen pixels across a sheet pixel in the sheet view, one of the zoom factors; the viewers
+  // open at it.
+  int ViewZoom = 1;
   int32_t PixelTwipsX = 15;
   int32_t PixelTwipsY = 15;
   int16_t LoadDone = kNo;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <variant>
 
@@ -15,6 +16,7 @@
 #include "platform/bmp.h"
 #include "platform/little_endian.h"
 #include "platform/save_set.h"
+#include "platform/second_thread.h"
 
 namespace moz {
 
@@ -32,13 +34,23 @@ std::string WriteFailureText(int error) {
     case EROFS: return "書き込みが許可されていません";
     case ENOENT:
     case ENOTDIR: return "フォルダがありません";
+    case EISDIR:
+    case EINVAL: return "通常のファイルではありません";
+    case EEXIST: return "同じ保存のほかのファイルと同じファイルです";
     default: return "書き込みに失敗しました";
   }
 }
 
-// Stages one file of the save, its bytes handed to the writer by the function given; reports a
-// failure.
-using StageFile = std::function<bool(const std::string& path, const std::function<bool(StagedWriter&)>& write)>;
+// A file of the save that could not be staged, and why.
+struct StageFailure {
+  std::string path;
+  IoResult result;
+};
+
+std::optional<StageFailure> FailureOf(const std::string& path, IoResult staged) {
+  if (staged) return std::nullopt;
+  return StageFailure{path, std::move(staged)};
+}
 
 // Every spelling of `base` + `extension` but `keep`, for removal with the save.
 void RemoveOtherSpellings(SaveSet& files, const std::string& base, const std::string& extension,
@@ -72,6 +84,18 @@ bool RectanglesFit(const std::vector<ImageRecord>& records, int32_t w, int32_t h
 void ReportSaveFailure(Services& services, const std::string& path, const IoResult& failure) {
   services.MessageBox("ファイル「" + path + "」に保存できません（" + WriteFailureText(failure.error) + "）！",
                       kMsgExclamation, "保存エラー");
+}
+
+void ReportRefusedOutput(Services& services, const RefusedOutput& refused) {
+  std::string why;
+  switch (refused.why) {
+    case OutputRefusal::kFolder:
+    case OutputRefusal::kNotRegularFile: why = WriteFailureText(EISDIR); break;
+    case OutputRefusal::kInput: why = "読み込むファイルと同じファイルです"; break;
+    case OutputRefusal::kSheetFile: why = "シートのファイルです"; break;
+    case OutputRefusal::kOtherOutput: why = "一緒に書き込む「" + refused.other_output + "」と同じファイルです"; break;
+  }
+  services.MessageBox("ファイル「" + refused.path + "」に保存できません（" + why + "）！", kMsgExclamation, "保存エラー");
 }
 
 namespace {
@@ -172,29 +196,46 @@ void CutToUsedWidth(SheetSurfaces& sheet, int32_t width) {
 }
 
 // The 24-bit bitmap of the clean sheet with every pixel passed through `map`, written straight
-// to its staged file in blocks of rows.
+// to its staged file in blocks of rows; the failure, if it fails.
 template <typename Map>
-bool StageBitmap(const StageFile& stage, const std::string& path, const Image& clean, Map map) {
-  return stage(path, [&](StagedWriter& writer) {
+std::optional<StageFailure> StageBitmap(SaveSet& files, const std::string& path, const Image& clean, Map map) {
+  return FailureOf(path, files.Stage(path, [&](StagedWriter& writer) {
     return WriteBmp24(clean, map, [&writer](const uint8_t* data, size_t size) { return writer.Write(data, size); });
-  });
+  }));
 }
 
 // The mask and display bitmaps, each made straight from the clean sheet: the same pixels as
 // Mask_Make's mask and the display made from it by an inverted copy and an OR, without three
 // more sheet-sized surfaces and the 1-bit file in between.
-bool StageMaskAndDisplay(Program& program, const StageFile& stage) {
+std::optional<StageFailure> StageMaskAndDisplay(const Program& program, SaveSet& files) {
   const Image& clean = program.sheet.picMain_Dump.picture();
   const std::string& base = program.state.CurrentFile;
   const auto transparent = static_cast<uint32_t>(program.state.settings.Mask_Back_Color & kRgbMask);
   constexpr uint32_t kWhite = 0xFFFFFF;
-  return StageBitmap(stage, base + ".Msk", clean, MaskPixel{transparent}) &&
-         StageBitmap(stage, base + ".Dsp", clean, [transparent](uint32_t c) { return c == transparent ? kWhite : c; });
+  if (auto failed = StageBitmap(files, base + ".Msk", clean, MaskPixel{transparent})) return failed;
+  return StageBitmap(files, base + ".Dsp", clean, [transparent](uint32_t c) { return c == transparent ? kWhite : c; });
 }
 
 }  // namespace
 
 namespace {
+
+// A device, a FIFO or a folder where a file of the sheet goes is refused before anything is
+// written; a save would put a regular file in its place.
+bool OutputsAllowed(Program& program, const SheetFiles& targets) {
+  std::vector<std::string> outputs = {targets.bitmap, targets.catalogue};
+  if (program.state.settings.Mask != 0) {
+    outputs.push_back(program.state.CurrentFile + ".Msk");
+    outputs.push_back(program.state.CurrentFile + ".Dsp");
+  }
+  for (const std::string& output : outputs) {
+    if (const IoResult allowed = CheckSaveTarget(output); !allowed) {
+      ReportSaveFailure(program.services, output, allowed);
+      return false;
+    }
+  }
+  return true;
+}
 
 bool SaveSheet(Program& program, const StageMoreFiles& stage_more) {
   BusyPointer busy(program.services);
@@ -210,17 +251,25 @@ bool SaveSheet(Program& program, const StageMoreFiles& stage_more) {
   CutToUsedWidth(sheet, state.settings.SheetWidth);
 
   const std::string& base = state.CurrentFile;
-  SaveSet files(base);
-  const StageFile stage = [&](const std::string& path, const std::function<bool(StagedWriter&)>& write) {
-    IoResult written = files.Stage(path, write);
-    if (!written) ReportSaveFailure(program.services, path, written);
-    return written.ok;
-  };
   const SheetFiles targets = SaveTargets(state);
-  bool ok = StageBitmap(stage, targets.bitmap, sheet.picMain_Dump.picture(), [](uint32_t c) { return c; });
-  if (ok && state.settings.Mask != 0) ok = StageMaskAndDisplay(program, stage);
+  if (!OutputsAllowed(program, targets)) {
+    state.Dirty = kYes;
+    return false;
+  }
+  SaveSet files(base);
+  // Most of a save is the system copying the bitmaps' bytes: with the mask option, the mask and
+  // display bitmaps are written beside the sheet bitmap, on a second thread.
+  std::optional<StageFailure> masks_failed;
+  std::optional<SecondThread> masks;
+  if (state.settings.Mask != 0) masks.emplace([&] { masks_failed = StageMaskAndDisplay(program, files); });
+  std::optional<StageFailure> staging_failed =
+      StageBitmap(files, targets.bitmap, sheet.picMain_Dump.picture(), [](uint32_t c) { return c; });
+  if (masks) masks->Wait();
+  if (!staging_failed) staging_failed = std::move(masks_failed);
   const std::vector<uint8_t> catalogue = EncodeCatalogue(state.settings, state.catalogue.records());
-  ok = ok && stage(targets.catalogue, [&](StagedWriter& writer) { return writer.Write(catalogue.data(), catalogue.size()); });
+  if (!staging_failed) staging_failed = FailureOf(targets.catalogue, files.Stage(targets.catalogue, catalogue));
+  if (staging_failed) ReportSaveFailure(program.services, staging_failed->path, staging_failed->result);
+  bool ok = !staging_failed;
   if (ok && stage_more) {
     std::string failed;
     IoResult staged = stage_more(files, &failed);
@@ -241,6 +290,14 @@ bool SaveSheet(Program& program, const StageMoreFiles& stage_more) {
   if (ok) state.FileSpellings = targets;
   if (!ok) state.Dirty = kYes;
   return ok;
+}
+
+// A sheet saved empty stores the width 0, in which every picture would get a row of its own: it
+// takes the width a new sheet is offered, the visible width.
+void TakeNewSheetWidth(Program& program) {
+  ProgramState& state = program.state;
+  state.settings.SheetWidth = state.ViewWidth;
+  for (Surface* s : {&program.sheet.picMain, &program.sheet.picMain_Dump}) s->SetWidth(state.settings.SheetWidth);
 }
 
 // Reads the catalogue and its sheet; the program state changes only once both are good.
@@ -303,6 +360,7 @@ bool LoadSheet(Program& program, const SheetFiles& files) {
   sheet.picMain.Snapshot();
   sheet.picMain.SetAutoRedraw(false);
   sheet.picMain_Dump.TakeSizeAndPicture(sheet.picMain);
+  if (state.settings.SheetWidth <= 0) TakeNewSheetWidth(program);
 
   if (state.catalogue.Count() != 0) {
     state.selection.SelectOnly(1);
@@ -310,6 +368,7 @@ bool LoadSheet(Program& program, const SheetFiles& files) {
     state.selection.Clear();
   }
   state.Dirty = kNo;
+  program.history.Clear();
   state.CurrentFile = base;
   state.FileSpellings = files;
   if (program.view) {
@@ -363,6 +422,14 @@ SheetFiles SheetFilesOf(const std::string& catalogue_path) {
   const std::string like = has_extension ? BitmapExtensionLike(catalogue_path.substr(at)) : "";
   std::string bitmap = !like.empty() && FileExists(base + like) ? base + like : ResolveExtensionCase(base, ".Bmp");
   return {std::move(base), catalogue_path, std::move(bitmap)};
+}
+
+std::vector<std::string> SheetOwnFiles(const SheetFiles& files) {
+  std::vector<std::string> own = {files.catalogue, files.bitmap};
+  for (const char* extension : {".Msk", ".Dsp"}) {
+    for (std::string& file : ExtensionSpellings(files.base, extension)) own.push_back(std::move(file));
+  }
+  return own;
 }
 
 SheetFiles SaveTargets(const ProgramState& state) {

@@ -1,5 +1,6 @@
 #include "decor/frmAbout.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -69,6 +70,7 @@ frmAbout::frmAbout(Program& program, WindowServices& services, QWidget* owner)
   setObjectName(QStringLiteral("frmAbout"));
   // A fixed border with a title bar alone: no close button and no window menu.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  AskForFrameWithoutMinMaxBoxes(*this);
   setFixedSize(twips_.Size(kWindowWidthTwips, kWindowHeightTwips));
   BuildControls();
   Form_Load();
@@ -126,5 +128,10 @@ void frmAbout::Form_Load() {
 }
 
 void frmAbout::Command1_Click() { accept(); }
+
+void frmAbout::closeEvent(QCloseEvent* event) {
+  Command1_Click();
+  event->accept();
+}
 
 }  // namespace moz

@@ -32,8 +32,13 @@ class frmAbout : public QDialog {
   QPushButton* Command1 = nullptr;
 
  public slots:
-  // Escape and the window system's close request end here; only OK closes the box.
+  // Escape ends here and leaves the box open.
   void reject() override {}
+
+ protected:
+  // No close box is asked for, but a window manager may put one on the frame all the same: it
+  // closes the box as OK does.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildControls();

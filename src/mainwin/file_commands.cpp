@@ -20,7 +20,11 @@ constexpr const char* kNewFileTitle = "新規ファイルに保存";
 }  // namespace
 
 FileCommands::FileCommands(Program& program, WindowServices& services, frmMain& window, Hooks hooks)
-    : program_(program), services_(services), window_(window), hooks_(std::move(hooks)) {}
+    : program_(program),
+      services_(services),
+      window_(window),
+      hooks_(std::move(hooks)),
+      recent_(services.Settings()) {}
 
 void FileCommands::mnuFile_Click(int index) {
   switch (index) {
@@ -57,8 +61,9 @@ void FileCommands::New() {
   }
   state.catalogue.Clear();
   state.selection.Clear();
+  program_.history.Clear();
   state.CurrentFile.clear();
-  window_.setWindowTitle(Caption(QStringLiteral("新規")));
+  window_.SetCaption(QStringLiteral("新規"));
   ShowSheet();
   state.DialogMode = "A";
   Map_Add(program_);
@@ -78,6 +83,11 @@ void FileCommands::Open() {
 
 bool FileCommands::OpenCatalogue(const std::string& catalogue_path) {
   const SheetFiles files = SheetFilesOf(catalogue_path);
+  // Only a name given from outside the open dialog, as on the command line, can be missing.
+  if (!FileExists(files.catalogue)) {
+    services_.MessageBox("画像情報ファイル「" + files.catalogue + "」がありません！", kMsgExclamation, "画像情報ﾌｧｲﾙなし");
+    return false;
+  }
   if (!FileExists(files.bitmap)) {
     services_.MessageBox("ＢＭＰ画像ファイルがありません！", kMsgExclamation, "BMP画像ﾌｧｲﾙなし");
     return false;
@@ -85,6 +95,7 @@ bool FileCommands::OpenCatalogue(const std::string& catalogue_path) {
   // Loaded before anything is shown, so that a file that cannot be read leaves the open
   // sheet, CurrentFile and the caption as they were.
   if (!Cat_Load(program_, files)) return false;
+  Remember(files.catalogue);
   SetCaptionFor(files.base);
   window_.Background().SetBackColor(program_.state.settings.Win_Back_Color);
   ShowSheet();
@@ -92,9 +103,42 @@ bool FileCommands::OpenCatalogue(const std::string& catalogue_path) {
   return true;
 }
 
+bool FileCommands::OpenAfterAsking(const std::string& catalogue_path) {
+  return MayDiscardChanges() && OpenCatalogue(catalogue_path);
+}
+
+void FileCommands::OpenRecent(size_t index) {
+  if (index >= recent_.Paths().size()) return;
+  const std::string catalogue = recent_.Paths()[index];
+  if (!FileExists(catalogue)) {
+    services_.MessageBox("画像情報ファイル「" + catalogue + "」がありません。最近使ったファイルの一覧から外します！",
+                         kMsgExclamation, "ファイル読み込みエラー");
+    recent_.Remove(catalogue);
+    hooks_.recent_files_changed();
+    return;
+  }
+  OpenAfterAsking(catalogue);
+}
+
+void FileCommands::ReadRecentFiles() {
+  recent_.Read();
+  hooks_.recent_files_changed();
+}
+
+void FileCommands::Remember(const std::string& catalogue) {
+  recent_.Add(catalogue);
+  hooks_.recent_files_changed();
+}
+
 bool FileCommands::Save() {
   if (program_.state.CurrentFile.empty()) return Save_Dlg(kNewFileTitle);
-  return Cat_Save(program_);
+  return SaveCatalogue();
+}
+
+bool FileCommands::SaveCatalogue() {
+  if (!Cat_Save(program_)) return false;
+  Remember(SaveTargets(program_.state).catalogue);
+  return true;
 }
 
 bool FileCommands::SaveAs() { return Save_Dlg("名前を付けてファイル保存"); }
@@ -118,12 +162,12 @@ bool FileCommands::Save_Dlg(const std::string& title) {
   state.CurrentFile = files.base;
   state.FileSpellings = files;
   SetCaptionFor(state.CurrentFile);
-  if (Cat_Save(program_)) return true;
+  if (SaveCatalogue()) return true;
   // Nothing was written under the new name: the sheet keeps the name it had.
   state.CurrentFile = previous;
   state.FileSpellings = previous_spellings;
   if (previous.empty()) {
-    window_.setWindowTitle(Caption(QStringLiteral("新規")));
+    window_.SetCaption(QStringLiteral("新規"));
   } else {
     SetCaptionFor(previous);
   }
@@ -146,8 +190,11 @@ void FileCommands::ExportPngAndJson() {
   const std::string png = services_.SaveFile(request);
   if (png.empty()) return;
   const std::string json = FramesJsonBeside(png);
-  if (json == png) {
-    services_.MessageBox("PNGファイルとJSONファイルが同じ名前になるため書き出せません！", kMsgExclamation, "書き出しエラー");
+  // Checked as mozaret-pack --from checks its outputs; the sheet's own files are never written over.
+  const std::vector<std::string> sheet_files = state.CurrentFile.empty() ? std::vector<std::string>{}
+                                                                          : SheetOwnFiles(SaveTargets(state));
+  if (const std::vector<RefusedOutput> refused = RefusedOutputs({png, json}, {}, sheet_files); !refused.empty()) {
+    ReportRefusedOutput(services_, refused.front());
     return;
   }
   BusyPointer busy(services_);
@@ -165,6 +212,6 @@ void FileCommands::ShowSheet() {
   window_.picMain->setFocus();
 }
 
-void FileCommands::SetCaptionFor(const std::string& current_file) { window_.setWindowTitle(Caption(ToQt(current_file))); }
+void FileCommands::SetCaptionFor(const std::string& current_file) { window_.SetCaption(ToQt(current_file)); }
 
 }  // namespace moz

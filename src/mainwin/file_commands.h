@@ -1,11 +1,13 @@
 #pragma once
 // The File menu's commands: a new sheet, opening and saving catalogues, and the question about
-// unsaved changes that New, Open and closing the window ask first.
+// unsaved changes that New, Open and closing the window ask first; the catalogues opened or saved
+// most recently, offered again at the end of the menu.
 
 #include <functional>
 #include <string>
 
 #include "catalogue/program.h"
+#include "mainwin/recent_files.h"
 #include "platform/qt/window_services.h"
 
 namespace moz {
@@ -17,10 +19,12 @@ enum FileItem : int { kFileNew = 0, kFileOpen = 1, kFileSave = 3, kFileSaveAs = 
 class FileCommands {
  public:
   // What New and Open need of the rest of the window: the settings dialog (it leaves
-  // NewSheetResult) and the enabling of the menus once a sheet exists.
+  // NewSheetResult), the enabling of the menus once a sheet exists, and the showing of the
+  // recent catalogues after each change of their list.
   struct Hooks {
     std::function<void()> run_settings_dialog;
     std::function<void()> enable_sheet_menus;
+    std::function<void()> recent_files_changed;
   };
 
   FileCommands(Program& program, WindowServices& services, frmMain& window, Hooks hooks);
@@ -31,6 +35,14 @@ class FileCommands {
   // Opens the catalogue `catalogue_path` as Open does once a file is chosen; reports a file
   // that cannot be opened. True when opened.
   bool OpenCatalogue(const std::string& catalogue_path);
+  // Opens `catalogue_path` as Open does once a file is chosen, after the question about unsaved
+  // changes: for a catalogue dropped on the window or handed over by a second start.
+  bool OpenAfterAsking(const std::string& catalogue_path);
+  // The recent catalogue `index` (0 the newest), as Open opens it; one that no longer exists
+  // is reported and leaves the list.
+  void OpenRecent(size_t index);
+  void ReadRecentFiles();
+  const RecentFiles& Recent() const { return recent_; }
   // True when the sheet was saved.
   bool Save();
   bool SaveAs();
@@ -43,6 +55,9 @@ class FileCommands {
 
  private:
   bool Save_Dlg(const std::string& title);
+  // Cat_Save, and the catalogue saved becomes the newest recent one.
+  bool SaveCatalogue();
+  void Remember(const std::string& catalogue);
   void ShowSheet();
   void SetCaptionFor(const std::string& current_file);
 
@@ -50,6 +65,7 @@ class FileCommands {
   WindowServices& services_;
   frmMain& window_;
   Hooks hooks_;
+  RecentFiles recent_;
 };
 
 }  // namespace moz

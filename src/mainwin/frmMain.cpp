@@ -15,13 +15,17 @@
 #include <cmath>
 
 #include "catalogue/editing.h"
+#include "catalogue/sheet_files.h"
 #include "decor/gradient.h"
 #include "mainwin/main_menu.h"
 #include "mainwin/settings_keys.h"
 #include "maskview/frmMaskDisp.h"
+#include "platform/picture_file.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/scroll_bars.h"
 #include "platform/qt/window_place.h"
+#include "platform/qt/zoom_keys.h"
+#include "platform/view_zoom.h"
 #include "settings/frmNew.h"
 
 namespace moz {
@@ -29,6 +33,8 @@ namespace moz {
 namespace {
 
 constexpr int kTitleTimerMs = 1000;
+// How often a catalogue handed over looks again whether the window's questions are answered.
+constexpr int kHandOverWaitMs = 300;
 constexpr double kMinimumOuterHeightTwips = 512;
 constexpr double kScreenMarginWidthTwips = 1000;
 constexpr double kScreenMarginHeightTwips = 2000;
@@ -67,13 +73,38 @@ int PositionShowing(int start, int length, int position, int view, int maximum) 
 
 }  // namespace
 
-std::vector<std::string> DroppedFiles(const QMimeData& data) {
-  std::vector<std::string> files;
+Drop DropOf(const QMimeData& data) {
+  Drop drop;
   for (const QUrl& url : data.urls()) {
-    // As the open dialog, which offers only existing files: folders and other places are left.
-    if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) files.push_back(FromQt(url.toLocalFile()));
+    // As the open dialog, which offers only existing files: other places are left.
+    if (!url.isLocalFile()) continue;
+    const QFileInfo entry(url.toLocalFile());
+    if (entry.isDir()) {
+      drop.folders = true;
+    } else if (entry.isFile()) {
+      const std::string file = FromQt(url.toLocalFile());
+      (HasCatalogueExtension(file) ? drop.catalogues : drop.pictures).push_back(file);
+    }
   }
-  return files;
+  return drop;
+}
+
+std::optional<std::string> DropRefusal(const Drop& drop, bool sheet_shown) {
+  if (!drop.catalogues.empty() && !drop.pictures.empty()) {
+    return "画像情報ファイルと画像は一緒にドロップできません。どちらか一方だけをドロップして下さい！";
+  }
+  if (drop.catalogues.size() > 1) return "画像情報ファイルは１つずつドロップして下さい！";
+  if (!drop.catalogues.empty()) return std::nullopt;
+  if (!sheet_shown) {
+    return "まだシートがありません。「新規ﾌｧｲﾙ作成」か「既存ﾌｧｲﾙの読み込み」でシートを用意してから、"
+           "画像をドロップして下さい！";
+  }
+  if (drop.pictures.empty()) return "フォルダは追加できません。フォルダの中の画像ファイルをドロップして下さい！";
+  // Read only on the drop, not at every move of the drag.
+  if (std::none_of(drop.pictures.begin(), drop.pictures.end(), StartsAsPicture)) {
+    return "ドロップしたファイルには、読み込める画像（BMP・PNG）がありません！";
+  }
+  return std::nullopt;
 }
 
 std::string StartFolderFor(const std::string& current_folder) {
@@ -101,8 +132,11 @@ frmMain::frmMain(Program& program, WindowServices& services)
   // or too small to be hit; while the title screen shows, the hidden sheet takes nothing.
   client_->setFocusPolicy(Qt::ClickFocus);
   client_->setFocusProxy(picMain);
-  // Over the sheet as over the window's background beside it.
-  new WheelScroll(*hscMain, *vscMain, {client_, picMain});
+  // Over the sheet as over the window's background beside it; Ctrl zooms around the pointer.
+  (new WheelScroll(*hscMain, *vscMain, {client_, picMain}))->ZoomWith([this](int steps, QPoint at) {
+    ZoomAround(ZoomStepped(Zoom(), steps), at);
+  });
+  new ZoomKeys(*picMain, {[this] { ZoomIn(); }, [this] { ZoomOut(); }, [this] { ZoomToActualSize(); }});
 
   background_.SetBackColor(kDesignBackColor);
   (new SurfaceWidget(background_, client_))->lower();
@@ -123,16 +157,19 @@ frmMain::~frmMain() {
   delete client_;
 }
 
-bool frmMain::Form_Load() {
+bool frmMain::Form_Load(const std::string& start_catalogue) {
   ProgramState& state = program_.state;
   const ScreenMetrics screen = services_.Screen();
   state.PixelTwipsX = screen.twips_per_pixel_x;
   state.PixelTwipsY = screen.twips_per_pixel_y;
 
   if (services_.PreviousInstance()) {
-    services_.MessageBox("「" + FromQt(ProductTitle()) + "」は既に起動されています！", kMsgExclamation, "二重起動");
+    if (start_catalogue.empty() || !services_.HandToRunningCopy(start_catalogue)) {
+      services_.MessageBox("「" + FromQt(ProductTitle()) + "」は既に起動されています！", kMsgExclamation, "二重起動");
+    }
     return false;
   }
+  services_.TakeHandOvers([this](const std::string& catalogue) { OpenHandedOver(catalogue); });
   services_.SeedRandom();
   state.StartFolder = StartFolderFor(FromQt(QDir::currentPath()));
 
@@ -144,7 +181,9 @@ bool frmMain::Form_Load() {
   SetViewSize();
   state.settings.SheetWidth = state.ViewWidth;
   ReadSheetSettings(services_.Settings(), state.settings);
-  setWindowTitle(Caption(QStringLiteral("タイトル")));
+  menu_->Files().ReadRecentFiles();
+  ApplyZoom(ReadZoom(services_.Settings()));
+  SetCaption(QStringLiteral("タイトル"));
   CentreOnScreen();
 
   Surface& sheet = program_.sheet.picMain;
@@ -203,12 +242,14 @@ void frmMain::Scroll_Bar_Rep() {
   sheet.Move(0, 0);
   if (!sheet.Visible()) return;
 
-  if (sheet.Width() > state.ViewWidth) {
-    EnableScrollBar(*hscMain, state.ViewWidth, state.settings.SheetWidth - state.ViewWidth);
+  // Lengths on the screen: the zoomed sheet's, the view's.
+  const int zoom = Zoom();
+  if (ToScreen(sheet.Width(), zoom) > state.ViewWidth) {
+    EnableScrollBar(*hscMain, state.ViewWidth, ToScreen(state.settings.SheetWidth, zoom) - state.ViewWidth);
   }
   // A view lower than 10 pixels leaves the vertical bar disabled.
-  if (sheet.Height() > state.ViewHeight && state.ViewHeight / 10.0 >= 1) {
-    EnableScrollBar(*vscMain, state.ViewHeight, sheet.Height() - state.ViewHeight);
+  if (ToScreen(sheet.Height(), zoom) > state.ViewHeight && state.ViewHeight / 10.0 >= 1) {
+    EnableScrollBar(*vscMain, state.ViewHeight, ToScreen(sheet.Height(), zoom) - state.ViewHeight);
   }
 }
 
@@ -219,9 +260,38 @@ void frmMain::Sel_Map_Disp(int32_t Disp_Map_No) {
     if (catalogue.Names(n)) frames_.Draw(RectOf(catalogue[n]), state.settings.Pic_Sel_Color);
   }
   if (!catalogue.Names(Disp_Map_No)) return;
-  const ImageRecord& shown = catalogue[Disp_Map_No];
-  hscMain->setValue(PositionShowing(shown.X, shown.Width, hscMain->value(), state.ViewWidth, hscMain->maximum()));
-  vscMain->setValue(PositionShowing(shown.Y, shown.Height, vscMain->value(), state.ViewHeight, vscMain->maximum()));
+  const Rect shown = ToScreen(RectOf(catalogue[Disp_Map_No]), Zoom());
+  hscMain->setValue(PositionShowing(shown.x, shown.w, hscMain->value(), state.ViewWidth, hscMain->maximum()));
+  vscMain->setValue(PositionShowing(shown.y, shown.h, vscMain->value(), state.ViewHeight, vscMain->maximum()));
+}
+
+void frmMain::SetCaption(const QString& subtitle) {
+  caption_subtitle_ = subtitle;
+  ShowCaption();
+}
+
+void frmMain::ShowCaption() { setWindowTitle(Caption(caption_subtitle_) + ZoomCaption(Zoom())); }
+
+void frmMain::ZoomIn() { ZoomAround(ZoomedIn(Zoom()), ViewCentre()); }
+
+void frmMain::ZoomOut() { ZoomAround(ZoomedOut(Zoom()), ViewCentre()); }
+
+void frmMain::ZoomToActualSize() { ZoomAround(kUnzoomed, ViewCentre()); }
+
+QPoint frmMain::ViewCentre() const { return {program_.state.ViewWidth / 2, program_.state.ViewHeight / 2}; }
+
+void frmMain::ZoomAround(int factor, QPoint at) {
+  if (factor == Zoom() || !IsZoomFactor(factor)) return;
+  ZoomKeepingPoint(*hscMain, *vscMain, Zoom(), factor, at, [this, factor] {
+    ApplyZoom(factor);
+    Scroll_Bar_Rep();
+  });
+}
+
+void frmMain::ApplyZoom(int factor) {
+  program_.state.ViewZoom = factor;
+  picMain->SetZoom(factor);
+  ShowCaption();
 }
 
 void frmMain::Sel_Map_Erase() { frames_.EraseAll(); }
@@ -310,6 +380,7 @@ void frmMain::WriteSettings() {
   store.Set("Win_Size_W", SingleText(static_cast<float>(outer.width() * program_.state.PixelTwipsX)));
   store.Set("Win_Size_H", SingleText(static_cast<float>(outer.height() * program_.state.PixelTwipsY)));
   WriteSheetSettings(store, program_.state.settings);
+  WriteZoom(store, Zoom());
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -320,23 +391,54 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-bool frmMain::TakesDrop(const QMimeData* data) const {
-  return program_.sheet.picMain.Visible() && data && !DroppedFiles(*data).empty();
+void frmMain::OpenHandedOver(const std::string& catalogue) {
+  BringToFront();
+  if (QApplication::activeModalWidget()) {
+    QTimer::singleShot(kHandOverWaitMs, this, [this, catalogue] { OpenHandedOver(catalogue); });
+    return;
+  }
+  menu_->Files().OpenAfterAsking(catalogue);
+}
+
+void frmMain::BringToFront() {
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  show();
+  raise();
+  activateWindow();
 }
 
 void frmMain::dragEnterEvent(QDragEnterEvent* event) {
-  if (TakesDrop(event->mimeData())) event->acceptProposedAction();
+  if (event->mimeData() && !DropOf(*event->mimeData()).Empty()) event->acceptProposedAction();
 }
 
 void frmMain::dragMoveEvent(QDragMoveEvent* event) {
-  if (TakesDrop(event->mimeData())) event->acceptProposedAction();
+  if (event->mimeData() && !DropOf(*event->mimeData()).Empty()) event->acceptProposedAction();
 }
 
 void frmMain::dropEvent(QDropEvent* event) {
-  if (!TakesDrop(event->mimeData())) return;
+  if (!event->mimeData()) return;
+  const Drop drop = DropOf(*event->mimeData());
+  if (drop.Empty()) return;
   event->acceptProposedAction();
+  if (!drop.catalogues.empty()) {
+    // After the drop has ended, so that the file manager is not held by the questions asked.
+    QTimer::singleShot(0, this, [this, drop] { OpenDroppedCatalogue(drop); });
+    return;
+  }
+  if (const std::optional<std::string> refusal = DropRefusal(drop, program_.sheet.picMain.Visible())) {
+    services_.MessageBox(*refusal, kMsgExclamation, "ドロップエラー");
+    return;
+  }
   program_.state.DialogMode = "A";
-  Map_Add_Files(program_, DroppedFiles(*event->mimeData()));
+  Map_Add_Files(program_, drop.pictures);
+}
+
+void frmMain::OpenDroppedCatalogue(const Drop& drop) {
+  if (const std::optional<std::string> refusal = DropRefusal(drop, program_.sheet.picMain.Visible())) {
+    services_.MessageBox(*refusal, kMsgExclamation, "ドロップエラー");
+  } else {
+    menu_->Files().OpenAfterAsking(drop.catalogues.front());
+  }
 }
 
 QSize frmMain::ClientSize() const { return client_->size(); }
@@ -345,9 +447,12 @@ int frmMain::PixelsX(double twips) const { return static_cast<int>(std::lround(t
 
 int frmMain::PixelsY(double twips) const { return static_cast<int>(std::lround(twips / program_.state.PixelTwipsY)); }
 
-void frmMain::SetOuterSize(QSize pixels) {
+QSize frmMain::OuterSize() const { return OuterSizeOf(*this); }
+
+void frmMain::SetOuterSize(QSize requested) {
+  const QSize pixels = FittedToScreen(services_.Screen(), requested);
   const QMargins frame = FrameMargins(*this);
-  resize(pixels.width() - frame.left() - frame.right(), pixels.height() - frame.top() - frame.bottom());
+  resize(pixels.shrunkBy(frame));
   if (frame.isNull()) {
     requested_outer_ = pixels;
   } else {

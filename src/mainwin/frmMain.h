@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QMargins>
 #include <QSize>
+#include <QString>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,8 +23,21 @@ namespace moz {
 
 class MainMenu;
 
-// The existing local files among dropped URLs, in the order they were dropped.
-std::vector<std::string> DroppedFiles(const QMimeData& data);
+// What a drag onto the main window brings, told apart in this one place for the drag and the
+// drop: the existing local files in the order they were dropped, catalogues (".Gat" in any
+// letter case) apart from every other file, which is taken for a picture; and whether there
+// are local folders, which are never added.
+struct Drop {
+  std::vector<std::string> catalogues;
+  std::vector<std::string> pictures;
+  bool folders = false;
+  // Whether the drag holds anything the window answers, by opening, adding or a message.
+  bool Empty() const { return catalogues.empty() && pictures.empty() && !folders; }
+};
+Drop DropOf(const QMimeData& data);
+// Why `drop` opens or adds nothing (a Japanese message), or nothing when it goes ahead;
+// `sheet_shown` false while the title screen shows, where a catalogue alone is still opened.
+std::optional<std::string> DropRefusal(const Drop& drop, bool sheet_shown);
 
 // StartFolder for a current folder: the folder and exactly one "/" ("/" stays "/").
 std::string StartFolderFor(const std::string& current_folder);
@@ -43,9 +57,10 @@ class frmMain : public QMainWindow, public SheetView {
   frmMain(Program& program, WindowServices& services);
   ~frmMain() override;
 
-  // Start-up. False when another copy of the program is running: this one shows its message and
-  // must end at once, without showing the window.
-  bool Form_Load();
+  // Start-up. False when another copy of the program is running: this one hands that copy the
+  // catalogue it was started with, or, started without one or when the other copy does not take
+  // it, shows its message; either way it must end at once, without showing the window.
+  bool Form_Load(const std::string& start_catalogue = {});
   // The layout step after a change of size; the file and settings commands run it too after
   // they change the sheet or the settings.
   void Form_Resize();
@@ -54,13 +69,24 @@ class frmMain : public QMainWindow, public SheetView {
   void Sel_Map_Disp(int32_t Disp_Map_No) override;
   void Sel_Map_Erase() override;
 
+  // The caption with `subtitle`, and after it the zoom factor while the sheet view is zoomed.
+  void SetCaption(const QString& subtitle);
+
+  // The sheet view's zoom: the factor steps up, down or back to 1 around the middle of the
+  // view; ZoomAround keeps the sheet pixel under `at` (a place in the client area) where it is.
+  void ZoomIn();
+  void ZoomOut();
+  void ZoomToActualSize();
+  void ZoomAround(int factor, QPoint at);
+  int Zoom() const { return program_.state.ViewZoom; }
+
   // The window's background as a surface: the title screen is painted on it, and the sheet's
   // surroundings show its background colour.
   Surface& Background() { return background_; }
   // The area below the menu bar, in pixels.
   QSize ClientSize() const;
-  // The size including the frame, in pixels.
-  QSize OuterSize() const { return frameGeometry().size(); }
+  // The size including the frame, in pixels, as far as the frame is known.
+  QSize OuterSize() const;
 
   SurfaceWidget* const picMain;
   QScrollBar* const hscMain;
@@ -72,13 +98,19 @@ class frmMain : public QMainWindow, public SheetView {
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Picture files dropped on the window while a sheet is shown are added as the add command adds
-  // them.
+  // them; a catalogue dropped on it is opened as File > Open opens it; a drop that does
+  // neither says why.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
-  bool TakesDrop(const QMimeData* data) const;
+  // A catalogue handed over by a later start: the window comes to the front and opens it as
+  // File > Open does, once no question or window of its own is open.
+  void OpenHandedOver(const std::string& catalogue);
+  void BringToFront();
+  // One catalogue alone is opened; with pictures or another catalogue the drop is refused.
+  void OpenDroppedCatalogue(const Drop& drop);
   // Shutdown; false keeps the window open.
   bool Form_Unload();
   // Whether closing may go on as far as the catalogue is concerned: asks about unsaved changes.
@@ -89,6 +121,9 @@ class frmMain : public QMainWindow, public SheetView {
   void Timer1_Timer();
   void hscMain_Change(int value);
   void vscMain_Change(int value);
+  void ApplyZoom(int factor);
+  QPoint ViewCentre() const;
+  void ShowCaption();
 
   // The sheet view's events. A mouse press selects; the keys run the Edit commands, the
   // information of the selected pictures, or move the selection as a click would.
@@ -108,6 +143,8 @@ class frmMain : public QMainWindow, public SheetView {
 
   int PixelsX(double twips) const;
   int PixelsY(double twips) const;
+  // Fitted into the screen's available area: a size from a larger screen or another scale
+  // factor, or one grown by a frame misread at an earlier start, comes up on the screen.
   void SetOuterSize(QSize pixels);
   void ApplyRequestedOuterSize();
   void ApplyMinimumHeight();
@@ -122,6 +159,7 @@ class frmMain : public QMainWindow, public SheetView {
   SelectionFrames frames_{program_.sheet.picMain, program_.sheet.picMain_Dump};
   MainMenu* menu_ = nullptr;  // owned by the menu bar
   int16_t title_scheme_ = 1;  // the title screen's colour scheme since the last tick
+  QString caption_subtitle_;
 };
 
 }  // namespace moz

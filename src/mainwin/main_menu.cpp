@@ -12,6 +12,7 @@
 #include "info/frmSearch.h"
 #include "mainwin/frmMain.h"
 #include "maskview/frmMaskDisp.h"
+#include "platform/qt/qt_text.h"
 #include "platform/shared_files.h"
 
 namespace moz {
@@ -19,8 +20,16 @@ namespace moz {
 namespace {
 
 enum MainIndex : int { kMainFile, kMainEdit, kMainSettings, kMainDisp, kMainTool, kMainSearch, kMainHelp };
+enum ViewIndex : int { kViewZoomIn, kViewZoomOut, kViewActualSize };
 
 QString ItemName(const QString& array, int index) { return array + QLatin1Char('_') + QString::number(index); }
+
+// "&1 /work/hero.Gat": the number is the access key, and an "&" of the path is shown as it is.
+QString RecentCaption(size_t index, const std::string& path) {
+  QString shown = ToQt(path);
+  shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  return QStringLiteral("&%1 %2").arg(index + 1).arg(shown);
+}
 
 }  // namespace
 
@@ -31,7 +40,8 @@ MainMenu::MainMenu(QMenuBar& bar, Program& program, WindowServices& services, fr
       services_(services),
       window_(window),
       run_settings_dialog_(std::move(run_settings_dialog)),
-      files_(program, services, window, {[this] { run_settings_dialog_(); }, [this] { EnableSheetMenus(); }}) {
+      files_(program, services, window,
+             {[this] { run_settings_dialog_(); }, [this] { EnableSheetMenus(); }, [this] { ShowRecentFiles(); }}) {
   AddItems(AddMenu(bar, QStringLiteral("ﾌｧｲﾙ(&F)"), true), QStringLiteral("mnuFile"),
            {QStringLiteral("新規ﾌｧｲﾙ作成(&N)"), QStringLiteral("既存ﾌｧｲﾙの読み込み(&O)..."), QStringLiteral("-"),
             QStringLiteral("ﾌｧｲﾙの上書き保存(&S)"), QStringLiteral("名前を付けてﾌｧｲﾙの保存(&A)..."),
@@ -46,8 +56,14 @@ MainMenu::MainMenu(QMenuBar& bar, Program& program, WindowServices& services, fr
 
   AddItems(AddMenu(bar, QStringLiteral("編集(&E)"), false), QStringLiteral("mnuEdit"),
            {QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟの追加(&A)"), QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟの挿入(&I)"),
-            QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟの変更(&R)"), QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟの削除(&D)")},
-           [this](int i) { Edit_Click(program_, i); });
+            QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟの変更(&R)"), QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟの削除(&D)"), QStringLiteral("-"),
+            QStringLiteral("元に戻す(&U)"), QStringLiteral("やり直し(&Y)")},
+           [this](int i) { mnuEdit_Click(i); });
+  Item(QStringLiteral("mnuEdit"), kEditUndo)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  Item(QStringLiteral("mnuEdit"), kEditRedo)
+      ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  program_.history.SetListener([this] { EnableHistoryItems(); });
+  EnableHistoryItems();
 
   // Settings is a command of the menu bar itself, without items.
   settings_ = bar.addAction(QStringLiteral("設定(&S)"));
@@ -69,6 +85,31 @@ MainMenu::MainMenu(QMenuBar& bar, Program& program, WindowServices& services, fr
   AddItems(AddMenu(bar, QStringLiteral("ﾍﾙﾌﾟ(&H)"), true), QStringLiteral("mnuHelp"),
            {QStringLiteral("操作説明(&H)"), QStringLiteral("-"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)")},
            [this](int i) { mnuHelp_Click(i); });
+  AddViewMenu(bar);
+}
+
+void MainMenu::AddViewMenu(QMenuBar& bar) {
+  // Between Search and Help, outside the numbered top-level menus, so theirs stay as they are.
+  auto* menu = new QMenu(QStringLiteral("表示(&V)"), &bar);
+  menu->setObjectName(QStringLiteral("mnuView"));
+  menu->menuAction()->setObjectName(QStringLiteral("mnuView"));
+  bar.insertMenu(top_[kMainHelp]->menuAction(), menu);
+  AddItems(menu, QStringLiteral("mnuView"),
+           {QStringLiteral("拡大(&Z)"), QStringLiteral("縮小(&U)"), QStringLiteral("等倍(&1)")},
+           [this](int i) { mnuView_Click(i); });
+  // Ctrl++ is Ctrl+Shift+= where + is a shifted key; the window's zoom keys take that.
+  Item(QStringLiteral("mnuView"), kViewZoomIn)->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+  Item(QStringLiteral("mnuView"), kViewZoomOut)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+  Item(QStringLiteral("mnuView"), kViewActualSize)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+}
+
+void MainMenu::mnuView_Click(int index) {
+  switch (index) {
+    case kViewZoomIn: window_.ZoomIn(); break;
+    case kViewZoomOut: window_.ZoomOut(); break;
+    case kViewActualSize: window_.ZoomToActualSize(); break;
+    default: break;
+  }
 }
 
 void MainMenu::AddExportItem(QMenu& file_menu) {
@@ -120,6 +161,42 @@ void MainMenu::EnableSheetMenus() {
   }
 }
 
+void MainMenu::ShowRecentFiles() {
+  for (QAction* action : recent_actions_) delete action;
+  recent_actions_.clear();
+  const std::vector<std::string>& paths = files_.Recent().Paths();
+  if (paths.empty()) return;
+  QMenu* file_menu = top_[kMainFile];
+  QAction* exit = Item(QStringLiteral("mnuFile"), kFileExit);
+  for (size_t i = 0; i < paths.size(); ++i) {
+    auto* action = new QAction(RecentCaption(i, paths[i]), file_menu);
+    action->setObjectName(ItemName(QStringLiteral("mnuRecent"), static_cast<int>(i)));
+    // Queued: opening may change the list, and so delete this very action.
+    connect(action, &QAction::triggered, this, [this, i] { files_.OpenRecent(i); }, Qt::QueuedConnection);
+    file_menu->insertAction(exit, action);
+    recent_actions_.push_back(action);
+  }
+  recent_actions_.push_back(file_menu->insertSeparator(exit));
+}
+
+void MainMenu::EnableHistoryItems() {
+  Item(QStringLiteral("mnuEdit"), kEditUndo)->setEnabled(program_.history.CanUndo());
+  Item(QStringLiteral("mnuEdit"), kEditRedo)->setEnabled(program_.history.CanRedo());
+}
+
+void MainMenu::mnuEdit_Click(int index) {
+  if (index != kEditUndo && index != kEditRedo) {
+    Edit_Click(program_, index);
+    return;
+  }
+  History& history = program_.history;
+  const bool taken = index == kEditUndo ? history.Undo(program_) : history.Redo(program_);
+  if (!taken) return;
+  // The step may have changed the window's colour or the sheet's size.
+  window_.Background().SetBackColor(program_.state.settings.Win_Back_Color);
+  window_.Form_Resize();
+}
+
 bool MainMenu::Refuse(bool refused, const char* text, const char* title) {
   if (refused) services_.MessageBox(text, kMsgExclamation, title);
   return refused;
@@ -128,15 +205,13 @@ bool MainMenu::Refuse(bool refused, const char* text, const char* title) {
 void MainMenu::mnuMain_Click(int index) {
   if (index != kMainSettings) return;
   ProgramState& state = program_.state;
+  SheetState before = SheetStateOf(program_);
   state.NewSheetResult = 0;
   run_settings_dialog_();
   if (state.NewSheetResult == 0) return;
   state.Dirty = kYes;
   window_.Form_Resize();
-  if (state.NewSheetResult == 1) {
-    program_.sheet.picMain.SetWidth(state.settings.SheetWidth);
-    Sheet_Make(program_);
-  }
+  ApplySettingsChange(program_, std::move(before), state.NewSheetResult == 1);
 }
 
 void MainMenu::mnuDisp_Click(int index) {

@@ -25,14 +25,23 @@ class MainMenu : public QObject {
   MainMenu(QMenuBar& bar, Program& program, WindowServices& services, frmMain& window,
            std::function<void()> run_settings_dialog);
 
-  // Enables Save, Save as and the menus Edit to Search; nothing disables them again.
+  // Enables Save, Save as, the export and the menus Edit to Search; nothing disables them again.
   void EnableSheetMenus();
+  // Lists the recent catalogues before Exit, numbered from 1, behind a separator of their own;
+  // with none the File menu is as it always was.
+  void ShowRecentFiles();
+  // Undo and Redo are enabled while there is a step to take.
+  void EnableHistoryItems();
 
+  // The Edit menu: the editing commands, then undo and redo.
+  void mnuEdit_Click(int index);
   void mnuMain_Click(int index);
   void mnuDisp_Click(int index);
   void mnuTool_Click(int index);
   void mnuSearch_Click(int index);
   void mnuHelp_Click(int index);
+  // The view menu, "表示(&V)": zoom in, zoom out, back to 1.
+  void mnuView_Click(int index);
 
   FileCommands& Files() { return files_; }
 
@@ -46,6 +55,7 @@ class MainMenu : public QObject {
   void AddExportItem(QMenu& file_menu);
   void AddItems(QMenu* menu, const QString& array, const std::vector<QString>& captions,
                 std::function<void(int)> handler);
+  void AddViewMenu(QMenuBar& bar);
   void RunSettings();
   // Selects picture `number` alone and scrolls it into view, as after a search or a choice in
   // the information grid.
@@ -61,6 +71,7 @@ class MainMenu : public QObject {
   std::vector<QMenu*> top_;
   QAction* settings_ = nullptr;
   QAction* export_ = nullptr;
+  std::vector<QAction*> recent_actions_;  // the recent catalogues and their separator
 };
 
 }  // namespace moz

@@ -5,11 +5,14 @@
 #include <limits>
 
 #include "catalogue/composition.h"
+#include "platform/view_zoom.h"
 #include "platform/whole_number.h"
 
 namespace moz {
 
 namespace {
+
+constexpr const char* kZoomKey = "Zoom";
 
 // Calls `visit(key, member)` for the ten sheet settings keys in the order they are stored.
 template <typename Visit>
@@ -80,5 +83,9 @@ void ReadSheetSettings(SettingsStore& store, SheetSettings& settings) {
 void WriteSheetSettings(SettingsStore& store, const SheetSettings& settings) {
   ForEachSheetKey([&](const char* key, auto member) { store.Set(key, std::to_string(settings.*member)); });
 }
+
+int ReadZoom(SettingsStore& store) { return ZoomFactorOr1(ReadWhole<int32_t>(store, kZoomKey, kUnzoomed)); }
+
+void WriteZoom(SettingsStore& store, int factor) { store.Set(kZoomKey, std::to_string(factor)); }
 
 }  // namespace moz

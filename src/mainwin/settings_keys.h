@@ -1,6 +1,6 @@
 #pragma once
-// The twelve keys the main window keeps in the settings store: its outer size and the ten sheet
-// settings. Every value is stored as decimal text.
+// The keys the main window keeps in the settings store: its outer size, the ten sheet settings
+// and the sheet view's zoom. Every value is stored as decimal text.
 
 #include <optional>
 #include <string>
@@ -24,5 +24,9 @@ std::string SingleText(float value);
 // `SheetWidth` is not stored and is left as it is.
 void ReadSheetSettings(SettingsStore& store, SheetSettings& settings);
 void WriteSheetSettings(SettingsStore& store, const SheetSettings& settings);
+
+// The sheet view's zoom factor, kept after the twelve keys; 1 when missing or not a factor.
+int ReadZoom(SettingsStore& store);
+void WriteZoom(SettingsStore& store, int factor);
 
 }  // namespace moz

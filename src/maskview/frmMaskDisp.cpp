@@ -10,11 +10,16 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <string>
 
+#include "catalogue/composition.h"
 #include "catalogue/sheet_files.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/scroll_bars.h"
 #include "platform/qt/window_place.h"
+#include "platform/qt/zoom_keys.h"
+#include "platform/view_zoom.h"
 #include "widgets/checked_field.h"
 #include "widgets/num_check_window.h"
 
@@ -132,7 +137,14 @@ frmMaskDisp::frmMaskDisp(Program& program, WindowServices& services, const MaskD
   connect(vscMaskDisp, &QScrollBar::valueChanged, this, &frmMaskDisp::vscMaskDisp_Change);
   connect(picMaskDisp, &SurfaceWidget::MouseDown, this, [this](int, int, int x, int y) { Picture_MouseDown(x, y); });
   connect(background, &SurfaceWidget::MouseDown, this, [this] { Background_MouseDown(); });
-  new WheelScroll(*hscMaskDisp, *vscMaskDisp, {picMaskDisp, background});
+  // Zoomed as the sheet view is, and by the same wheel and keys.
+  picMaskDisp->SetZoom(program_.state.ViewZoom);
+  (new WheelScroll(*hscMaskDisp, *vscMaskDisp, {picMaskDisp, background}))->ZoomWith([this](int steps, QPoint at) {
+    ZoomAround(ZoomStepped(picMaskDisp->Zoom(), steps), at);
+  });
+  new ZoomKeys(*this, {[this] { ZoomAround(ZoomedIn(picMaskDisp->Zoom()), ViewCentre()); },
+                       [this] { ZoomAround(ZoomedOut(picMaskDisp->Zoom()), ViewCentre()); },
+                       [this] { ZoomAround(kUnzoomed, ViewCentre()); }});
   OnCommandWithoutLeaving(cmdMaskDisp, [this] { reject(); });
   Form_Load(opener);
 }
@@ -209,9 +221,9 @@ void frmMaskDisp::OpenSplit() {
   picFrame->hide();
   picFrame2->show();
   ShowSelectedPicture();
-  // The picture has the focus at first: a count is checked when the user leaves its field, not
-  // when the focus first passes through it, so an untouched count always stands.
-  picMaskDisp->setFocus();
+  // The count typed first goes into the across count, replacing its 1.
+  txtSize_W->setFocus();
+  txtSize_W->selectAll();
 }
 
 void frmMaskDisp::resizeEvent(QResizeEvent* event) {
@@ -221,8 +233,8 @@ void frmMaskDisp::resizeEvent(QResizeEvent* event) {
 }
 
 void frmMaskDisp::ApplyMinimumHeight() {
-  const QRect frame = frameGeometry();
-  const int frame_height = frame.height() - geometry().height();
+  const QMargins frame = FrameMargins(*this);
+  const int frame_height = frame.top() + frame.bottom();
   const int outer = static_cast<int>(std::ceil(kMinimumOuterHeightTwips / program_.state.PixelTwipsY));
   setMinimumHeight(std::max(0, outer - frame_height));
 }
@@ -241,14 +253,29 @@ void frmMaskDisp::Form_Resize() {
 void frmMaskDisp::Scroll_Bar_Rep() {
   DisableScrollBars(*hscMaskDisp, *vscMaskDisp);
   picture_.Move(0, 0);
-  const int view_width = width() - kScrollBarThickness;
-  const int view_height = height() - kScrollBarThickness;
-  if (picture_.Width() > view_width) EnableScrollBar(*hscMaskDisp, view_width, picture_.Width() - view_width);
+  const QSize view = ViewSize();
+  // Lengths on the screen: the zoomed picture's, the view's.
+  const int zoom = picMaskDisp->Zoom();
+  const int shown_width = ToScreen(picture_.Width(), zoom);
+  const int shown_height = ToScreen(picture_.Height(), zoom);
+  if (shown_width > view.width()) EnableScrollBar(*hscMaskDisp, view.width(), shown_width - view.width());
   // A view lower than 10 pixels leaves the vertical bar disabled. Scrolled to the bottom, the
   // picture's last rows lie above the strip.
-  if (picture_.Height() > view_height && view_height / 10.0 >= 1) {
-    EnableScrollBar(*vscMaskDisp, view_height, picture_.Height() + picFrame->height() - view_height);
+  if (shown_height > view.height() && view.height() / 10.0 >= 1) {
+    EnableScrollBar(*vscMaskDisp, view.height(), shown_height + picFrame->height() - view.height());
   }
+}
+
+QSize frmMaskDisp::ViewSize() const { return {width() - kScrollBarThickness, height() - kScrollBarThickness}; }
+
+QPoint frmMaskDisp::ViewCentre() const { return {ViewSize().width() / 2, ViewSize().height() / 2}; }
+
+void frmMaskDisp::ZoomAround(int factor, QPoint at) {
+  if (factor == picMaskDisp->Zoom()) return;
+  ZoomKeepingPoint(*hscMaskDisp, *vscMaskDisp, picMaskDisp->Zoom(), factor, at, [this, factor] {
+    picMaskDisp->SetZoom(factor);
+    Scroll_Bar_Rep();
+  });
 }
 
 void frmMaskDisp::hscMaskDisp_Change(int value) { picture_.Move(-value, picture_.Top()); }
@@ -284,7 +311,17 @@ void frmMaskDisp::ShowSelectedPicture() {
   picture_.Snapshot();
 }
 
+namespace {
+
+// The first 1 of a count field, as the window opened with it: it always stands, even where the
+// count's bounds leave no count (a picture 1 pixel wide), so that focus passing through the
+// field does not refuse it.
+bool UntouchedFirstCount(const QLineEdit& field) { return !field.isModified() && field.text() == QStringLiteral("1"); }
+
+}  // namespace
+
 bool frmMaskDisp::txtSize_W_Leave() {
+  if (UntouchedFirstCount(*txtSize_W)) return true;
   const bool passed = Num_Check(services_, txtSize_W->text(), 1, SplitCountLimit(SelectedPicture().Width),
                                 QStringLiteral("横分割数"), *txtSize_W, kNumMessage) == kNumOk;
   if (passed) DrawSplitPreview();
@@ -292,6 +329,7 @@ bool frmMaskDisp::txtSize_W_Leave() {
 }
 
 bool frmMaskDisp::txtSize_H_Leave() {
+  if (UntouchedFirstCount(*txtSize_H)) return true;
   const bool passed = Num_Check(services_, txtSize_H->text(), 1, SplitCountLimit(SelectedPicture().Height),
                                 QStringLiteral("縦分割数"), *txtSize_H, kNumMessage) == kNumOk;
   if (passed) DrawSplitPreview();
@@ -337,8 +375,22 @@ void frmMaskDisp::cmdBunkatsu_Click(int index) {
     return;
   }
   ProgramState& state = program_.state;
+  if (!SplitFitsCatalogue(state.catalogue.Count(), *counts)) {
+    services_.MessageBox("分割すると画像が " + std::to_string(PicturesAfterSplit(state.catalogue.Count(), *counts)) +
+                             " 枚になり、上限の " + std::to_string(kSplitMaxPictures) + " 枚を超えるため、分割できません！",
+                         kMsgExclamation, "等分割エラー");
+    txtSize_W->setFocus();
+    txtSize_W->selectAll();
+    return;
+  }
+  try {
+    BusyPointer busy(services_);
+    SplitPicture(state.catalogue, state.selection.First(), *counts);
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory(services_);
+    return;
+  }
   state.DialogResult = kSplitConfirmed;
-  SplitPicture(state.catalogue, state.selection.First(), *counts);
   accept();
 }
 

@@ -53,6 +53,9 @@ class frmMaskDisp : public QDialog {
   // the top left.
   void Scroll_Bar_Rep();
 
+  // Zooms the picture to `factor`, keeping the pixel under `at` (a place in the window) there.
+  void ZoomAround(int factor, QPoint at);
+
   // The colour a press picked in mode "S".
   std::optional<Colour> PickedColour() const { return picked_; }
 
@@ -82,6 +85,9 @@ class frmMaskDisp : public QDialog {
   void TakeMainWindowPlace(const QWidget& main_window);
   void Form_Resize();
   void ApplyMinimumHeight();
+  // The part of the window the picture may show in, beside and above the bars.
+  QSize ViewSize() const;
+  QPoint ViewCentre() const;
 
   void Timer1_Timer();
   void hscMaskDisp_Change(int value);

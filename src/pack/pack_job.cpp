@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <set>
 #include <utility>
@@ -14,6 +15,7 @@
 
 #include "catalogue/editing.h"
 #include "catalogue/file_names.h"
+#include "catalogue/output_checks.h"
 #include "catalogue/program.h"
 #include "catalogue/sheet_export.h"
 #include "catalogue/sheet_files.h"
@@ -51,10 +53,25 @@ void AppendLines(const std::string& text, std::vector<std::string>& lines) {
   }
 }
 
+bool IsPipe(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
 bool ReadList(const std::string& list, std::istream& standard_input, std::vector<std::string>& paths,
               std::vector<std::string>& errors) {
   if (list == "-") {
     AppendLines(std::string(std::istreambuf_iterator<char>(standard_input), {}), paths);
+    return true;
+  }
+  if (IsPipe(list)) {
+    // A named pipe or "<(command)": read as a stream until the writer closes it.
+    std::ifstream stream(list, std::ios::binary);
+    if (!stream) {
+      errors.push_back("cannot read the list " + Quoted(list) + ": " + std::strerror(errno));
+      return false;
+    }
+    AppendLines(std::string(std::istreambuf_iterator<char>(stream), {}), paths);
     return true;
   }
   std::string reason;
@@ -93,11 +110,6 @@ void CheckPicturesExist(const std::vector<Picture>& pictures, std::vector<std::s
   }
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 std::vector<std::string> OutputFiles(const PackRequest& request) {
   std::vector<std::string> files = {request.output + ".Bmp", request.output + ".Gat"};
   if (request.settings.Mask != 0) {
@@ -109,12 +121,34 @@ std::vector<std::string> OutputFiles(const PackRequest& request) {
   return files;
 }
 
+// What a run reads besides its pictures: the lists named (not standard input).
+std::vector<std::string> ListFiles(const PackRequest& request) {
+  std::vector<std::string> files;
+  for (const std::string& list : request.lists) {
+    if (list != "-") files.push_back(list);
+  }
+  return files;
+}
+
+std::string RefusalText(const RefusedOutput& refused) {
+  switch (refused.why) {
+    case OutputRefusal::kFolder: return "it is a folder";
+    case OutputRefusal::kNotRegularFile: return "it is not a regular file";
+    case OutputRefusal::kInput: return "it is also read by this run";
+    case OutputRefusal::kSheetFile: return "it is one of the sheet's own files";
+    case OutputRefusal::kOtherOutput: return "it is also the output " + Quoted(refused.other_output);
+  }
+  return "";
+}
+
 // Checked before the composition, so that a long run does not end in a refusal it could have
-// met at the start. A folder standing where a file goes would fail only once the first files
-// had been renamed into place.
-void CheckOutputsWritable(const std::vector<std::string>& outputs, std::vector<std::string>& errors) {
-  for (const std::string& file : outputs) {
-    if (IsFolder(file)) errors.push_back("cannot write " + Quoted(file) + ": it is a folder");
+// met at the start. A folder, a device or a FIFO standing where a file goes, an input (that
+// the run would overwrite as it reads it), a file of the sheet read or a second output of the
+// same file is refused before anything is written.
+void CheckOutputsWritable(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs,
+                          std::vector<std::string>& errors, const std::vector<std::string>& sheet_files = {}) {
+  for (const RefusedOutput& refused : RefusedOutputs(outputs, inputs, sheet_files)) {
+    errors.push_back("cannot write " + Quoted(refused.path) + ": " + RefusalText(refused));
   }
   std::set<std::string> folders;  // each named once, by its first output
   for (const std::string& file : outputs) {
@@ -188,7 +222,9 @@ PackResult Pack(const PackRequest& request, std::istream& standard_input, Progre
   const std::vector<Picture> pictures = CollectPictures(request, standard_input, errors);
   if (!errors.empty()) return Failed(std::move(errors));
   CheckPicturesExist(pictures, errors);
-  CheckOutputsWritable(OutputFiles(request), errors);
+  std::vector<std::string> inputs = ListFiles(request);
+  for (const Picture& p : pictures) inputs.push_back(p.full_path);
+  CheckOutputsWritable(OutputFiles(request), inputs, errors);
   if (!errors.empty()) return Failed(std::move(errors));
 
   ChosenPictures services(pictures);
@@ -219,13 +255,14 @@ PackResult PackFrom(const FromRequest& request) {
   std::vector<std::string> errors;
   std::vector<std::string> outputs = {request.png};
   if (!request.json.empty()) outputs.push_back(request.json);
-  CheckOutputsWritable(outputs, errors);
+  // The bitmap is found as Mozaret's open command finds it.
+  const SheetFiles sheet = SheetFilesOf(request.catalogue);
+  CheckOutputsWritable(outputs, {sheet.catalogue, sheet.bitmap}, errors, SheetOwnFiles(sheet));
   if (!errors.empty()) return Failed(std::move(errors));
 
   HeadlessServices services;
   Program program(services);
-  // The bitmap is found as Mozaret's open command finds it.
-  if (!Cat_Load(program, SheetFilesOf(request.catalogue))) {
+  if (!Cat_Load(program, sheet)) {
     std::vector<std::string> messages = RecordedMessages(services);
     for (std::string& m : messages) m = "cannot open the catalogue " + Quoted(request.catalogue) + ": " + m;
     return Failed(std::move(messages));

@@ -69,6 +69,14 @@ PictureSizeResult ReadPictureSize(const std::string& path) { return ReadSize(pat
 
 PictureSizeResult ReadBmpSize(const std::string& path) { return ReadSize(path, BmpSize); }
 
+bool StartsAsPicture(const std::string& path) {
+  const FileForReading file(path, nullptr);
+  uint8_t head[8] = {};
+  const size_t size = std::min(sizeof head, file.ok() ? file.size() : 0);
+  if (size < 2 || !file.ReadAt(0, size, head)) return false;
+  return HasPngSignature(head, size) || (head[0] == 'B' && head[1] == 'M');
+}
+
 PictureResult ReadPictureFile(const std::string& path, Colour transparent) {
   return ReadFile(path, [transparent](const std::vector<uint8_t>& bytes) { return DecodePicture(bytes, transparent); });
 }

@@ -33,6 +33,10 @@ PictureSizeResult PictureSizeOf(const uint8_t* start, size_t available, size_t s
 // The same for a file, or the reason it cannot be read.
 PictureSizeResult ReadPictureSize(const std::string& path);
 
+// Whether the file starts as a picture of a format this program reads (BMP or PNG), by its first
+// bytes alone; false for a file that cannot be read.
+bool StartsAsPicture(const std::string& path);
+
 // Reads and decodes a picture file; a file that cannot be read gives its reason as an error.
 PictureResult ReadPictureFile(const std::string& path, Colour transparent);
 

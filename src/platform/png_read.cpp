@@ -73,6 +73,11 @@ std::variant<Opened, PictureError> Open(const uint8_t* data, size_t available, s
   spng_set_image_limits(ctx.get(), kBmpMaxSide, kBmpMaxSide);
   spng_set_chunk_limits(ctx.get(), size, kMaxAncillaryBytes);
   spng_set_png_buffer(ctx.get(), data, available);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  // Mutated inputs seldom keep their chunk CRCs and zlib's Adler-32 right: let them reach the
+  // decoder instead of being refused at the first chunk.
+  spng_set_crc_action(ctx.get(), SPNG_CRC_USE, SPNG_CRC_USE);
+#endif
   spng_ihdr ihdr{};
   if (const int error = spng_get_ihdr(ctx.get(), &ihdr)) return Refused("bad header", error);
   const uint64_t pixels = uint64_t{ihdr.width} * ihdr.height;

@@ -1,36 +1,142 @@
-// The PNG writer: one RGBA row at a time into libspng, which hands the compressed stream on as
-// it is made, so no picture-sized buffer is made besides the picture.
+// The PNG writer: the signature, the header chunk, the pixels as IDAT chunks and the end chunk.
+// Every row goes through the Sub filter as it is turned into RGBA bytes, and deflate makes the
+// compressed stream a block of rows at a time, so no picture-sized buffer is made besides the
+// picture. With two processors, the lower half of the picture is compressed on a second thread
+// at the same time as the upper half: the upper piece ends on a byte boundary, the lower one
+// starts afresh, and together they are one zlib stream whose check value covers both.
 
-#include <spng.h>
+#include <zlib.h>
 
-#include <memory>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/png.h"
+#include "platform/second_thread.h"
 
 namespace moz {
 
 namespace {
 
-struct ContextFree {
-  void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
-};
-using Context = std::unique_ptr<spng_ctx, ContextFree>;
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr size_t kIdatBytes = size_t{1} << 18;  // the compressed bytes of one IDAT chunk
+constexpr size_t kBlockBytes = size_t{1} << 18;  // filtered rows handed to deflate at once
+constexpr int64_t kSplitFromPixels = int64_t{1} << 18;  // smaller pictures take one thread
+constexpr uint8_t kSubFilter = 1;
 
-int ToSink(spng_ctx*, void* user, void* src, size_t length) {
-  const auto& sink = *static_cast<const PngSink*>(user);
-  return sink(static_cast<const uint8_t*>(src), length) ? 0 : SPNG_IO_ERROR;
+void PutBig32(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v >> 24);
+  p[1] = static_cast<uint8_t>(v >> 16);
+  p[2] = static_cast<uint8_t>(v >> 8);
+  p[3] = static_cast<uint8_t>(v);
 }
 
-void FillRgbaRow(const uint32_t* src, int32_t width, uint32_t see_through, uint8_t* row) {
-  for (int32_t x = 0; x < width; ++x) {
-    const uint32_t c = src[x];  // 0x00BBGGRR
-    row[0] = static_cast<uint8_t>(c);
-    row[1] = static_cast<uint8_t>(c >> 8);
-    row[2] = static_cast<uint8_t>(c >> 16);
-    row[3] = c == see_through ? 0 : 255;
-    row += 4;
+// Byte by byte a - b, each byte on its own (no borrow crosses into the next).
+uint32_t BytewiseDifference(uint32_t a, uint32_t b) {
+  constexpr uint32_t kHigh = 0x80808080;
+  return ((a | kHigh) - (b & ~kHigh)) ^ ((a ^ ~b) & kHigh);
+}
+
+// One row as PNG stores it: the Sub filter's type, then every RGBA byte less the one four
+// before it. Alpha is 0 where the pixel is `see_through`, 255 elsewhere.
+void FilteredRow(const uint32_t* src, int32_t width, uint32_t see_through, uint8_t* out) {
+  *out++ = kSubFilter;
+  uint32_t left = 0;
+  for (int32_t x = 0; x < width; ++x, out += 4) {
+    const uint32_t c = src[x];  // 0x00BBGGRR: in memory R, G, B, then alpha
+    const uint32_t rgba = c == see_through ? c : c | 0xFF000000u;
+    const uint32_t filtered = BytewiseDifference(rgba, left);
+    std::memcpy(out, &filtered, 4);
+    left = rgba;
   }
+}
+
+// The chunks of the file, handed to the sink as they fill.
+class ChunkWriter {
+ public:
+  explicit ChunkWriter(const PngSink& sink) : sink_(sink) { idat_.reserve(kIdatBytes); }
+
+  bool Put(const uint8_t* data, size_t size) { return sink_(data, size); }
+
+  bool Chunk(const char* type, const uint8_t* data, size_t size) {
+    uint8_t head[8];
+    PutBig32(head, static_cast<uint32_t>(size));
+    std::memcpy(head + 4, type, 4);
+    uLong crc = crc32(0, head + 4, 4);
+    if (size != 0) crc = crc32(crc, data, static_cast<uInt>(size));
+    uint8_t tail[4];
+    PutBig32(tail, static_cast<uint32_t>(crc));
+    return sink_(head, sizeof head) && (size == 0 || sink_(data, size)) && sink_(tail, sizeof tail);
+  }
+
+  // Compressed bytes, gathered into IDAT chunks.
+  bool Compressed(const uint8_t* data, size_t size) {
+    while (size != 0) {
+      const size_t taken = std::min(size, kIdatBytes - idat_.size());
+      idat_.insert(idat_.end(), data, data + taken);
+      data += taken;
+      size -= taken;
+      if (idat_.size() == kIdatBytes && !FlushIdat()) return false;
+    }
+    return true;
+  }
+
+  bool FlushIdat() {
+    if (idat_.empty()) return true;
+    const bool ok = Chunk("IDAT", idat_.data(), idat_.size());
+    idat_.clear();
+    return ok;
+  }
+
+ private:
+  const PngSink& sink_;
+  std::vector<uint8_t> idat_;
+};
+
+// Rows [first, end) filtered and compressed as a raw deflate piece, each output handed to
+// `out`; the piece ends the stream when `last`, else on a byte boundary. The check value of
+// the filtered bytes is left in *adler.
+template <typename Out>
+bool CompressRows(const Image& image, int32_t first, int32_t end, uint32_t see_through, int level, bool last,
+                  uLong* adler, Out out) {
+  z_stream z{};
+  // Window, memory and strategy as libpng's family uses for filtered pictures.
+  if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) return false;
+  const size_t row_bytes = 1 + static_cast<size_t>(image.width) * 4;
+  const auto rows_per_block = static_cast<int32_t>(std::max<size_t>(1, kBlockBytes / row_bytes));
+  std::vector<uint8_t> block(row_bytes * static_cast<size_t>(rows_per_block));
+  std::vector<uint8_t> compressed(kBlockBytes);
+  *adler = adler32(0, nullptr, 0);
+  bool ok = true;
+  for (int32_t y = first; y < end && ok;) {
+    const int32_t rows = std::min(rows_per_block, end - y);
+    for (int32_t r = 0; r < rows; ++r) FilteredRow(image.Row(y + r), image.width, see_through, block.data() + row_bytes * r);
+    y += rows;
+    const size_t size = row_bytes * static_cast<size_t>(rows);
+    *adler = adler32(*adler, block.data(), static_cast<uInt>(size));
+    z.next_in = block.data();
+    z.avail_in = static_cast<uInt>(size);
+    const int flush = y < end ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+    do {
+      z.next_out = compressed.data();
+      z.avail_out = static_cast<uInt>(compressed.size());
+      if (deflate(&z, flush) == Z_STREAM_ERROR) ok = false;
+      ok = ok && out(compressed.data(), compressed.size() - z.avail_out);
+    } while (ok && z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return ok;
+}
+
+// The two bytes that open a zlib stream of a 32 KiB window at this level.
+std::array<uint8_t, 2> ZlibHeader(int level) {
+  const int level_flags = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
+  unsigned header = (0x78u << 8) | static_cast<unsigned>(level_flags << 6);
+  if (header % 31 != 0) header += 31 - header % 31;  // the check bits
+  return {static_cast<uint8_t>(header >> 8), static_cast<uint8_t>(header)};
 }
 
 bool Failed(std::string* reason, const std::string& text) {
@@ -42,32 +148,49 @@ bool Failed(std::string* reason, const std::string& text) {
 
 bool WritePngRgba(const Image& image, Colour transparent, int level, const PngSink& sink, std::string* reason) {
   if (image.width <= 0 || image.height <= 0) return Failed(reason, "a PNG cannot hold a picture without pixels");
-  Context ctx(spng_ctx_new(SPNG_CTX_ENCODER));
-  if (!ctx) return Failed(reason, "out of memory");
-  spng_set_png_stream(ctx.get(), ToSink, const_cast<PngSink*>(&sink));
-  spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, level);
-  // Every row through the Sub filter: sheets of flat art and of gradients both pack well and
-  // fast so; no filter at all made gradients ten times larger and three times slower, and
-  // choosing a filter for each row took four times as long (figures in the README).
-  spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_SUB);
-
-  spng_ihdr ihdr{};
-  ihdr.width = static_cast<uint32_t>(image.width);
-  ihdr.height = static_cast<uint32_t>(image.height);
-  ihdr.bit_depth = 8;
-  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-  int error = spng_set_ihdr(ctx.get(), &ihdr);
-  if (!error) error = spng_encode_image(ctx.get(), nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
+  if (level < 0 || level > 9) return Failed(reason, "no such compression level");
+  ChunkWriter writer(sink);
+  uint8_t ihdr[13] = {};
+  PutBig32(ihdr, static_cast<uint32_t>(image.width));
+  PutBig32(ihdr + 4, static_cast<uint32_t>(image.height));
+  ihdr[8] = 8;  // bits a channel
+  ihdr[9] = 6;  // RGBA
+  if (!writer.Put(kSignature, sizeof kSignature) || !writer.Chunk("IHDR", ihdr, sizeof ihdr)) {
+    return Failed(reason, "not written");
+  }
+  const std::array<uint8_t, 2> header = ZlibHeader(level);
+  if (!writer.Compressed(header.data(), header.size())) return Failed(reason, "not written");
 
   const auto see_through = static_cast<uint32_t>(transparent & kRgbMask);
-  std::vector<uint8_t> row(static_cast<size_t>(image.width) * 4);
-  for (int32_t y = 0; y < image.height && !error; ++y) {
-    FillRgbaRow(image.Row(y), image.width, see_through, row.data());
-    error = spng_encode_row(ctx.get(), row.data(), row.size());
+  const bool split = int64_t{image.width} * image.height >= kSplitFromPixels && image.height >= 2 && HasSecondProcessor();
+  const int32_t middle = split ? image.height / 2 : image.height;
+  std::vector<uint8_t> lower;
+  uLong lower_adler = 0;
+  bool lower_ok = true;
+  std::optional<SecondThread> lower_half;
+  if (split) {
+    lower_half.emplace([&] {
+      lower_ok = CompressRows(image, middle, image.height, see_through, level, true, &lower_adler,
+                              [&lower](const uint8_t* data, size_t size) {
+                                lower.insert(lower.end(), data, data + size);
+                                return true;
+                              });
+    });
   }
-  // The last row ends the image: libspng then writes the end of the file and says so.
-  if (error == SPNG_EOI) return true;
-  return Failed(reason, error == SPNG_IO_ERROR ? "not written" : std::string("cannot encode the PNG: ") + spng_strerror(error));
+  uLong adler = 0;
+  const bool upper_ok = CompressRows(image, 0, middle, see_through, level, !split, &adler,
+                                     [&writer](const uint8_t* data, size_t size) { return writer.Compressed(data, size); });
+  if (split) {
+    lower_half->Wait();
+    const size_t lower_bytes = (1 + static_cast<size_t>(image.width) * 4) * static_cast<size_t>(image.height - middle);
+    adler = adler32_combine(adler, lower_adler, static_cast<z_off_t>(lower_bytes));
+  }
+  if (!upper_ok || !lower_ok) return Failed(reason, "not written");
+  uint8_t check[4];
+  PutBig32(check, static_cast<uint32_t>(adler));
+  const bool written = (!split || writer.Compressed(lower.data(), lower.size())) &&
+                       writer.Compressed(check, sizeof check) && writer.FlushIdat() && writer.Chunk("IEND", nullptr, 0);
+  return written || Failed(reason, "not written");
 }
 
 std::optional<std::vector<uint8_t>> EncodePngRgba(const Image& image, Colour transparent, int level,

@@ -2,41 +2,35 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <optional>
+#include <random>
 #include <set>
 #include <utility>
+
+#include "platform/disk_steps.h"
 
 namespace moz {
 
 namespace {
 
 constexpr const char* kStagedMark = ".mz-new-";
-constexpr size_t kStagedSuffix = 6;  // mkstemp's XXXXXX
-constexpr const char* kBackupMark = ".mz-old";
+constexpr const char* kBackupMark = ".mz-old-";
+constexpr size_t kUniqueSuffix = 6;  // mkstemp's XXXXXX
 constexpr const char* kRecordExtension = ".mz-save";
-constexpr const char* kRecordHeader = "mozaret-save 1\n";
+// The files of a sheet, whose leftovers a recovery looks for even without a record.
+constexpr const char* kSheetExtensions[] = {".Gat", ".Bmp", ".Msk", ".Dsp"};
 constexpr size_t kWriteBuffer = size_t{1} << 20;
 // Written pages are handed to the disk in pieces of this size, so that a large file is mostly
 // on disk by the time the commit syncs it.
 constexpr size_t kHandOverBytes = size_t{8} << 20;
-
-CommitStepHook& StepHook() {
-  static CommitStepHook hook;
-  return hook;
-}
-
-StepOutcome AskHook(CommitStep step, const std::string& path) {
-  return StepHook() ? StepHook()(step, path) : StepOutcome::kProceed;
-}
 
 IoResult Failure(int error) { return {false, std::strerror(error), error}; }
 IoResult LastFailure() { return Failure(errno); }
@@ -57,32 +51,34 @@ bool SameFile(const std::string& a, const std::string& b) {
   return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+// The error CheckSaveTarget gives for a file of this kind; 0 for a regular file.
+int RefusalOf(mode_t mode) {
+  if (S_ISREG(mode)) return 0;
+  return S_ISDIR(mode) ? EISDIR : EINVAL;
 }
 
-// 0, or why the file's (or folder's) data could not be synced.
-int SyncFile(const std::string& path, int open_flags = 0) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | open_flags);
+// 0, or why the file's data could not be synced.
+int SyncFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
-  const int error = ::fsync(fd) == 0 ? 0 : errno;
+  const int error = disk::Sync(fd, path) ? 0 : errno;
   ::close(fd);
   return error;
 }
 
-// False, with errno set, when the folder could not be synced.
-bool SyncFolder(const std::string& folder) {
-  const int error = SyncFile(folder, O_DIRECTORY);
-  if (error != 0) errno = error;
-  return error == 0;
-}
-
-bool SyncFoldersOf(const std::vector<SaveSet::Entry>& entries) {
-  std::set<std::string> folders;
-  for (const SaveSet::Entry& e : entries) folders.insert(FolderToOpen(e.target));
+// False, with errno set, when a folder of the set could not be synced.
+bool SyncFoldersOf(const std::vector<SaveEntry>& entries, const std::string& record) {
+  std::set<std::string> folders = {FolderToOpen(record)};
+  for (const SaveEntry& e : entries) folders.insert(FolderToOpen(e.target));
   bool ok = true;
-  for (const std::string& folder : folders) ok = SyncFolder(folder) && ok;
+  int error = 0;
+  for (const std::string& folder : folders) {
+    if (!disk::SyncFolder(folder)) {
+      error = errno;
+      ok = false;
+    }
+  }
+  errno = error;
   return ok;
 }
 
@@ -92,196 +88,181 @@ mode_t CreationMode() {
   return 0666 & ~mask;
 }
 
-// Removes the staged files a killed save of `target` left ("<target>.mz-new-XXXXXX").
-void RemoveStrayStagedFiles(const std::string& target) {
+std::string UniqueSuffix() {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+  std::string suffix;
+  for (size_t i = 0; i < kUniqueSuffix; ++i) suffix += kLetters[pick(random)];
+  return suffix;
+}
+
+// A name for `target`'s backup that no file has: a file found there was not made by this save.
+std::string FreshBackupName(const std::string& target) {
+  std::string name;
+  do {
+    name = target + kBackupMark + UniqueSuffix();
+  } while (Exists(name));
+  return name;
+}
+
+// Removes the files of `target` left by saves that no record names any more:
+// "<target><mark>XXXXXX".
+void RemoveLeftovers(const std::string& target, const char* mark) {
   DIR* dir = ::opendir(FolderToOpen(target).c_str());
   if (!dir) return;
-  const std::string prefix = NameOf(target) + kStagedMark;
-  std::vector<std::string> strays;
+  const std::string prefix = NameOf(target) + mark;
+  std::vector<std::string> leftovers;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.size() == prefix.size() + kStagedSuffix && name.compare(0, prefix.size(), prefix) == 0) {
-      strays.push_back(FolderOf(target) + name);
+    if (name.size() == prefix.size() + kUniqueSuffix && name.compare(0, prefix.size(), prefix) == 0) {
+      leftovers.push_back(FolderOf(target) + name);
     }
   }
   ::closedir(dir);
-  for (const std::string& stray : strays) ::unlink(stray.c_str());
+  for (const std::string& leftover : leftovers) disk::Unlink(leftover);
 }
 
-// ----- the commit record -----
-
-// A path as the record keeps it: its name alone when it lies in the record's folder (so the
-// folder may be moved), otherwise a full path.
-std::string RecordedPath(const std::string& path, const std::string& record) {
-  if (FolderOf(path) == FolderOf(record)) return NameOf(path);
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return error ? path : absolute.lexically_normal().string();
-}
-
-std::string ResolvedPath(const std::string& recorded, const std::string& record) {
-  return recorded.find('/') == std::string::npos ? FolderOf(record) + recorded : recorded;
-}
-
-void PutField(std::string& out, const std::string& field) { out += std::to_string(field.size()) + ":" + field + "\n"; }
-
-std::string EncodeRecord(const std::vector<SaveSet::Entry>& entries, const std::string& record) {
-  std::string out = kRecordHeader;
-  out += std::to_string(entries.size()) + "\n";
-  for (const SaveSet::Entry& e : entries) {
-    out += e.existed ? "1\n" : "0\n";
-    PutField(out, RecordedPath(e.target, record));
-    PutField(out, e.staged.empty() ? std::string() : RecordedPath(e.staged, record));
-    PutField(out, RecordedPath(e.backup, record));
-  }
-  out += "end\n";
-  return out;
-}
-
-class RecordReader {
- public:
-  explicit RecordReader(const std::string& text) : text_(text) {}
-  std::optional<size_t> Number() {
-    const size_t end = text_.find_first_of(":\n", at_);
-    if (end == std::string::npos || end == at_ || end - at_ > 9) return std::nullopt;
-    size_t n = 0;
-    for (size_t i = at_; i < end; ++i) {
-      if (text_[i] < '0' || text_[i] > '9') return std::nullopt;
-      n = n * 10 + static_cast<size_t>(text_[i] - '0');
-    }
-    at_ = end + 1;
-    return n;
-  }
-  std::optional<std::string> Field() {
-    const std::optional<size_t> size = Number();
-    if (!size || at_ + *size + 1 > text_.size() || text_[at_ + *size] != '\n') return std::nullopt;
-    std::string field = text_.substr(at_, *size);
-    at_ += *size + 1;
-    return field;
-  }
-  bool Literal(const std::string& expected) {
-    if (text_.compare(at_, expected.size(), expected) != 0) return false;
-    at_ += expected.size();
-    return true;
-  }
-  bool AtEnd() const { return at_ == text_.size(); }
-
- private:
-  const std::string& text_;
-  size_t at_ = 0;
-};
-
-std::optional<std::vector<SaveSet::Entry>> DecodeRecord(const std::string& text, const std::string& record) {
-  RecordReader in(text);
-  if (!in.Literal(kRecordHeader)) return std::nullopt;
-  const std::optional<size_t> count = in.Number();
-  if (!count || *count > 1000) return std::nullopt;
-  std::vector<SaveSet::Entry> entries;
-  for (size_t i = 0; i < *count; ++i) {
-    SaveSet::Entry e;
-    if (in.Literal("1\n")) {
-      e.existed = true;
-    } else if (!in.Literal("0\n")) {
-      return std::nullopt;
-    }
-    const auto target = in.Field();
-    const auto staged = in.Field();
-    const auto backup = in.Field();
-    if (!target || !staged || !backup || target->empty() || backup->empty()) return std::nullopt;
-    e.target = ResolvedPath(*target, record);
-    e.staged = staged->empty() ? std::string() : ResolvedPath(*staged, record);
-    e.backup = ResolvedPath(*backup, record);
-    entries.push_back(std::move(e));
-  }
-  if (!in.Literal("end\n") || !in.AtEnd()) return std::nullopt;
-  return entries;
-}
-
-std::optional<std::string> ReadRecord(const std::string& record) {
+std::optional<SaveRecord> ReadRecord(const std::string& record) {
   const auto bytes = ReadWholeFile(record);
   if (!bytes) return std::nullopt;
-  return std::string(bytes->begin(), bytes->end());
+  return DecodeSaveRecord(std::string(bytes->begin(), bytes->end()), record);
 }
 
-// ----- switching the set -----
-
-// Puts the old set back: the backups over their targets, targets that did not exist before
-// removed, the staged files and the record removed. False when a backup cannot be put back;
-// the record then stays for the next try.
-bool RollBack(const std::vector<SaveSet::Entry>& entries, const std::string& record) {
-  bool ok = true;
-  for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
-    if (SameFile(e->backup, e->target)) {
-      ::unlink(e->backup.c_str());  // a link the target never left: renaming one onto the other does nothing
-    } else if (Exists(e->backup)) {
-      if (::rename(e->backup.c_str(), e->target.c_str()) != 0) ok = false;
-    } else if (!e->existed && !e->staged.empty() && !Exists(e->staged)) {
-      ::unlink(e->target.c_str());  // put in place by this save
-    }
-  }
-  if (!ok) return false;
-  for (const SaveSet::Entry& e : entries) {
-    if (!e.staged.empty()) ::unlink(e.staged.c_str());
-  }
-  SyncFoldersOf(entries);
-  ::unlink(record.c_str());
-  return true;
+// Turns the record round in place, one byte, synced: whatever happens next, no later open
+// goes forward.
+bool TurnRecord(const std::string& record, SaveDirection direction) {
+  const int fd = disk::OpenForWriting(record);
+  if (fd < 0) return false;
+  const char mark = static_cast<char>(direction);
+  const bool ok = disk::WriteAt(fd, &mark, 1, static_cast<off_t>(SaveDirectionOffset()), record) && disk::Sync(fd, record);
+  ::close(fd);
+  return ok;
 }
 
-// Puts every staged file still there in place and removes what is to be removed. A staged
-// file that is gone has been put in place already.
-IoResult RollForward(const std::vector<SaveSet::Entry>& entries, std::string* failed_path) {
-  for (const SaveSet::Entry& e : entries) {
-    if (!e.staged.empty() && Exists(e.staged)) {
-      if (::rename(e.staged.c_str(), e.target.c_str()) != 0) {
-        if (failed_path) *failed_path = e.target;
-        return LastFailure();
-      }
-    } else if (e.staged.empty() && ::unlink(e.target.c_str()) != 0 && errno != ENOENT) {
-      if (failed_path) *failed_path = e.target;
-      return LastFailure();
-    }
-  }
-  return {};
-}
+// ----- switching the set, each way -----
 
-void FinishRecorded(const std::vector<SaveSet::Entry>& entries, const std::string& record) {
-  SyncFoldersOf(entries);
-  for (const SaveSet::Entry& e : entries) ::unlink(e.backup.c_str());
-  ::unlink(record.c_str());
+// Whether the new file (or the removal) is in place: a staged file is gone only by being
+// renamed over its target.
+bool Replaced(const SaveEntry& e) { return e.staged.empty() ? !Exists(e.target) : !Exists(e.staged); }
+
+IoResult FailedAt(const std::string& path, std::string* failed_path) {
+  const int error = errno != 0 ? errno : EIO;
+  if (failed_path) *failed_path = path;
+  return Failure(error);
 }
 
 // Keeps the existing target under its backup name: a second link where the file system
 // allows it, otherwise the target itself is renamed aside (never over an existing file).
-bool KeepBackup(const SaveSet::Entry& e) {
-  if (::link(e.target.c_str(), e.backup.c_str()) == 0) return true;
+bool KeepBackup(const SaveEntry& e) {
+  if (disk::Link(e.target, e.backup)) return true;
   if (errno == EEXIST) return false;
-  if (::renameat2(AT_FDCWD, e.target.c_str(), AT_FDCWD, e.backup.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (disk::RenameNoReplace(e.target, e.backup)) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   if (Exists(e.backup)) {
     errno = EEXIST;
     return false;
   }
-  return ::rename(e.target.c_str(), e.backup.c_str()) == 0;
+  return disk::Rename(e.target, e.backup);
+}
+
+// Takes every step still to take towards the new set: backups, then replacements and removals.
+IoResult GoForward(const std::vector<SaveEntry>& entries, std::string* failed_path) {
+  for (const SaveEntry& e : entries) {
+    if (e.existed && !Replaced(e) && !Exists(e.backup) && Exists(e.target) && !KeepBackup(e)) {
+      return FailedAt(e.target, failed_path);
+    }
+  }
+  for (const SaveEntry& e : entries) {
+    const bool done = e.staged.empty() ? disk::Unlink(e.target) || errno == ENOENT
+                                       : !Exists(e.staged) || disk::Rename(e.staged, e.target);
+    if (!done) return FailedAt(e.target, failed_path);
+  }
+  return {};
+}
+
+// The new set is in place: the backups go, then the record. A backup that cannot be removed
+// keeps the record, so that the next open or save removes it.
+void FinishForward(const std::vector<SaveEntry>& entries, const std::string& record) {
+  SyncFoldersOf(entries, record);
+  bool clean = true;
+  for (const SaveEntry& e : entries) {
+    if (!disk::Unlink(e.backup) && errno != ENOENT) clean = false;
+  }
+  if (clean) disk::Unlink(record);
+}
+
+// Undoes every step taken, last first: each new file goes back to its staged name and each
+// backup back to its target; then the record goes, and only then the staged files. Fails
+// without changing anything when a file replaced has no backup to put back.
+IoResult GoBack(const std::vector<SaveEntry>& entries, const std::string& record) {
+  for (const SaveEntry& e : entries) {
+    if (e.existed && Replaced(e) && !Exists(e.backup)) return Failure(ENOENT);
+  }
+  bool moved = false;
+  for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+    if (!e->staged.empty() && !Exists(e->staged)) {
+      if (!disk::Rename(e->target, e->staged)) return LastFailure();
+      moved = true;
+    }
+    if (e->existed && Exists(e->backup) && !SameFile(e->backup, e->target)) {
+      if (!disk::Rename(e->backup, e->target)) return LastFailure();
+      moved = true;
+    }
+  }
+  // What was moved back is on disk before the record that says so goes.
+  if ((moved && !SyncFoldersOf(entries, record)) || !disk::Unlink(record)) return LastFailure();
+  for (const SaveEntry& e : entries) {
+    if (!e.staged.empty()) disk::Unlink(e.staged);
+    disk::Unlink(e.backup);  // a link to the target, never moved
+  }
+  return {};
+}
+
+// After a failed step going forward: the record is turned round first, then every step undone.
+IoResult TurnBack(const SaveRecord& saved, const std::string& record) {
+  if (saved.turnable) TurnRecord(record, SaveDirection::kBack);
+  return GoBack(saved.entries, record);
+}
+
+// Finishes the save that `record` describes the way it says; false when the disk refuses,
+// leaving the record for the next try.
+IoResult Settle(const SaveRecord& saved, const std::string& record) {
+  switch (saved.direction) {
+    case SaveDirection::kStaging:
+      for (const SaveEntry& e : saved.entries) RemoveLeftovers(e.target, kStagedMark);
+      disk::Unlink(record);
+      return {};
+    case SaveDirection::kForward:
+      if (GoForward(saved.entries, nullptr)) {
+        FinishForward(saved.entries, record);
+        return {};
+      }
+      return TurnBack(saved, record);
+    case SaveDirection::kBack:
+      return GoBack(saved.entries, record);
+  }
+  return {};
 }
 
 IoResult RecoverLocked(const std::string& base) {
   const std::string record = base + kRecordExtension;
+  std::vector<std::string> targets = {record};
+  for (const char* extension : kSheetExtensions) targets.push_back(base + extension);
   if (Exists(record)) {
-    const std::optional<std::string> text = ReadRecord(record);
-    const auto entries = text ? DecodeRecord(*text, record) : std::nullopt;
-    if (!entries) {
+    if (const std::optional<SaveRecord> saved = ReadRecord(record)) {
+      for (const SaveEntry& e : saved->entries) targets.push_back(e.target);
+      if (const IoResult settled = Settle(*saved, record); !settled) return settled;
+    } else {
       // Records are renamed into place whole, so this one was not written by a save: the
       // files it would name are left alone.
-      ::unlink(record.c_str());
-    } else if (RollForward(*entries, nullptr)) {
-      FinishRecorded(*entries, record);
-    } else if (!RollBack(*entries, record)) {
-      return LastFailure();
+      disk::Unlink(record);
     }
   }
-  for (const char* extension : {".Gat", ".Bmp", ".Msk", ".Dsp", kRecordExtension}) {
-    RemoveStrayStagedFiles(base + extension);
+  if (Exists(record)) return {};  // settled, its clean-up left for the next time
+  for (const std::string& target : targets) {
+    RemoveLeftovers(target, kStagedMark);
+    RemoveLeftovers(target, kBackupMark);
   }
   return {};
 }
@@ -299,30 +280,20 @@ int LockFolderOf(const std::string& base) {
 
 // ----- StagedWriter -----
 
-StagedWriter::StagedWriter(int fd) : fd_(fd) { buffer_.reserve(kWriteBuffer); }
+StagedWriter::StagedWriter(int fd, const std::string& path) : fd_(fd), path_(path) { buffer_.reserve(kWriteBuffer); }
 
-namespace {
-
-// Writes all of [data, data + size) to `fd`; the first error is left in `error`.
-void WriteAllTo(int fd, const uint8_t* data, size_t size, int& error) {
-  while (size > 0 && error == 0) {
-    const ssize_t n = ::write(fd, data, size);
+void StagedWriter::Put(const uint8_t* data, size_t size) {
+  while (size > 0 && error_ == 0) {
+    const ssize_t n = disk::Write(fd_, data, size, path_);
     if (n < 0) {
-      if (errno != EINTR) error = errno;
+      if (errno != EINTR) error_ = errno;
       continue;
     }
     data += n;
     size -= static_cast<size_t>(n);
+    written_ += static_cast<size_t>(n);
   }
-}
-
-}  // namespace
-
-void StagedWriter::Put(const uint8_t* data, size_t size) {
-  WriteAllTo(fd_, data, size, error_);
-  if (error_ != 0) return;
-  written_ += size;
-  if (written_ - handed_over_ >= kHandOverBytes) {
+  if (error_ == 0 && written_ - handed_over_ >= kHandOverBytes) {
     // Only a start: failures show in the sync at the commit.
     ::sync_file_range(fd_, static_cast<off_t>(handed_over_), static_cast<off_t>(written_ - handed_over_),
                       SYNC_FILE_RANGE_WRITE);
@@ -358,43 +329,85 @@ bool StagedWriter::Write(const void* data, size_t size) {
 
 // ----- SaveSet -----
 
-SaveSet::SaveSet(std::string base) : base_(std::move(base)), folder_fd_(LockFolderOf(base_)) {
+SaveSet::SaveSet(std::string base)
+    : base_(std::move(base)), record_(base_ + kRecordExtension), folder_fd_(LockFolderOf(base_)) {
   recovered_ = RecoverLocked(base_);
 }
 
 SaveSet::~SaveSet() {
-  // Left mid-switch (memory ran out), the record decides: the next open or save finishes it.
-  if (!abandoned_ && !switching_) {
-    for (const Entry& e : entries_) {
-      if (!e.staged.empty()) ::unlink(e.staged.c_str());
-    }
-  }
+  // Left mid-switch (the disk refused to undo it, or memory ran out), the record decides.
+  if (record_state_ != Record::kSwitching) DiscardStaged();
   if (folder_fd_ >= 0) ::close(folder_fd_);  // lets go of the lock
+}
+
+// The staged files go before the record that lets a later open find them.
+void SaveSet::DiscardStaged() {
+  for (const SaveEntry& e : entries_) {
+    if (!e.staged.empty()) disk::Unlink(e.staged);
+  }
+  entries_.clear();
+  if (record_state_ == Record::kStaging) disk::Unlink(record_);
+  record_state_ = Record::kNone;
 }
 
 IoResult SaveSet::WriteStaged(const std::string& target, const std::function<bool(StagedWriter&)>& write,
                               std::string* staged, bool sync) {
-  *staged = target + kStagedMark + std::string(kStagedSuffix, 'X');
-  const int fd = ::mkstemp(staged->data());
+  *staged = target + kStagedMark + std::string(kUniqueSuffix, 'X');
+  const int fd = disk::CreateUnique(*staged);
   if (fd < 0) return LastFailure();
-  StagedWriter writer(fd);
+  StagedWriter writer(fd, *staged);
   IoResult result;
   if (!write(writer) || !writer.Flush()) {
     result = writer.ok() ? IoResult{false, "not written", 0} : Failure(writer.error_);
-  } else if ((sync && ::fsync(fd) != 0) || ::fchmod(fd, CreationMode()) != 0) {
+  } else if ((sync && !disk::Sync(fd, *staged)) || ::fchmod(fd, CreationMode()) != 0) {
     result = LastFailure();
   }
   if (::close(fd) != 0 && result.ok) result = LastFailure();
-  if (!result.ok) ::unlink(staged->c_str());
+  if (!result.ok) disk::Unlink(*staged);
   return result;
+}
+
+// Written whole beside `path` and renamed over it.
+IoResult SaveSet::PutRecord(const SaveRecord& record, const std::string& path, bool sync) {
+  const std::string text = EncodeSaveRecord(record, path);
+  std::string staged;
+  IoResult written =
+      WriteStaged(path, [&text](StagedWriter& w) { return w.Write(text.data(), text.size()); }, &staged, sync);
+  if (written && !disk::Rename(staged, path)) {
+    written = LastFailure();
+    disk::Unlink(staged);
+  }
+  return written;
+}
+
+IoResult SaveSet::NoteStagedTarget(const std::string& target) {
+  if (std::find(staged_targets_.begin(), staged_targets_.end(), target) != staged_targets_.end()) return Failure(EEXIST);
+  SaveRecord staging;
+  for (const std::string& t : staged_targets_) staging.entries.push_back({t, "", "", false});
+  staging.entries.push_back({target, "", "", false});
+  // Not synced: it only has to outlive a killed process, as the staged files do.
+  const IoResult put = PutRecord(staging, record_, false);
+  if (!put) return put;
+  staged_targets_.push_back(target);
+  record_state_ = Record::kStaging;
+  return {};
 }
 
 IoResult SaveSet::Stage(const std::string& target, const std::function<bool(StagedWriter&)>& write) {
   if (!recovered_) return recovered_;
-  RemoveStrayStagedFiles(target);
+  std::string file;
+  if (const IoResult allowed = CheckSaveTarget(target, &file); !allowed) return allowed;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (const IoResult noted = NoteStagedTarget(file); !noted) return noted;
+  }
+  RemoveLeftovers(file, kStagedMark);
   std::string staged;
-  IoResult result = WriteStaged(target, write, &staged, false);
-  if (result.ok) entries_.push_back({target, staged, target + kBackupMark, false});
+  IoResult result = WriteStaged(file, write, &staged, false);
+  if (result.ok) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    entries_.push_back({file, staged, "", false});
+  }
   return result;
 }
 
@@ -402,116 +415,78 @@ IoResult SaveSet::Stage(const std::string& target, const std::vector<uint8_t>& b
   return Stage(target, [&bytes](StagedWriter& w) { return w.Write(bytes.data(), bytes.size()); });
 }
 
-void SaveSet::Remove(const std::string& target) { entries_.push_back({target, "", target + kBackupMark, false}); }
+void SaveSet::Remove(const std::string& target) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  entries_.push_back({target, "", "", false});
+}
 
 IoResult SaveSet::Commit(std::string* failed_path) {
   IoResult committed = Switch(failed_path);
-  if (!abandoned_) switching_ = false;  // the switch is done or undone
-  // A record still in place (a backup that could not be put back) needs its staged files.
-  if (!committed && !abandoned_ && !Exists(base_ + kRecordExtension)) {
-    for (const Entry& e : entries_) {
-      if (!e.staged.empty()) ::unlink(e.staged.c_str());
-    }
-    entries_.clear();
-  }
+  if (record_state_ != Record::kSwitching) DiscardStaged();
   return committed;
 }
 
 IoResult SaveSet::Switch(std::string* failed_path) {
   if (!recovered_) return recovered_;
   // Removing what is not there is no step at all.
-  std::erase_if(entries_, [](const Entry& e) { return e.staged.empty() && !Exists(e.target); });
+  std::erase_if(entries_, [](const SaveEntry& e) { return e.staged.empty() && !Exists(e.target); });
   if (entries_.empty()) return {};
-  auto fail = [&](const std::string& path, int error) {
-    if (failed_path) *failed_path = path;
-    return Failure(error);
-  };
-  for (Entry& e : entries_) {
+  for (SaveEntry& e : entries_) {
+    // A folder would be set aside and never come back, a device or FIFO replaced by a file:
+    // refused before anything changes.
+    struct stat st {};
+    errno = ::lstat(e.target.c_str(), &st) == 0 && !S_ISLNK(st.st_mode) ? RefusalOf(st.st_mode) : 0;
+    if (errno != 0) return FailedAt(e.target, failed_path);
     e.existed = Exists(e.target);
-    // A folder would be set aside and never come back: refused before anything changes.
-    if (IsFolder(e.target)) return fail(e.target, EISDIR);
+    e.backup = FreshBackupName(e.target);
   }
-
-  const std::string record = base_ + kRecordExtension;
-  auto stop = [this](StepOutcome outcome) {
-    if (outcome == StepOutcome::kStop) abandoned_ = true;
-    return outcome != StepOutcome::kProceed;
-  };
-
   // Every staged file on disk before the record names it.
-  for (const Entry& e : entries_) {
+  for (const SaveEntry& e : entries_) {
     if (e.staged.empty()) continue;
-    if (const int error = SyncFile(e.staged); error != 0) return fail(e.target, error);
-  }
-
-  // The record: whole and synced before it is renamed into place.
-  {
-    const std::string text = EncodeRecord(entries_, record);
-    std::string staged;
-    IoResult written =
-        WriteStaged(record, [&text](StagedWriter& w) { return w.Write(text.data(), text.size()); }, &staged, true);
-    if (!written) return fail(record, written.error);
-    if (stop(AskHook(CommitStep::kRecord, record))) {
-      if (abandoned_) return Failure(EINTR);
-      ::unlink(staged.c_str());
-      return fail(record, EPERM);
-    }
-    if (::rename(staged.c_str(), record.c_str()) != 0) {
-      const int error = errno;
-      ::unlink(staged.c_str());
-      return fail(record, error);
-    }
-    switching_ = true;
-    if (!SyncFoldersOf(entries_) || !SyncFolder(FolderToOpen(record))) {
-      const int error = errno;
-      RollBack(entries_, record);
-      return fail(record, error);
+    if (const int error = SyncFile(e.staged); error != 0) {
+      errno = error;
+      return FailedAt(e.target, failed_path);
     }
   }
 
-  auto step = [&](CommitStep kind, const Entry& e, const std::function<bool()>& act) -> std::optional<IoResult> {
-    const StepOutcome outcome = AskHook(kind, e.target);
-    if (outcome == StepOutcome::kStop) {
-      abandoned_ = true;
-      return Failure(EINTR);
-    }
-    errno = EPERM;
-    if (outcome == StepOutcome::kFail || !act()) {
-      const int error = errno;
-      RollBack(entries_, record);
-      return fail(e.target, error);
-    }
-    return std::nullopt;
-  };
+  const SaveRecord forward_record{SaveDirection::kForward, true, entries_};
+  if (const IoResult put = PutRecord(forward_record, record_, true); !put) {
+    if (failed_path) *failed_path = record_;
+    return put;
+  }
+  record_state_ = Record::kSwitching;
+  IoResult forward;
+  if (!SyncFoldersOf(entries_, record_)) {
+    forward = FailedAt(record_, failed_path);
+  } else {
+    forward = GoForward(entries_, failed_path);
+  }
+  if (forward) {
+    FinishForward(entries_, record_);
+    entries_.clear();
+    record_state_ = Record::kNone;
+    return {};
+  }
+  if (TurnBack(forward_record, record_)) {
+    entries_.clear();
+    record_state_ = Record::kNone;
+  }
+  return forward;
+}
 
-  for (const Entry& e : entries_) {
-    if (!e.existed) continue;
-    if (auto failed = step(CommitStep::kBackup, e, [&e] { return KeepBackup(e); })) return *failed;
+IoResult CheckSaveTarget(const std::string& target, std::string* file) {
+  if (file) *file = target;
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) return {};
+  if (S_ISLNK(st.st_mode)) {
+    char* resolved = ::realpath(target.c_str(), nullptr);
+    if (!resolved) return Failure(EINVAL);
+    if (file) *file = resolved;
+    const bool found = ::stat(resolved, &st) == 0;
+    std::free(resolved);
+    if (!found) return Failure(EINVAL);
   }
-  for (const Entry& e : entries_) {
-    if (e.staged.empty()) {
-      auto remove = [&e] { return ::unlink(e.target.c_str()) == 0 || errno == ENOENT; };
-      if (auto failed = step(CommitStep::kRemove, e, remove)) return *failed;
-    } else {
-      auto replace = [&e] { return ::rename(e.staged.c_str(), e.target.c_str()) == 0; };
-      if (auto failed = step(CommitStep::kReplace, e, replace)) return *failed;
-    }
-  }
-
-  SyncFoldersOf(entries_);
-  for (const Entry& e : entries_) {
-    if (AskHook(CommitStep::kCleanUp, e.backup) == StepOutcome::kStop) {
-      abandoned_ = true;
-      return Failure(EINTR);
-    }
-    ::unlink(e.backup.c_str());
-  }
-  if (AskHook(CommitStep::kCleanUp, record) == StepOutcome::kStop) {
-    abandoned_ = true;
-    return Failure(EINTR);
-  }
-  ::unlink(record.c_str());
-  entries_.clear();
+  if (const int refusal = RefusalOf(st.st_mode); refusal != 0) return Failure(refusal);
   return {};
 }
 
@@ -521,7 +496,5 @@ IoResult FinishInterruptedSave(const std::string& base) {
   if (fd >= 0) ::close(fd);
   return result;
 }
-
-void SetCommitStepHookForTesting(CommitStepHook hook) { StepHook() = std::move(hook); }
 
 }  // namespace moz

@@ -2,29 +2,35 @@
 // Replacing a set of files as one step: a sheet's catalogue, bitmap, mask and display are
 // either all old or all new on disk, whatever fails and whenever the process is killed.
 //
-// How:
-// 1. Every new file is written to a staged file beside its target ("<target>.mz-new-XXXXXX"),
+// How (the commit record "<base>.mz-save" is described in platform/save_record.h):
+// 1. Before a target's file is staged, a record of the targets being staged is put in place,
+//    so that whatever a killed save leaves can be found, also in other folders.
+// 2. Every new file is written to a staged file beside its target ("<target>.mz-new-XXXXXX"),
 //    its pages handed to the disk as they are written; at the commit all are synced.
-// 2. A commit record ("<base>.mz-save") naming every staged file, every file to remove and a
-//    backup name for every target is written, synced and renamed into place; the folder is
-//    synced. Before the record exists nothing has changed; from then on it decides.
-// 3. Each existing target is kept under its backup name (a hard link, or renamed aside where
+// 3. A record going forward, naming every staged file, every file to remove and a fresh backup
+//    name for every target ("<target>.mz-old-XXXXXX"), is written, synced and renamed over the
+//    first; the folders are synced. From then on the record decides.
+// 4. Each existing target is kept under its backup name (a hard link, or renamed aside where
 //    links are refused), then each staged file is renamed over its target and each file to
 //    remove is removed.
-// 4. The folder is synced, the backups and the record removed.
-// A failure in 3 puts the backups back: the old set. A process killed after 2 leaves the
-// record, and the next open or save of that name rolls the set forward to the new one (or
-// back, when going forward fails). A process killed before 2 leaves staged files only, which
-// the next open or save of that name removes. Saves in one folder take turns (a lock on the
-// folder), so one never removes another's staged files.
+// 5. The folders are synced, the backups and then the record removed.
+// A failure in 3 or 4 turns the record round (one byte written in place) and undoes every step
+// in reverse: the old set, and nothing that a later open could roll forward. Nothing the record
+// names is removed while it exists, and a missing staged file always means that its target
+// holds the new file. A process killed with the record in place leaves the next open or save
+// of that name to finish the save the way the record says; a save killed before 3 leaves only
+// staged files, which that next open or save removes. Saves in one folder take turns (a lock
+// on the folder).
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/file_io.h"
+#include "platform/save_record.h"
 
 namespace moz {
 
@@ -38,16 +44,16 @@ class StagedWriter {
 
  private:
   friend class SaveSet;
-  explicit StagedWriter(int fd);
+  StagedWriter(int fd, const std::string& path);
   bool Flush();
   void Put(const uint8_t* data, size_t size);
 
   int fd_;
+  const std::string& path_;
   int error_ = 0;
   std::vector<uint8_t> buffer_;
   size_t written_ = 0;      // bytes in the file
   size_t handed_over_ = 0;  // of which the disk has been asked to write
-
 };
 
 class SaveSet {
@@ -63,51 +69,51 @@ class SaveSet {
   // Writes the file that will replace `target`: `write` is handed a writer for its bytes and
   // returns false to give up (the staging then fails and nothing is kept). The staged file is
   // complete when this returns ok, and synced by the commit, so that the disk writes one file
-  // while the next is made. `target` may lie in another folder than `base`.
+  // while the next is made. `target` may lie in another folder than `base`. Files may be
+  // staged from several threads at once. A target CheckSaveTarget refuses, or one staged
+  // already (EEXIST), is refused before anything is written.
   IoResult Stage(const std::string& target, const std::function<bool(StagedWriter&)>& write);
   IoResult Stage(const std::string& target, const std::vector<uint8_t>& bytes);
   // `target` is removed by the commit, if it exists then.
   void Remove(const std::string& target);
 
   // Replaces every target as one step (see above). On failure every target is as it was and
-  // `failed_path` names the file that could not be replaced or removed.
+  // `failed_path` names the file that could not be replaced or removed; only when the disk
+  // refuses even to undo the steps taken are some left for the next open or save to undo.
   IoResult Commit(std::string* failed_path = nullptr);
 
-  // One file of the set, as the commit record keeps it.
-  struct Entry {
-    std::string target;
-    std::string staged;  // empty: the target is removed
-    std::string backup;
-    bool existed = false;
-  };
-
  private:
-  // Writes a new file beside `target` through `write`; its name in *staged. Synced only when
-  // `sync` is true.
+  // What of this save's record is on disk.
+  enum class Record { kNone, kStaging, kSwitching };
+
+  // Writes a new file beside `target` through `write` ("<target>.mz-new-XXXXXX"), its name in
+  // *staged; synced only when `sync` is true. Nothing is left when it fails.
   static IoResult WriteStaged(const std::string& target, const std::function<bool(StagedWriter&)>& write,
                               std::string* staged, bool sync);
-
+  static IoResult PutRecord(const SaveRecord& record, const std::string& path, bool sync);
+  IoResult NoteStagedTarget(const std::string& target);
   IoResult Switch(std::string* failed_path);
+  void DiscardStaged();
 
   std::string base_;
+  std::string record_;
   int folder_fd_ = -1;  // holds the lock
   IoResult recovered_;
-  std::vector<Entry> entries_;
-  bool abandoned_ = false;  // stopped by the test seam as a kill would stop it
-  bool switching_ = false;  // the record is in place and the switch not yet done or undone
+  std::mutex mutex_;  // guards what follows while files are staged
+  std::vector<SaveEntry> entries_;
+  std::vector<std::string> staged_targets_;
+  Record record_state_ = Record::kNone;
 };
+
+// Whether a save may replace `target`: it does not exist, is a regular file, or is a symbolic
+// link to one (then the file it leads to is replaced and the link kept). Fails with EISDIR for
+// a folder and EINVAL for anything else (a device, a FIFO, a link that leads nowhere), which a
+// save would otherwise replace with a regular file. *file (if given) is the file to replace.
+IoResult CheckSaveTarget(const std::string& target, std::string* file = nullptr);
 
 // Finishes or discards a save of `base` cut short, as SaveSet does on creation. Opening a
 // sheet calls this before reading. Fails when a file of the set cannot be put right (then the
 // record stays for the next try).
 IoResult FinishInterruptedSave(const std::string& base);
-
-// Test seam: called before each step of a commit that changes the folder. kFail makes the
-// step fail as the system would refuse it (EPERM); kStop ends the save on the spot, leaving
-// the disk as a process killed at that moment would.
-enum class CommitStep { kRecord, kBackup, kReplace, kRemove, kCleanUp };
-enum class StepOutcome { kProceed, kFail, kStop };
-using CommitStepHook = std::function<StepOutcome(CommitStep, const std::string& path)>;
-void SetCommitStepHookForTesting(CommitStepHook hook);
 
 }  // namespace moz

@@ -29,6 +29,12 @@ struct ScreenMetrics {
   int32_t height_twips = 0;
   int32_t twips_per_pixel_x = 15;
   int32_t twips_per_pixel_y = 15;
+  // The part of the screen windows may cover, less panels and docks, in pixels; none (0 wide)
+  // stands for the whole screen.
+  int32_t available_left = 0;
+  int32_t available_top = 0;
+  int32_t available_width = 0;
+  int32_t available_height = 0;
 };
 
 // The per-user settings store: text values by key within one application and section.

@@ -94,12 +94,12 @@ std::string DataFolder() {
   std::error_code error;
   const std::filesystem::path current = std::filesystem::current_path(error);
   const std::string here = DataFolderFor(error ? std::string(".") : current.string());
-  // Sheets in the current folder are played; without them, those installed with the program.
+  // Sheets in the current folder are played; without them, those beside the program or
+  // installed with it.
   const auto holds_sheets = [](const std::string& folder) {
     return FileExists(ResolveExtensionCase(folder + kCharaSetName, ".Gat"));
   };
-  const std::string installed = InstalledDataFolder();
-  return holds_sheets(here) || installed.empty() || !holds_sheets(installed) ? here : installed;
+  return FirstFolderHolding(DataFolders(here), holds_sheets);
 }
 
 int Gat_Read(Services& services, const std::string& base, PictureSet& set) {

@@ -31,8 +31,9 @@ struct PictureSet {
 
 // The folder the data files are looked for in: `current_folder` followed by exactly one "/".
 std::string DataFolderFor(const std::string& current_folder);
-// DataFolderFor the process's current folder when the sheets are there, otherwise the folder
-// the sheets are installed in when they are there, otherwise the current folder again.
+// DataFolderFor the process's current folder when the sheets are there, otherwise the program's
+// own folder or the folder the sheets are installed in when they are there, otherwise the
+// current folder again.
 std::string DataFolder();
 
 // Reads base + ".Gat" (spelt so when that file exists, otherwise in any letter case, as for

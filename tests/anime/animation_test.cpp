@@ -95,6 +95,25 @@ TEST_F(Animation, ADisplayLargerThanTheScreenAllowsIsCutToFit) {
   });
 }
 
+TEST_F(Animation, ZoomedTheDisplayKeepsItsSizeInSheetPixelsAndTheWindowGrowsAroundIt) {
+  Select({1, 2});
+  program.state.ViewZoom = 3;
+  Open(kAnimationCheck, [&](frmAnime& w) {
+    const auto& shown = Child<SurfaceWidget>(w, "picAnime");
+    EXPECT_EQ(shown.Zoom(), 3);
+    EXPECT_EQ(shown.size(), QSize(192, 144));
+    EXPECT_EQ(TextOf(w, "txtSize_W"), "64");
+    EXPECT_EQ(TextOf(w, "txtSize_H"), "48");
+    // The panel is still the wider; the height is (144 + 25 + 81) x 15 + 1275 twips.
+    EXPECT_EQ(w.width(), 427);
+    EXPECT_EQ(w.height(), 335);
+    EXPECT_EQ(Child(w, "picFrame").y(), 17 + 144 + 17);
+    QTest::keyClick(&w, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(shown.size(), QSize(256, 192));
+    ExpectFrame(w, 0);
+  });
+}
+
 TEST_F(Animation, PlayingShowsEachPictureForOneTickThenTheBackgroundAndStops) {
   Select({3, 1, 2});
   Open(kAnimationCheck, [&](frmAnime& w) {

@@ -2,12 +2,16 @@
 // picture's source file.
 
 #include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "anime_fixture.h"
 #include "platform/bmp.h"
 #include "platform/png.h"
 #include "platform/file_io.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/window_place.h"
 
 namespace moz::test {
 namespace {
@@ -34,13 +38,15 @@ TEST_F(AnimeTest, TheSheetPictureShowsItsOwnRectangleAboveTwoButtons) {
     Open(kViewSheetPicture, [&](frmAnime& w) {
       EXPECT_EQ(w.windowTitle(), QStringLiteral("モザレット    【選択画像表示】"));
       EXPECT_EQ(w.Shown().picture(), Crop(4, 12, c.width, 20));
-      EXPECT_EQ(w.width(), c.inner_width);
+      // Wider where the caption needs it, laid out by the width it has.
+      const int inner_width = std::max(c.inner_width, WidthShowingTitle(w));
+      EXPECT_EQ(w.width(), inner_width);
       EXPECT_EQ(w.height(), 87);  // (20 x 15 + 1000) twips
-      EXPECT_EQ(w.Shown().Left(), (c.inner_width - c.width) / 2);
+      EXPECT_EQ(w.Shown().Left(), (inner_width - c.width) / 2);
       EXPECT_EQ(w.Shown().Top(), 0);
-      const int button_width = (c.inner_width - 51) / 2;
+      const int button_width = (inner_width - 51) / 2;
       EXPECT_EQ(Button(w, 0).geometry(), QRect(17, 30, button_width, 25));
-      EXPECT_EQ(Button(w, 3).geometry(), QRect(c.inner_width - button_width - 17, 30, button_width, 25));
+      EXPECT_EQ(Button(w, 3).geometry(), QRect(inner_width - button_width - 17, 30, button_width, 25));
       EXPECT_TRUE(Button(w, 3).isVisible());
       for (const char* hidden : {"cmdAnime(1)", "cmdAnime(2)", "picFrame"}) EXPECT_FALSE(Child(w, hidden).isVisible());
       EXPECT_FALSE(w.Timer1()->isActive());
@@ -92,25 +98,49 @@ TEST_F(AnimeTest, AFileThatCannotBeWrittenIsReportedAndTheViewerStays) {
 }
 
 TEST_F(AnimeTest, TheSourcePictureShowsTheFileAtItsOwnSize) {
-  // The sheet holds it squeezed into a cell; the viewer shows the file as it is.
-  const std::string file = dir.File("source.bmp");
-  const Image source = Crop(50, 60, 90, 40);
-  ASSERT_TRUE(WriteFileAtomically(file, EncodeBmp24(source)));
-  program.state.TargetNo = AddPicture(0, 0, 30, 30, file);
-  program.state.DialogMode = "S";
-  Open(kViewSourcePicture, [&](frmAnime& w) {
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("モザレット    【元の画像表示】"));
-    EXPECT_EQ(w.Shown().picture(), source);
-    EXPECT_EQ(w.width(), 90 + 17);  // (90 x 15 + 255) twips
-    EXPECT_EQ(w.height(), 40 + 67);  // (40 x 15 + 1000) twips
-    EXPECT_EQ(w.Shown().Left(), 8);
-    EXPECT_EQ(Button(w, 0).geometry(), QRect(8, 50, 90, 25));
-    for (const char* hidden : {"cmdAnime(1)", "cmdAnime(2)", "cmdAnime(3)", "picFrame"}) {
-      EXPECT_FALSE(Child(w, hidden).isVisible());
-    }
-  });
+  // The sheet holds it squeezed into a cell; the viewer shows the file as it is. A window too
+  // narrow for its caption is widened, the picture staying above the button at the left.
+  for (const int32_t width : {400, 90, 40}) {
+    SCOPED_TRACE(width);
+    const std::string file = dir.File("source.bmp");
+    const Image source = Crop(50, 60, width, 40);
+    ASSERT_TRUE(WriteFileAtomically(file, EncodeBmp24(source)));
+    program.state.catalogue.Clear();
+    program.state.TargetNo = AddPicture(0, 0, 30, 30, file);
+    program.state.DialogMode = "S";
+    Open(kViewSourcePicture, [&](frmAnime& w) {
+      EXPECT_EQ(w.windowTitle(), QStringLiteral("モザレット    【元の画像表示】"));
+      EXPECT_EQ(w.Shown().picture(), source);
+      EXPECT_EQ(w.width(), std::max(width + 17, WidthShowingTitle(w)));  // (W x 15 + 255) twips
+      EXPECT_GT(w.width(), w.fontMetrics().horizontalAdvance(w.windowTitle()));
+      EXPECT_EQ(w.height(), 40 + 67);  // (40 x 15 + 1000) twips
+      EXPECT_EQ(w.Shown().Left(), 8);
+      EXPECT_EQ(Button(w, 0).geometry(), QRect(8, 50, width, 25));
+      for (const char* hidden : {"cmdAnime(1)", "cmdAnime(2)", "cmdAnime(3)", "picFrame"}) {
+        EXPECT_FALSE(Child(w, hidden).isVisible());
+      }
+    });
+  }
   EXPECT_EQ(program.state.DialogMode, "S");
   EXPECT_TRUE(services.Messages().empty());
+}
+
+// Return closes either viewer as its OK does.
+TEST_F(AnimeTest, ReturnClosesTheViewer) {
+  const std::string file = dir.File("source.bmp");
+  ASSERT_TRUE(WriteFileAtomically(file, EncodeBmp24(Crop(50, 60, 40, 20))));
+  program.state.TargetNo = AddPicture(0, 0, 40, 20, file);
+  for (const char* mode : {kViewSourcePicture, kViewSheetPicture}) {
+    SCOPED_TRACE(mode);
+    bool closed = false;
+    Open(mode, [&](frmAnime& w) {
+      QApplication::setActiveWindow(&w);
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Return);
+      ProcessEvents();
+      closed = !w.isVisible();
+    });
+    EXPECT_TRUE(closed);
+  }
 }
 
 // A PNG's see-through pixels are shown in the sheet's transparent colour, as the sheet shows them.
@@ -140,6 +170,48 @@ TEST_F(AnimeTest, ASourceFileThatIsNoPictureIsReportedAndNoViewerOpens) {
   EXPECT_TRUE(services.ModalWindows().empty());
   const ScriptedServices::Message refusal{"元の画像を読み込めません！", kMsgExclamation, "元の画像表示エラー"};
   EXPECT_EQ(services.Messages(), (std::vector<ScriptedServices::Message>{refusal, refusal}));
+}
+
+// The viewer opens at the sheet view's factor, or the largest below it that fits on the
+// screen (1024 x 768 pixels), and grows and shrinks with the zoom keys and Ctrl with the wheel.
+TEST_F(AnimeTest, TheZoomedViewerGrowsWithThePictureUpToTheScreen) {
+  struct Case {
+    int32_t width;
+    int sheet_zoom;
+    std::vector<std::function<void(frmAnime&)>> acts;
+    int opened_at, ends_at;
+  };
+  const auto key = [](Qt::Key k, Qt::KeyboardModifiers m) { return [k, m](frmAnime& w) { QTest::keyClick(&w, k, m); }; };
+  const auto wheel = [](int angle) {
+    return [angle](frmAnime& w) { Wheel(&w, {0, angle}, Qt::ControlModifier); };
+  };
+  const Case cases[] = {
+      {40, 4, {}, 4, 4},
+      {40, 1, {key(Qt::Key_Plus, Qt::ControlModifier), key(Qt::Key_Equal, Qt::ControlModifier)}, 1, 3},
+      {40, 8, {key(Qt::Key_Minus, Qt::ControlModifier)}, 8, 6},
+      {40, 2, {wheel(120), wheel(120)}, 2, 4},
+      {40, 3, {wheel(-360), key(Qt::Key_0, Qt::ControlModifier)}, 3, 1},
+      // 190 wide fits at 4 (760) but not at 6 (1140): the zoom stops there.
+      {190, 8, {}, 4, 4},
+      {190, 2, {wheel(120), wheel(120), key(Qt::Key_Plus, Qt::ControlModifier)}, 2, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " wide at " << c.sheet_zoom);
+    program.state.catalogue.Clear();
+    program.state.TargetNo = AddPicture(4, 12, c.width, 20);
+    program.state.ViewZoom = c.sheet_zoom;
+    Open(kViewSheetPicture, [&](frmAnime& w) {
+      auto& shown = Child<SurfaceWidget>(w, "picAnime");
+      EXPECT_EQ(shown.Zoom(), c.opened_at);
+      for (const auto& act : c.acts) act(w);
+      ASSERT_EQ(shown.Zoom(), c.ends_at);
+      EXPECT_EQ(shown.size(), QSize(c.width, 20) * c.ends_at);
+      // As at factor 1 with the zoomed picture's size: the buttons below it, the window around it.
+      EXPECT_EQ(w.width(), std::max(std::max(187, c.width * c.ends_at) + 34, WidthShowingTitle(w)));
+      EXPECT_EQ(Button(w, 0).y(), 20 * c.ends_at + 10);
+      EXPECT_EQ(w.Shown().picture(), Crop(4, 12, c.width, 20));
+    });
+  }
 }
 
 }  // namespace

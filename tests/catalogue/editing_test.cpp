@@ -219,6 +219,57 @@ TEST_F(Editing, ASheetTooLargeIsRefusedFromThePicturesHeadersNamingTheWholeSheet
   }
 }
 
+// A file that cannot be read is left out of the sheet: the selection lands on the last picture
+// that was added, or stays where it was when none was, and only a real change marks the sheet.
+TEST(EditingUnreadableFiles, LeaveTheSelectionOnTheLastPictureAdded) {
+  struct Case {
+    const char* name;
+    int item;
+    std::vector<std::string> files;  // "bad" cannot be read
+    std::vector<int32_t> selected_before;
+    std::vector<std::string> names;
+    std::vector<int32_t> selected;
+    int16_t dirty;
+  };
+  const std::vector<std::string> three = {"p1", "p2", "p3"};
+  const std::vector<Case> cases = {
+      {"add, the last file bad", kEditAdd, {"a", "bad"}, {2, 3}, {"p1", "p2", "p3", "a"}, {4, 3}, kYes},
+      {"add, the first file bad", kEditAdd, {"bad", "a"}, {2}, {"p1", "p2", "p3", "a"}, {4}, kYes},
+      {"add, every file bad", kEditAdd, {"bad", "bad"}, {2, 3}, three, {2, 3}, kNo},
+      {"add, nothing selected, every file bad", kEditAdd, {"bad"}, {}, three, {}, kNo},
+      {"insert, the last file bad", kEditInsert, {"a", "bad"}, {2}, {"p1", "a", "p2", "p3"}, {2}, kYes},
+      {"insert, every file bad", kEditInsert, {"bad"}, {2}, three, {2}, kNo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SheetFixture fx;
+    for (int i = 0; i < 3; ++i) fx.AddPicture(10, 10);
+    ASSERT_TRUE(Sheet_Make(fx.program));
+    fx.program.state.Dirty = kNo;
+    for (int32_t n : c.selected_before) fx.program.state.selection.Append(n);
+    const std::string bad = fx.dir.File("bad.bmp");
+    WriteFileAtomically(bad, std::vector<uint8_t>{'n', 'o', ' ', 'p', 'i', 'c'});
+    std::vector<std::string> files;
+    for (const std::string& f : c.files) files.push_back(f == "bad" ? bad : fx.WritePicture(f, 10, 10, Rgb(9, 9, 9)));
+    fx.services.QueueOpenFiles(files);
+    Edit_Click(fx.program, c.item);
+    std::vector<std::string> names;
+    for (const ImageRecord& r : fx.program.state.catalogue.records()) names.push_back(r.Name);
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(fx.program.state.selection.numbers(), c.selected);
+    EXPECT_EQ(fx.program.state.Dirty, c.dirty);
+    ASSERT_EQ(fx.services.Messages().size(), 1u);
+    EXPECT_EQ(fx.services.Messages()[0].title, "読込エラー");
+    // Undo agrees: a step exactly when something was added, and it leads back to the sheet saved.
+    ASSERT_EQ(fx.program.history.CanUndo(), c.dirty == kYes);
+    if (!fx.program.history.CanUndo()) continue;
+    ASSERT_TRUE(fx.program.history.Undo(fx.program));
+    EXPECT_EQ(fx.program.state.catalogue.Count(), 3);
+    EXPECT_EQ(fx.program.state.selection.numbers(), c.selected_before);
+    EXPECT_EQ(fx.program.state.Dirty, kNo);
+  }
+}
+
 TEST_F(Editing, DeleteAnsweredNoChangesNothing) {
   Select({2});
   fx.services.QueueAnswer(kAnswerNo);

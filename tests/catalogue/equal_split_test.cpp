@@ -76,6 +76,30 @@ TEST(EqualSplit, TheLargestCountsGivePiecesAtLeastAPixelWide) {
   }
 }
 
+// 8192 x 8192 cut 4096 x 4096 would ask for some 16.7 million records: refused before anything
+// is made, as is any split whose catalogue would pass the limit; 1 x 1 always splits.
+TEST(EqualSplit, TooManyPiecesForTheCatalogueAreRefused) {
+  struct Case {
+    const char* what;
+    int32_t others;  // pictures besides the one split
+    SplitCounts counts;
+    bool splits;
+  };
+  const Case cases[] = {
+      {"4096 x 4096", 0, {4096, 4096}, false},
+      {"just the limit", 0, {256, 256}, true},
+      {"one past it with another picture", 1, {256, 256}, false},
+      {"one piece in a catalogue past the limit", 70000, {1, 1}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Catalogue catalogue = CatalogueOf(std::vector<Placed>(static_cast<size_t>(c.others) + 1, {"big", 0, 0, 8192, 8192}));
+    EXPECT_EQ(SplitFitsCatalogue(catalogue.Count(), c.counts), c.splits);
+    EXPECT_EQ(SplitPicture(catalogue, 1, c.counts), c.splits);
+    EXPECT_EQ(catalogue.Count(), c.splits ? PicturesAfterSplit(c.others + 1, c.counts) : c.others + 1);
+  }
+}
+
 TEST(EqualSplit, PiecesComeFromTheSheetWithTheSourceFile) {
   Catalogue catalogue = CatalogueOf({{"walk", 10, 0, 40, 20}});
   catalogue[1].State = kStateToRead;

@@ -12,6 +12,7 @@
 #include "catalogue/composition.h"
 #include "support/file_size_limit.h"
 #include "platform/save_set.h"
+#include "support/disk_faults.h"
 #include "support/sprite_fixture.h"
 
 namespace moz {
@@ -351,10 +352,19 @@ TEST(SavedEmptySheet, WritesFortyByteCatalogueAndAnEmptyBitmapThatOpens) {
 
   SheetFixture other;
   other.program.state.selection.SelectOnly(4);
+  other.program.state.ViewWidth = 100;
   ASSERT_TRUE(OpenSheet(other.program, fx.dir.File("empty")));
   EXPECT_TRUE(other.program.state.selection.Empty());
   EXPECT_EQ(other.program.sheet.picMain.Height(), 0);
   EXPECT_EQ(other.program.state.catalogue.Count(), 0);
+
+  // The stored width 0 is read as a new sheet's width: pictures added share a row again.
+  EXPECT_EQ(other.program.state.settings.SheetWidth, 100);
+  other.AddPicture(10, 10);
+  other.AddPicture(10, 10);
+  ASSERT_TRUE(Sheet_Make(other.program));
+  EXPECT_EQ(other.program.state.catalogue[2].X, 10);
+  EXPECT_EQ(other.program.state.catalogue[2].Y, 0);
 }
 
 // A program holding a sheet of its own, to check that a failed open leaves it in use.
@@ -507,54 +517,67 @@ TEST_F(FailedSave, EarlierFilesOfAnotherUserInASharedFolder) {
   ExpectEarlierSaveIntactAndReported();
 }
 
-class HookGuard {
- public:
-  explicit HookGuard(CommitStepHook hook) { SetCommitStepHookForTesting(std::move(hook)); }
-  ~HookGuard() { SetCommitStepHookForTesting(nullptr); }
-};
+// Save and Save As put regular files in place: a FIFO (or a device) where a file of the sheet
+// goes is refused before anything is written, and stays.
+TEST_F(FailedSave, AFifoWhereAFileGoes) {
+  ASSERT_TRUE(RemoveFile(Path(".Msk")));
+  ASSERT_EQ(::mkfifo(Path(".Msk").c_str(), 0600), 0);
+  EXPECT_FALSE(Cat_Save(fx.program));
+  struct stat st {};
+  ASSERT_EQ(::lstat(Path(".Msk").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  for (const char* ext : {".Bmp", ".Dsp", ".Gat"}) EXPECT_EQ(Read(Path(ext)), earlier[ext]) << ext;
+  ASSERT_EQ(fx.services.Messages().size(), 1u);
+  EXPECT_NE(fx.services.Messages()[0].text.find("通常のファイルではありません"), std::string::npos);
+  EXPECT_EQ(fx.program.state.Dirty, kYes);
+  EXPECT_EQ(FilesIn(fx.dir.path()).size(), 4u + 4u) << "no temporary file is left";
+}
 
-TEST_F(FailedSave, ARefusalAtAnyStepOfTheSwitch) {
+// A refusal of any one call that changes the disk: a save reported failed leaves the earlier
+// files, one reported done leaves the new ones once the next open has tidied up.
+TEST_F(FailedSave, ARefusalAtAnyStepOfTheSave) {
+  size_t failures = 0;
   for (size_t k = 0;; ++k) {
-    size_t at = 0;
-    bool refused = false;
+    test::FaultAt refusal{k, test::kEio};
     bool saved = false;
     {
-      HookGuard guard([&](CommitStep step, const std::string&) {
-        if (at++ != k) return StepOutcome::kProceed;
-        refused = step != CommitStep::kCleanUp;  // once the set is new there is nothing to refuse
-        return refused ? StepOutcome::kFail : StepOutcome::kProceed;
-      });
+      test::DiskFaults faults(std::ref(refusal));
       saved = Cat_Save(fx.program);
     }
-    if (!refused) {
+    if (!refusal.fired) {
       EXPECT_TRUE(saved);
-      EXPECT_GT(k, 8u) << "the record, four backups and four replacements come first";
       break;
     }
-    EXPECT_FALSE(saved) << "step " << k;
-    for (const auto& [ext, bytes] : earlier) EXPECT_EQ(Read(Path(ext.c_str())), bytes) << ext << ", step " << k;
+    if (saved) {
+      test::ScriptedServices services;
+      Program reopened(services);
+      ASSERT_TRUE(OpenSheet(reopened, fx.program.state.CurrentFile)) << "step " << k;
+      EXPECT_EQ(reopened.state.catalogue.Count(), 4) << "step " << k;
+    } else {
+      ++failures;
+      for (const auto& [ext, bytes] : earlier) EXPECT_EQ(Read(Path(ext.c_str())), bytes) << ext << ", step " << k;
+    }
     EXPECT_EQ(FilesIn(fx.dir.path()).size(), 4u + 4u) << "step " << k;
-    EXPECT_EQ(fx.services.Messages().size(), k + 1);
+    EXPECT_EQ(fx.services.Messages().size(), failures) << "step " << k;
+    for (const auto& [ext, bytes] : earlier) ASSERT_TRUE(WriteFileAtomically(Path(ext.c_str()), bytes));
   }
+  EXPECT_GT(failures, 8u) << "the record, four backups and four replacements at least";
 }
 
 TEST_F(FailedSave, AKillAtAnyStepOpensAsTheOldOrTheNewSheet) {
+  bool committed = false;  // once the record is in place, every later kill gives the new sheet
   for (size_t k = 0;; ++k) {
-    size_t at = 0;
-    bool stopped = false;
+    test::FaultAt kill{k, test::kKill};
     {
-      HookGuard guard([&](CommitStep, const std::string&) {
-        if (at++ != k) return StepOutcome::kProceed;
-        stopped = true;
-        return StepOutcome::kStop;
-      });
+      test::DiskFaults faults(std::ref(kill));
       Cat_Save(fx.program);
     }
-    if (!stopped) break;
+    if (!kill.fired) break;
     test::ScriptedServices services;
     Program reopened(services);
     ASSERT_TRUE(OpenSheet(reopened, fx.program.state.CurrentFile)) << "killed before step " << k;
-    EXPECT_EQ(reopened.state.catalogue.Count(), k == 0 ? 3 : 4) << "killed before step " << k;
+    committed = committed || reopened.state.catalogue.Count() == 4;
+    EXPECT_EQ(reopened.state.catalogue.Count(), committed ? 4 : 3) << "killed before step " << k;
     EXPECT_EQ(FilesIn(fx.dir.path()).size(), 4u + 4u) << "killed before step " << k;
     for (const auto& [ext, bytes] : earlier) ASSERT_TRUE(WriteFileAtomically(Path(ext.c_str()), bytes));
   }

@@ -93,11 +93,12 @@ TEST_F(AboutBoxTest, ShowsTheDesignedControls) {
   EXPECT_TRUE(looked);
 }
 
-// No close button and no window menu: Escape and the window system's close leave it open, and
-// OK closes it, by mouse or by key.
-TEST_F(AboutBoxTest, OnlyOkClosesIt) {
-  for (const bool by_key : {false, true}) {
-    SCOPED_TRACE(by_key);
+// No close button and no window menu asked for, and Escape leaves it open. OK closes it, by
+// mouse or by key, and so does a close box a window manager puts on the frame all the same.
+TEST_F(AboutBoxTest, OkClosesItAndEscapeDoesNot) {
+  enum class Way { kClick, kReturn, kCloseBox };
+  for (const Way way : {Way::kClick, Way::kReturn, Way::kCloseBox}) {
+    SCOPED_TRACE(static_cast<int>(way));
     bool closed = false;
     Open([&](frmAbout& w) {
       const Qt::WindowFlags flags = w.windowFlags();
@@ -105,12 +106,11 @@ TEST_F(AboutBoxTest, OnlyOkClosesIt) {
       EXPECT_FALSE(flags & Qt::WindowSystemMenuHint);
       EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
       QTest::keyClick(&w, Qt::Key_Escape);
-      w.close();
       ASSERT_TRUE(w.isVisible());
-      if (by_key) {
-        QTest::keyClick(w.focusWidget(), Qt::Key_Return);
-      } else {
-        test::Click(w, "Command1");
+      switch (way) {
+        case Way::kClick: test::Click(w, "Command1"); break;
+        case Way::kReturn: QTest::keyClick(w.focusWidget(), Qt::Key_Return); break;
+        case Way::kCloseBox: w.close(); break;
       }
       closed = !w.isVisible();
     });

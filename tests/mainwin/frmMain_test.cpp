@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "platform/qt/qt_settings_store.h"
+#include "platform/qt/window_place.h"
+#include "platform/view_zoom.h"
 #include "support/scripted_services.h"
 #include "support/temp_dir.h"
 #include "support/window_driver.h"
@@ -28,10 +30,29 @@ const std::vector<std::string> kTwelveKeys = {"Win_Size_W", "Win_Size_H", "Win_B
                                               "Read_Syu",   "Size_W",     "Size_H",         "Stretch",
                                               "Center",     "Mask",       "Mask_Back_Color", "Pic_Sel_Color"};
 
+// The recent catalogues are kept after them, then the sheet view's zoom.
+std::vector<std::string> TwelveKeysThenRecentFilesThenZoom() {
+  std::vector<std::string> keys = kTwelveKeys;
+  for (int n = 1; n <= 8; ++n) keys.push_back("Recent_File_" + std::to_string(n));
+  keys.push_back("Zoom");
+  return keys;
+}
+
 Colour ColourAt(const QImage& image, QPoint at) {
   const QRgb pixel = image.pixel(at);
   return Rgb(qRed(pixel), qGreen(pixel), qBlue(pixel));
 }
+
+// A program of its own and its main window on `services`, loaded and shown.
+struct StartedProgram {
+  explicit StartedProgram(ScriptedServices& services) : program(services), main(program, services) {
+    EXPECT_TRUE(main.Form_Load());
+    main.show();
+    ProcessEvents();
+  }
+  Program program;
+  frmMain main;
+};
 
 // A program and its main window on scripted services.
 class MainWindowTest : public ::testing::Test {
@@ -103,7 +124,7 @@ TEST_F(MainWindowTest, FirstRunOpensAtTheScreenLessItsMarginsCentred) {
 
 TEST_F(MainWindowTest, FirstRunReadsTheTwelveKeysInOrderWithTheirDefaults) {
   Start();
-  EXPECT_EQ(services.Memory().KeysRead(), kTwelveKeys);
+  EXPECT_EQ(services.Memory().KeysRead(), TwelveKeysThenRecentFilesThenZoom());
   // The window sizes are asked for with the screen's size less the margins.
   EXPECT_EQ(services.Memory().Log()[0].value, "9000");
   EXPECT_EQ(services.Memory().Log()[1].value, "6000");
@@ -154,7 +175,8 @@ TEST_F(MainWindowTest, FirstShutdownWritesAllTwelveKeysInOrderAndEnds) {
       {"Win_Size_W", "9000"}, {"Win_Size_H", "6000"},         {"Win_Back_Color", "8421504"},
       {"Pic_Back_Color", "0"}, {"Read_Syu", "0"},             {"Size_W", "80"},
       {"Size_H", "80"},        {"Stretch", "0"},              {"Center", "1"},
-      {"Mask", "0"},           {"Mask_Back_Color", "16777215"}, {"Pic_Sel_Color", "255"}};
+      {"Mask", "0"},           {"Mask_Back_Color", "16777215"}, {"Pic_Sel_Color", "255"},
+      {"Zoom", "1"}};
   EXPECT_EQ(services.Memory().Writes(), expected);
   EXPECT_TRUE(services.ProgramEnded());
   EXPECT_FALSE(window->isVisible());
@@ -181,6 +203,61 @@ TEST_F(MainWindowTest, SecondCopyIsRefusedWithoutTouchingTheStore) {
   EXPECT_EQ(program.state.LoadDone, kNo);
   window->close();
   EXPECT_TRUE(services.Memory().Log().empty());
+}
+
+TEST_F(MainWindowTest, TheZoomIsStoredAfterTheTwelveKeysAndReadAtTheNextStart) {
+  struct Case {
+    const char* stored;
+    int zoom;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"4", 4, "モザレット    【タイトル】 [400%]"}, {"8", 8, "モザレット    【タイトル】 [800%]"},
+      {"1", 1, "モザレット    【タイトル】"},        {"5", 1, "モザレット    【タイトル】"},
+      {"16", 1, "モザレット    【タイトル】"},       {"-2", 1, "モザレット    【タイトル】"},
+      {"big", 1, "モザレット    【タイトル】"},      {"2.0", 2, "モザレット    【タイトル】 [200%]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ScriptedServices run;
+    run.SetScreen(kScreen);
+    run.Memory().Preset("Zoom", c.stored);
+    Program program_run(run);
+    frmMain main(program_run, run);
+    ASSERT_TRUE(main.Form_Load());
+    EXPECT_EQ(main.Zoom(), c.zoom);
+    EXPECT_EQ(main.windowTitle(), QString::fromUtf8(c.title));
+    main.ZoomIn();
+    main.close();
+    EXPECT_EQ(run.Memory().Writes().back(), (std::pair<std::string, std::string>{"Zoom", std::to_string(ZoomedIn(c.zoom))}));
+  }
+}
+
+TEST_F(MainWindowTest, SecondCopyStartedWithACatalogueHandsItToTheRunningOne) {
+  struct Case {
+    const char* name;
+    std::string catalogue;
+    bool taken;
+    bool message;
+  };
+  const std::vector<Case> cases = {
+      {"taken: ends quietly", "/s/hero.Gat", true, false},
+      {"not taken: the message", "/s/hero.Gat", false, true},
+      {"no catalogue: the message", "", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServices second;
+    second.SetPreviousInstance(true);
+    second.SetRunningCopyTakes(c.taken);
+    Program second_program(second);
+    frmMain second_window(second_program, second);
+    EXPECT_FALSE(second_window.Form_Load(c.catalogue));
+    EXPECT_EQ(second.HandedToRunningCopy(), c.catalogue.empty() ? std::vector<std::string>{} : std::vector{c.catalogue});
+    EXPECT_EQ(second.Messages().size(), c.message ? 1u : 0u);
+    EXPECT_FALSE(second_window.isVisible());
+    EXPECT_TRUE(second.Memory().Log().empty());
+  }
 }
 
 TEST_F(MainWindowTest, WindowSizesConvertBetweenTwipsAndPixels) {
@@ -212,12 +289,69 @@ TEST_F(MainWindowTest, WindowSizesConvertBetweenTwipsAndPixels) {
   }
 }
 
-TEST_F(MainWindowTest, AStoredSizeLargerThanTheScreenKeepsTheTitleBarOnIt) {
-  services.Memory().Preset("Win_Size_W", "20000");
-  services.Memory().Preset("Win_Size_H", "15000");
-  Start();
-  EXPECT_EQ(window->OuterSize(), QSize(2000, 1500));
-  EXPECT_EQ(window->frameGeometry().topLeft(), QPoint(0, 0));
+// A size stored on a larger screen, at another scale factor, or grown at an earlier start comes
+// up fitted into the screen's available area, title bar and scroll bars on it, and is kept so.
+TEST_F(MainWindowTest, AStoredSizeLargerThanTheScreenComesUpFittedIntoIt) {
+  struct Case {
+    const char* what;
+    ScreenMetrics screen;
+    std::string stored_w, stored_h;
+    QSize outer;
+    QPoint top_left;
+  };
+  const Case cases[] = {
+      {"twice the screen", {10000, 8000, 10, 10}, "20000", "15000", {1000, 800}, {0, 0}},
+      {"a panel along the top", {10000, 8000, 10, 10, 0, 30, 1000, 770}, "20000", "15000", {1000, 770}, {0, 30}},
+      {"stored at half the scale factor", {12000, 7500, 15, 15}, "12030", "7875", {800, 500}, {0, 0}},
+      {"as high as the screen, less a dock", {10000, 8000, 10, 10, 0, 0, 1000, 760}, "9000", "8000", {900, 760}, {50, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedServices run;
+    run.SetScreen(c.screen);
+    run.Memory().Preset("Win_Size_W", c.stored_w);
+    run.Memory().Preset("Win_Size_H", c.stored_h);
+    StartedProgram started(run);
+    EXPECT_EQ(started.main.OuterSize(), c.outer);
+    EXPECT_EQ(started.main.pos(), c.top_left);
+    started.main.close();
+    EXPECT_EQ(run.Memory().Value("Win_Size_W"), std::to_string(c.outer.width() * c.screen.twips_per_pixel_x));
+  }
+}
+
+// The window system may tell the frame late, tell one that cannot be (X11 window managers
+// report margins below 0 while the frame is not yet real), or never tell it. The window then
+// still opens at the stored size, and start after start it keeps that size.
+TEST_F(MainWindowTest, TheStoredSizeStaysWheneverTheFrameIsToldAndWhateverItSays) {
+  const QMargins frame(4, 24, 4, 4);
+  const auto bogus = [](const QWidget& w) { return QMargins(-(w.width() - 1), -(w.height() - 1), -(w.width() - 1), -(w.height() - 1)); };
+  struct Case {
+    const char* what;
+    FrameReport report;
+  };
+  const Case cases[] = {
+      {"known at once", [frame](const QWidget&) { return frame; }},
+      {"known once shown", [frame](const QWidget& w) { return w.isVisible() ? frame : QMargins(); }},
+      {"bogus until shown", [frame, bogus](const QWidget& w) { return w.isVisible() ? frame : bogus(w); }},
+      {"always bogus", bogus},
+      {"never told", [](const QWidget&) { return QMargins(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetFrameReport(c.report);
+    ScriptedServices run;
+    run.SetScreen(kScreen);
+    for (int start = 1; start <= 3; ++start) {
+      SCOPED_TRACE(testing::Message() << "start " << start);
+      StartedProgram started(run);
+      EXPECT_EQ(started.main.OuterSize(), QSize(900, 600));
+      EXPECT_EQ(started.main.pos(), QPoint(50, 100));
+      started.main.close();
+      EXPECT_EQ(run.Memory().Value("Win_Size_W"), "9000");
+      EXPECT_EQ(run.Memory().Value("Win_Size_H"), "6000");
+    }
+  }
+  SetFrameReport({});
 }
 
 TEST_F(MainWindowTest, WindowCannotBeMadeLowerThan512Twips) {

@@ -20,6 +20,7 @@
 #include "catalogue/composition.h"
 #include "catalogue/sheet_files.h"
 #include "mainwin/frmMain.h"
+#include "mainwin/recent_files.h"
 #include "pack/pack_job.h"
 #include "platform/qt/qt_text.h"
 #include "support/scripted_services.h"
@@ -86,7 +87,8 @@ TEST_F(Menus, TreeCaptionsShortcutsAndStartState) {
       {"mnuTool", 0, "マスクファイルの表示(&M)", ""},   {"mnuTool", 1, "アニメーションチェック(&A)", ""},
       {"mnuTool", 2, "選択画像の等分割(&S)", ""},       {"mnuSearch", 0, "名称による検索(&N)", ""},
       {"mnuSearch", 1, "No.による検索(&I)", ""},        {"mnuHelp", 0, "操作説明(&H)", ""},
-      {"mnuHelp", 2, "ﾊﾞｰｼﾞｮﾝ情報(&V)", ""},
+      {"mnuHelp", 2, "ﾊﾞｰｼﾞｮﾝ情報(&V)", ""},           {"mnuView", 0, "拡大(&Z)", "Ctrl++"},
+      {"mnuView", 1, "縮小(&U)", "Ctrl+-"},             {"mnuView", 2, "等倍(&1)", "Ctrl+0"},
   };
   for (const Item& item : items) {
     QAction* action = menu().Item(QString::fromLatin1(item.array), item.index);
@@ -97,10 +99,14 @@ TEST_F(Menus, TreeCaptionsShortcutsAndStartState) {
   EXPECT_TRUE(menu().Item(QStringLiteral("mnuFile"), 2)->isSeparator());
   EXPECT_TRUE(menu().Item(QStringLiteral("mnuHelp"), 1)->isSeparator());
 
-  const std::vector<const char*> tops = {"ﾌｧｲﾙ(&F)", "編集(&E)", "設定(&S)", "画像情報表示(&D)", "ツール(&T)", "検索(&K)", "ﾍﾙﾌﾟ(&H)"};
+  // The view menu, an addition, between Search and Help.
+  const std::vector<const char*> tops = {"ﾌｧｲﾙ(&F)", "編集(&E)", "設定(&S)", "画像情報表示(&D)", "ツール(&T)", "検索(&K)", "表示(&V)", "ﾍﾙﾌﾟ(&H)"};
   const QList<QAction*> bar = window->menuBar()->actions();
-  ASSERT_EQ(bar.size(), 7);
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(bar[i]->text(), QString::fromUtf8(tops[static_cast<size_t>(i)]));
+  ASSERT_EQ(bar.size(), 8);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(bar[i]->text(), QString::fromUtf8(tops[static_cast<size_t>(i)]));
+  EXPECT_TRUE(bar[6]->isEnabled());
+  EXPECT_EQ(menu().Item(QStringLiteral("mnuView"), 0)->shortcuts(),
+            (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))}));
   EXPECT_EQ((std::vector<bool>{MenuEnabled(0), MenuEnabled(1), MenuEnabled(2), MenuEnabled(3), MenuEnabled(4),
                                MenuEnabled(5), MenuEnabled(6)}),
             (std::vector<bool>{true, false, false, false, false, false, true}));
@@ -143,6 +149,16 @@ TEST_F(Menus, OpeningWithoutItsBitmapChangesNothing) {
   EXPECT_EQ(services.Messages().back(), (Message{"ＢＭＰ画像ファイルがありません！", kMsgExclamation, "BMP画像ﾌｧｲﾙなし"}));
   EXPECT_EQ(program.state.CurrentFile, saved.dir.File("hero"));
   EXPECT_EQ(Caption(), moz::Caption(ToQt(saved.dir.File("hero"))));
+}
+
+// As a catalogue named on the command line: the file that is missing is the one reported.
+TEST_F(Menus, OpeningACatalogueThatDoesNotExistNamesIt) {
+  OpenHero();
+  const std::string missing = saved.dir.File("nosuch.Gat");
+  EXPECT_FALSE(menu().Files().OpenCatalogue(missing));
+  EXPECT_EQ(services.Messages().back(),
+            (Message{"画像情報ファイル「" + missing + "」がありません！", kMsgExclamation, "画像情報ﾌｧｲﾙなし"}));
+  EXPECT_EQ(program.state.CurrentFile, saved.dir.File("hero"));
 }
 
 TEST_F(Menus, SaveWritesWithoutAskingAndSaveAsTakesTheTypedName) {
@@ -238,7 +254,10 @@ TEST_F(Menus, ClosingWithUnsavedChanges) {
     if (!c.named && c.answer == kAnswerYes) {
       EXPECT_EQ(services.SaveRequests().back().title, "新規ファイルに保存");
     }
-    EXPECT_EQ(services.Memory().Writes().size(), c.closes ? 12u : 0u) << "the settings are written on closing";
+    // A save under a new name also puts it first among the recent catalogues.
+    const auto writes = services.Memory().Writes();
+    const auto window_keys = std::count_if(writes.begin(), writes.end(), [](const auto& w) { return !w.first.starts_with("Recent_File_"); });
+    EXPECT_EQ(window_keys, c.closes ? 13 : 0) << "the twelve settings and the zoom are written on closing";
     window.reset();
   }
 }
@@ -326,12 +345,35 @@ QUrl LocalUrl(const std::string& path) { return QUrl::fromLocalFile(ToQt(path));
 TEST_F(Menus, DroppedFilesAreAddedInTheDroppedOrderAsTheAddCommandAddsThem) {
   const QList<QUrl> dropped = {LocalUrl(saved.dir.File("p3.bmp")), LocalUrl(saved.dir.path()),
                                QUrl(QStringLiteral("https://example.com/p2.bmp")), LocalUrl(saved.dir.File("p1.bmp"))};
-  EXPECT_FALSE(DropOn(*window, dropped)) << "the title screen takes no pictures";
+  EXPECT_FALSE(DropOn(*window, {QUrl(QStringLiteral("https://example.com/p2.bmp")), LocalUrl(saved.dir.File("missing.bmp"))}))
+      << "nothing of this machine";
+  ASSERT_TRUE(DropOn(*window, dropped)) << "the title screen takes no pictures, and says so";
   EXPECT_FALSE(program.sheet.picMain.Visible());
+  EXPECT_EQ(services.Messages().back().title, "ドロップエラー");
+  EXPECT_TRUE(services.Messages().back().text.starts_with("まだシートがありません。"));
 
   OpenHero();
   program.state.selection.SelectOnly(2);
-  EXPECT_FALSE(DropOn(*window, {LocalUrl(saved.dir.path()), LocalUrl(saved.dir.File("missing.bmp"))}));
+  const std::string text = saved.dir.File("notes.txt");
+  WriteFileAtomically(text, std::vector<uint8_t>{'B', 'o', 'b'});
+  struct Refused {
+    const char* what;
+    QList<QUrl> urls;
+    const char* message;
+  };
+  const Refused refused[] = {
+      {"a folder", {LocalUrl(saved.dir.path()), LocalUrl(saved.dir.File("missing.bmp"))},
+       "フォルダは追加できません。フォルダの中の画像ファイルをドロップして下さい！"},
+      {"no picture among the files", {LocalUrl(text), LocalUrl(saved.dir.path())},
+       "ドロップしたファイルには、読み込める画像（BMP・PNG）がありません！"},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.what);
+    EXPECT_TRUE(DropOn(*window, r.urls));
+    EXPECT_EQ(services.Messages().back(), (Message{r.message, kMsgExclamation, "ドロップエラー"}));
+    EXPECT_EQ(program.state.catalogue.Count(), 3);
+    EXPECT_EQ(program.state.Dirty, kNo);
+  }
   ASSERT_TRUE(DropOn(*window, dropped));
   std::vector<std::string> files;
   for (const ImageRecord& r : program.state.catalogue.records()) files.push_back(r.FileName);
@@ -343,6 +385,152 @@ TEST_F(Menus, DroppedFilesAreAddedInTheDroppedOrderAsTheAddCommandAddsThem) {
   EXPECT_EQ((std::array{program.state.catalogue[5].X, program.state.catalogue[5].Y}), (std::array{0, 40}));
   EXPECT_EQ(program.state.Dirty, kYes);
   EXPECT_EQ(services.OpenRequests().size(), 1u) << "no dialog beyond the one that opened the catalogue";
+}
+
+// The File menu's captions from the first item to the last, separators as "-".
+std::vector<QString> FileMenuCaptions(MainMenu& menu) {
+  std::vector<QString> captions;
+  for (const QAction* action : menu.Menu(0)->actions()) captions.push_back(action->isSeparator() ? "-" : action->text());
+  return captions;
+}
+
+// Chooses the recent catalogue `index` from the File menu.
+void ChooseRecent(MainMenu& menu, int index) {
+  menu.Item(QStringLiteral("mnuRecent"), index)->trigger();
+  ProcessEvents();
+}
+
+TEST_F(Menus, RecentCataloguesComeBeforeExitNewestFirstWithTheirNumbers) {
+  const std::vector<QString> spec_menu = FileMenuCaptions(menu());
+  ASSERT_EQ(spec_menu.size(), 8u) << "none yet: the menu as it always was, with the export after Save as";
+
+  OpenHero();
+  services.QueueSaveFile(saved.dir.File("R&D.Gat"));
+  menu().Files().mnuFile_Click(kFileSaveAs);
+  std::vector<QString> expected(spec_menu.begin(), spec_menu.end() - 1);
+  expected.insert(expected.end(), {"&1 " + ToQt(saved.dir.File("R&&D.Gat")), "&2 " + ToQt(saved.dir.File("hero.Gat")), "-",
+                                   spec_menu.back()});
+  EXPECT_EQ(FileMenuCaptions(menu()), expected);
+  EXPECT_EQ(services.Memory().Value("Recent_File_1"), saved.dir.File("R&D.Gat"));
+  EXPECT_EQ(services.Memory().Value("Recent_File_2"), saved.dir.File("hero.Gat"));
+  EXPECT_EQ(services.Memory().Value("Recent_File_3"), "");
+
+  ChooseRecent(menu(), 1);
+  EXPECT_EQ(program.state.CurrentFile, saved.dir.File("hero"));
+  EXPECT_EQ(services.Memory().Value("Recent_File_1"), saved.dir.File("hero.Gat"));
+  EXPECT_EQ(menu().Item(QStringLiteral("mnuRecent"), 1)->text(), "&2 " + ToQt(saved.dir.File("R&&D.Gat")));
+  EXPECT_EQ(services.OpenRequests().size(), 1u) << "no open dialog for a recent catalogue";
+}
+
+TEST_F(Menus, TheFileMenusAccessKeysStayDistinctWithEveryRecentCatalogue) {
+  for (size_t n = 1; n <= RecentFiles::kMost; ++n) {
+    services.Memory().Preset(RecentFileKey(n), saved.dir.File("sheet" + std::to_string(n) + ".Gat"));
+  }
+  menu().Files().ReadRecentFiles();
+  std::vector<QString> keys;
+  for (const QAction* action : menu().Menu(0)->actions()) {
+    if (!action->isSeparator()) keys.push_back(QKeySequence::mnemonic(action->text()).toString());
+  }
+  ASSERT_EQ(keys.size(), 5u + 1u + RecentFiles::kMost) << "the specified items, the export and the recent catalogues";
+  for (const QString& key : keys) EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 1) << key.toStdString();
+}
+
+TEST_F(Menus, ARecentCatalogueAsksAboutUnsavedChangesFirst) {
+  OpenHero();
+  program.state.Dirty = kYes;
+  services.QueueSaveFile(saved.dir.File("copy.Gat"));
+  menu().Files().mnuFile_Click(kFileSaveAs);
+  program.state.Dirty = kYes;
+  services.QueueAnswer(kAnswerCancel);
+  ChooseRecent(menu(), 1);
+  EXPECT_EQ(services.Messages().back().title, "上書き確認");
+  EXPECT_EQ(program.state.CurrentFile, saved.dir.File("copy"));
+  services.QueueAnswer(kAnswerNo);
+  ChooseRecent(menu(), 1);
+  EXPECT_EQ(program.state.CurrentFile, saved.dir.File("hero"));
+}
+
+TEST_F(Menus, ARecentCatalogueThatIsGoneIsReportedAndLeavesTheList) {
+  OpenHero();
+  const std::vector<QString> with_hero = FileMenuCaptions(menu());
+  RemoveFile(saved.dir.File("hero.Gat"));
+  ChooseRecent(menu(), 0);
+  EXPECT_EQ(services.Messages().back(),
+            (Message{"画像情報ファイル「" + saved.dir.File("hero.Gat") + "」がありません。最近使ったファイルの一覧から外します！",
+                     kMsgExclamation, "ファイル読み込みエラー"}));
+  EXPECT_EQ(FileMenuCaptions(menu()).size(), 8u) << "the specified items and the export, no recent catalogue";
+  EXPECT_EQ(services.Memory().Value("Recent_File_1"), "");
+  EXPECT_EQ(program.state.CurrentFile, saved.dir.File("hero")) << "the sheet shown stays";
+}
+
+TEST(DropOf, SortsCataloguesInAnyLetterCaseFromPictures) {
+  test::TempDir dir;
+  for (const char* name : {"a.Gat", "b.GAT", "c.gat", "p.bmp", "q.png", "gat"}) WriteFileAtomically(dir.File(name), {1});
+  QMimeData data;
+  data.setUrls({LocalUrl(dir.File("p.bmp")), LocalUrl(dir.File("a.Gat")), LocalUrl(dir.path()), LocalUrl(dir.File("b.GAT")),
+                LocalUrl(dir.File("missing.Gat")), LocalUrl(dir.File("q.png")), LocalUrl(dir.File("c.gat")),
+                LocalUrl(dir.File("gat"))});
+  const Drop drop = DropOf(data);
+  EXPECT_EQ(drop.catalogues, (std::vector<std::string>{dir.File("a.Gat"), dir.File("b.GAT"), dir.File("c.gat")}));
+  EXPECT_EQ(drop.pictures, (std::vector<std::string>{dir.File("p.bmp"), dir.File("q.png"), dir.File("gat")}));
+}
+
+TEST_F(Menus, ADroppedCatalogueOpensAsOpenDoesAlsoOnTheTitleScreen) {
+  std::filesystem::rename(saved.dir.File("hero.Gat"), saved.dir.File("hero.gAT"));
+  ASSERT_TRUE(DropOn(*window, {LocalUrl(saved.dir.File("hero.gAT"))}));
+  ProcessEvents();
+  EXPECT_EQ(program.state.CurrentFile, saved.dir.File("hero"));
+  EXPECT_TRUE(program.sheet.picMain.Visible());
+  EXPECT_TRUE(services.Messages().empty());
+
+  program.state.Dirty = kYes;
+  services.QueueAnswer(kAnswerCancel);
+  program.state.catalogue.records().pop_back();
+  ASSERT_TRUE(DropOn(*window, {LocalUrl(saved.dir.File("hero.gAT"))}));
+  ProcessEvents();
+  EXPECT_EQ(services.Messages().back().title, "上書き確認");
+  EXPECT_EQ(program.state.catalogue.Count(), 2) << "cancelled: the changed sheet stays";
+}
+
+TEST_F(Menus, PicturesDroppedWithACatalogueAreRefused) {
+  OpenHero();
+  struct Case {
+    const char* name;
+    QList<QUrl> urls;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {"a picture and a catalogue", {LocalUrl(saved.dir.File("p1.bmp")), LocalUrl(saved.dir.File("hero.Gat"))},
+       "画像情報ファイルと画像は一緒にドロップできません。どちらか一方だけをドロップして下さい！"},
+      {"two catalogues", {LocalUrl(saved.dir.File("hero.Gat")), LocalUrl(saved.dir.File("hero.Gat"))},
+       "画像情報ファイルは１つずつドロップして下さい！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    program.state.Dirty = kYes;
+    ASSERT_TRUE(DropOn(*window, c.urls));
+    ProcessEvents();
+    EXPECT_EQ(services.Messages().back(), (Message{c.text, kMsgExclamation, "ドロップエラー"}));
+    EXPECT_EQ(program.state.catalogue.Count(), 3) << "no picture added";
+    EXPECT_EQ(program.state.Dirty, kYes) << "nothing opened";
+  }
+}
+
+TEST_F(Menus, ACatalogueHandedOverOpensAsOpenDoesOnceNoWindowIsOpen) {
+  OpenHero();
+  program.state.Dirty = kYes;
+  QDialog question;
+  question.setWindowModality(Qt::ApplicationModal);
+  question.show();
+  services.QueueAnswer(kAnswerNo);
+  services.HandOver(saved.dir.File("hero.Gat"));
+  ProcessEvents();
+  EXPECT_EQ(program.state.Dirty, kYes) << "waits while a window of its own is open";
+  question.close();
+  QTest::qWait(500);
+  EXPECT_EQ(services.Messages().back().title, "上書き確認");
+  EXPECT_EQ(program.state.Dirty, kNo);
+  EXPECT_TRUE(window->isActiveWindow());
 }
 
 // Presses OK in the settings dialog after typing `width` as the sheet width, when given.
@@ -364,6 +552,18 @@ TEST_F(Menus, NewAsksForTheFirstPicturesAtOnce) {
   EXPECT_EQ(program.state.Dirty, kYes);
   EXPECT_EQ(services.OpenRequests().back().title, "追加画像ファイル設定");
   for (int i = 0; i <= 6; ++i) EXPECT_TRUE(MenuEnabled(i)) << i;
+}
+
+TEST_F(Menus, TheZoomStaysThroughNewAndOpen) {
+  window->ZoomIn();
+  OpenHero();
+  EXPECT_EQ(window->Zoom(), 2);
+  EXPECT_EQ(window->picMain->Zoom(), 2);
+  EXPECT_EQ(Caption(), moz::Caption(ToQt(saved.dir.File("hero"))) + QStringLiteral(" [200%]"));
+  AcceptSettings(services);
+  menu().Files().mnuFile_Click(kFileNew);
+  EXPECT_EQ(Caption(), moz::Caption(QStringLiteral("新規")) + QStringLiteral(" [200%]"));
+  EXPECT_EQ(window->picMain->Zoom(), 2);
 }
 
 TEST_F(Menus, NewWithTheFirstPicturesCancelledIsAnEmptySheet) {
@@ -441,6 +641,9 @@ TEST_F(Menus, ExportThatFailsNamesTheFileAndChangesNothing) {
   test::TempDir out;
   std::filesystem::create_directory(out.File("folder.json"));
   WriteFileAtomically(out.File("earlier.png"), {1, 2, 3});
+  std::filesystem::create_symlink(saved.dir.File("hero.Gat"), out.File("hero.png"));
+  const std::vector<uint8_t> catalogue = ReadWholeFile(saved.dir.File("hero.Gat")).value();
+  const std::vector<uint8_t> bitmap = ReadWholeFile(saved.dir.File("hero.Bmp")).value();
   struct Case {
     std::string chosen;
     std::string named;
@@ -449,7 +652,10 @@ TEST_F(Menus, ExportThatFailsNamesTheFileAndChangesNothing) {
   const Case cases[] = {
       {out.File("missing/sprites.png"), out.File("missing/sprites.png"), "保存エラー"},
       {out.File("folder.png"), out.File("folder.json"), "保存エラー"},
-      {out.File("sprites.json"), "同じ名前", "書き出しエラー"},
+      {out.File("sprites.json"), "一緒に書き込む「" + out.File("sprites.json") + "」と同じファイル", "保存エラー"},
+      // The sheet's own files are never written over, by name or through a link.
+      {saved.dir.File("hero.Bmp"), "シートのファイル", "保存エラー"},
+      {out.File("hero.png"), "シートのファイル", "保存エラー"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);
@@ -461,9 +667,12 @@ TEST_F(Menus, ExportThatFailsNamesTheFileAndChangesNothing) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(out.path())) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"earlier.png", "folder.json"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"earlier.png", "folder.json", "hero.png"}));
   }
   EXPECT_EQ(ReadWholeFile(out.File("earlier.png")), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(ReadWholeFile(saved.dir.File("hero.Gat")), catalogue);
+  EXPECT_EQ(ReadWholeFile(saved.dir.File("hero.Bmp")), bitmap);
+  EXPECT_FALSE(FileExists(saved.dir.File("hero.json")));
 }
 
 TEST_F(Menus, SettingsRecomposeOnlyWhenTheSheetWidthOrBackgroundChanged) {
@@ -596,6 +805,8 @@ TEST_F(Menus, SettingsPickTheTransparentColourFromTheSheet) {
 }
 
 TEST_F(Menus, HelpOpensTheHelpFileOfTheStartFolder) {
+  // Before the copy beside the program, as the test programs have one.
+  ASSERT_TRUE(WriteFileAtomically(saved.dir.File("Mozaret.hlp"), std::vector<uint8_t>{'<', 'p', '>'}));
   menu().mnuHelp_Click(0);
   ASSERT_EQ(services.HelpRequests().size(), 1u);
   EXPECT_EQ(services.HelpRequests()[0], saved.dir.path() + "/Mozaret.hlp");

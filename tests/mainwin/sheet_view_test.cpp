@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QScrollBar>
 #include <QtTest/QTest>
@@ -15,8 +16,10 @@
 
 #include "catalogue/composition.h"
 #include "mainwin/frmMain.h"
+#include "mainwin/main_menu.h"
 #include "platform/bmp.h"
 #include "platform/file_io.h"
+#include "platform/qt/qt_text.h"
 #include "support/scripted_services.h"
 #include "support/sprite_fixture.h"
 #include "support/temp_dir.h"
@@ -122,7 +125,7 @@ class SheetViewTest : public ::testing::Test {
   }
   void ClickPicture(int32_t n, int shift = kNoKey) {
     const ImageRecord& r = program.state.catalogue[n];
-    Click({r.X + r.Width / 2, r.Y + r.Height / 2}, shift);
+    Click(QPoint(r.X + r.Width / 2, r.Y + r.Height / 2) * window->Zoom(), shift);
   }
   void Press(Qt::Key key, int shift = kNoKey) { QTest::keyClick(window->picMain, key, ModifiersOf(shift)); }
 
@@ -664,6 +667,211 @@ TEST_F(SheetViewTest, TheWheelScrollsTheSheetThroughTheScrollBars) {
   // Over the window's background beside the sheet as over the sheet.
   Wheel(window->centralWidget(), {0, -120});
   EXPECT_EQ(ScrollPosition(), QPoint(2 * across, 4 * down));
+}
+
+// ---- Zoom ----
+
+// The zoomed sheet's pixels as the view shows them at factor `zoom` scrolled to `scroll`: each
+// sheet pixel a square of screen pixels, each selected picture's frame one screen pixel wide
+// on the outermost screen pixels of its zoomed rectangle.
+QImage ZoomedReference(const Image& clean, const Program& program, int zoom, QPoint scroll, QSize view) {
+  QImage expected(view, QImage::Format_RGB32);
+  expected.fill(Qt::black);
+  const auto in_sheet = [&](int sx, int sy) { return sx < clean.width * zoom && sy < clean.height * zoom; };
+  for (int y = 0; y < view.height(); ++y) {
+    for (int x = 0; x < view.width(); ++x) {
+      const int sx = x + scroll.x();
+      const int sy = y + scroll.y();
+      if (in_sheet(sx, sy)) expected.setPixel(x, y, ToQColor(clean.At(sx / zoom, sy / zoom)).rgb());
+    }
+  }
+  const QRgb frame = ToQColor(program.state.settings.Pic_Sel_Color).rgb();
+  for (const int32_t n : program.state.selection.numbers()) {
+    const ImageRecord& r = program.state.catalogue[n];
+    const QRect zoomed(r.X * zoom - scroll.x(), r.Y * zoom - scroll.y(), r.Width * zoom, r.Height * zoom);
+    for (int x = zoomed.left(); x <= zoomed.right(); ++x) {
+      for (const int y : {zoomed.top(), zoomed.bottom()}) {
+        if (expected.rect().contains(x, y)) expected.setPixel(x, y, frame);
+      }
+    }
+    for (int y = zoomed.top(); y <= zoomed.bottom(); ++y) {
+      for (const int x : {zoomed.left(), zoomed.right()}) {
+        if (expected.rect().contains(x, y)) expected.setPixel(x, y, frame);
+      }
+    }
+  }
+  return expected;
+}
+
+class ZoomedSheetTest : public GridSheetTest {
+ protected:
+  void ZoomTo(int factor) {
+    window->ZoomToActualSize();
+    while (window->Zoom() < factor) window->ZoomIn();
+    ASSERT_EQ(window->Zoom(), factor);
+  }
+  // A click at `at`, a place in the view.
+  void ClickInView(QPoint at, int shift = kNoKey) { Click(window->picMain->mapFrom(window->centralWidget(), at), shift); }
+  QImage ShownView() const {
+    const QSize view(program.state.ViewWidth, program.state.ViewHeight);
+    return window->centralWidget()->grab(QRect(QPoint(0, 0), view)).toImage().convertToFormat(QImage::Format_RGB32);
+  }
+  QImage Reference(int zoom) const {
+    return ZoomedReference(clean, program, zoom, ScrollPosition(), {program.state.ViewWidth, program.state.ViewHeight});
+  }
+};
+
+// Where the sheet lies in the view, only its pixels count.
+QImage SheetPartOf(QImage shown, const QImage& reference) {
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      if (reference.pixel(x, y) == qRgb(0, 0, 0)) shown.setPixel(x, y, qRgb(0, 0, 0));
+    }
+  }
+  return shown;
+}
+
+TEST_F(ZoomedSheetTest, AClickSelectsThePictureUnderItAtEveryFactor) {
+  struct Case {
+    int zoom;
+    QPoint scroll;
+    QPoint at;        // in the view
+    int32_t picture;  // selected afterwards; 12 when the click hit a gap
+  };
+  const Case cases[] = {
+      {1, {0, 0}, {20, 10}, 1},       {1, {0, 0}, {60, 25}, 12},      {2, {0, 0}, {79, 59}, 1},
+      {2, {0, 0}, {80, 39}, 2},       {2, {0, 0}, {80, 40}, 12},      {3, {0, 0}, {120, 90}, 7},
+      {3, {0, 0}, {119, 89}, 1},      {4, {300, 60}, {0, 0}, 2},      {4, {300, 60}, {499, 299}, 12},
+      {6, {700, 240}, {10, 10}, 8},   {8, {1000, 400}, {5, 3}, 9},    {8, {1000, 400}, {120, 200}, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.zoom << "x at " << c.at.x() << ", " << c.at.y());
+    ZoomTo(c.zoom);
+    ClickPicture(12);
+    ScrollTo(c.scroll);
+    ASSERT_EQ(ScrollPosition(), c.scroll);
+    ClickInView(c.at);
+    EXPECT_EQ(Selected(), Numbers{c.picture});
+  }
+  // Shift and Ctrl clicks take the picture under the pointer as well.
+  ZoomTo(4);
+  ScrollTo({0, 0});
+  ClickInView({10, 10});
+  ClickInView({2 * 160 + 5, 10}, kShift);
+  EXPECT_EQ(Selected(), (Numbers{1, 2, 3}));
+  ClickInView({160 + 5, 10}, kCtrl);
+  EXPECT_EQ(Selected(), (Numbers{1, 3}));
+}
+
+TEST_F(ZoomedSheetTest, TheViewShowsSquarePixelsAndFramesOneScreenPixelWide) {
+  ClickPicture(7);
+  ClickPicture(3, kCtrl);
+  struct Case {
+    int zoom;
+    QPoint scroll;
+  };
+  // Scrolled by amounts that cut the first pixels shown part way.
+  const Case cases[] = {{1, {0, 0}}, {2, {0, 0}}, {3, {7, 0}}, {4, {299, 59}}, {6, {1, 2}}, {8, {1099, 419}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    ZoomTo(c.zoom);
+    ScrollTo(c.scroll);
+    ASSERT_EQ(ScrollPosition(), c.scroll);
+    const QImage reference = Reference(c.zoom);
+    EXPECT_TRUE(SheetPartOf(ShownView(), reference) == reference);
+  }
+}
+
+TEST_F(ZoomedSheetTest, TheScrollBarsSpanTheZoomedSheet) {
+  // The sheet of 200 x 90 in the view of 500 x 300.
+  struct Case {
+    int zoom;
+    bool across, down;
+    int h_maximum, v_maximum;
+  };
+  const Case cases[] = {{1, false, false, 0, 0}, {2, false, false, 0, 0},  {3, true, false, 100, 0},
+                        {4, true, true, 300, 60}, {6, true, true, 700, 240}, {8, true, true, 1100, 420}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    ZoomTo(c.zoom);
+    EXPECT_EQ(window->hscMain->isEnabled(), c.across);
+    EXPECT_EQ(window->vscMain->isEnabled(), c.down);
+    EXPECT_EQ(window->hscMain->maximum(), c.h_maximum);
+    EXPECT_EQ(window->vscMain->maximum(), c.v_maximum);
+    if (c.across) {
+      EXPECT_EQ(window->hscMain->singleStep(), 50);
+    }
+    if (c.down) {
+      EXPECT_EQ(window->vscMain->singleStep(), 30);
+    }
+    EXPECT_EQ(window->picMain->size(), QSize(200 * c.zoom, 90 * c.zoom));
+  }
+}
+
+TEST_F(ZoomedSheetTest, SelectingScrollsTheZoomedPictureIntoView) {
+  ZoomTo(8);
+  ClickPicture(1);
+  EXPECT_EQ(ScrollPosition(), QPoint(0, 0));
+  // Picture 5 lies at 1280 to 1599 across, past the range's end of 1100.
+  for (int i = 0; i < 4; ++i) Press(Qt::Key_Right);
+  EXPECT_EQ(Selected(), Numbers{5});
+  EXPECT_EQ(ScrollPosition(), QPoint(1100, 0));
+  // Picture 10 lies at 240 to 479 down.
+  Press(Qt::Key_Down);
+  EXPECT_EQ(Selected(), Numbers{10});
+  EXPECT_EQ(ScrollPosition(), QPoint(1100, 240));
+}
+
+TEST_F(SheetViewTest, CtrlAndTheWheelZoomAroundThePointer) {
+  ShowSheet({2000, 1500}, {{0, 0, 10, 10}});
+  ScrollTo({333, 217});
+  const QPointF pointer(123.5, 77.25);  // in the view
+  const QPoint sheet_pixel(333 + 123, 217 + 77);
+  const auto under_pointer = [&] {
+    const int zoom = window->Zoom();
+    return QPoint((123 + window->hscMain->value()) / zoom, (77 + window->vscMain->value()) / zoom);
+  };
+  const std::vector<std::pair<int, int>> notches_and_factors = {{1, 2}, {2, 4}, {1, 6}, {1, 8}, {1, 8}, {-1, 6}, {-4, 1}};
+  for (const auto& [notches, factor] : notches_and_factors) {
+    Wheel(window->picMain, {0, 120 * notches}, Qt::ControlModifier, window->picMain->mapFrom(window->centralWidget(), pointer));
+    EXPECT_EQ(window->Zoom(), factor);
+    EXPECT_EQ(under_pointer(), sheet_pixel) << factor;
+  }
+  // Over the window's background beside a narrow sheet as well.
+  ShowSheet({100, 1500}, {{0, 0, 10, 10}});
+  Wheel(window->centralWidget(), {0, 120}, Qt::ControlModifier, QPointF(300, 100));
+  EXPECT_EQ(window->Zoom(), 2);
+}
+
+TEST_F(ZoomedSheetTest, TheZoomKeysAndTheViewMenuStepThroughTheFactorsShownInTheTitle) {
+  const QString title = window->windowTitle();
+  struct Case {
+    std::function<void()> act;
+    int zoom;
+  };
+  QAction* in = window->Menu().Item(QStringLiteral("mnuView"), 0);
+  QAction* out = window->Menu().Item(QStringLiteral("mnuView"), 1);
+  QAction* actual = window->Menu().Item(QStringLiteral("mnuView"), 2);
+  const Case cases[] = {
+      {[&] { Press(Qt::Key_Plus, kCtrl); }, 2},
+      {[&] { Press(Qt::Key_Plus, kCtrl | kShift); }, 3},  // where + is a shifted key
+      {[&] { Press(Qt::Key_Equal, kCtrl); }, 4},
+      {[&] { in->trigger(); }, 6},
+      {[&] { Press(Qt::Key_Plus, kCtrl); }, 8},
+      {[&] { Press(Qt::Key_Plus, kCtrl); }, 8},
+      {[&] { Press(Qt::Key_Minus, kCtrl); }, 6},
+      {[&] { out->trigger(); }, 4},
+      {[&] { Press(Qt::Key_0, kCtrl); }, 1},
+      {[&] { Press(Qt::Key_Minus, kCtrl); }, 1},
+      {[&] { in->trigger(); }, 2},
+      {[&] { actual->trigger(); }, 1},
+      {[&] { Press(Qt::Key_Plus); }, 1},  // without Ctrl nothing zooms
+  };
+  for (const Case& c : cases) {
+    c.act();
+    ASSERT_EQ(window->Zoom(), c.zoom);
+    EXPECT_EQ(window->windowTitle(), c.zoom == 1 ? title : title + QStringLiteral(" [%1%]").arg(c.zoom * 100));
+  }
 }
 
 }  // namespace

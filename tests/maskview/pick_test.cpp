@@ -1,6 +1,7 @@
 // Mode "S": a press on the sheet or the window's background picks the transparent colour.
 
 #include <QPushButton>
+#include <functional>
 
 #include "viewer_fixture.h"
 
@@ -61,6 +62,46 @@ TEST_F(MaskViewerTest, NothingIsPickedByTheButtonTheCloseBoxTheStripOrInOtherMod
       EXPECT_TRUE(open_after_press);
     }
     EXPECT_EQ(state().DialogResult, 0);
+  }
+}
+
+// The viewer opens at the sheet view's factor and zooms as the sheet view does; a press picks
+// the colour of the sheet pixel under it at every factor.
+TEST_F(MaskViewerTest, ZoomedThePickerPicksThePixelUnderThePress) {
+  struct Case {
+    int sheet_zoom;
+    std::function<void(frmMaskDisp&)> zoom;
+    int zoom_shown;
+    QPoint at;  // in the window
+    Colour picked;
+  };
+  const auto key = [](Qt::Key k, Qt::KeyboardModifiers m) {
+    return [k, m](frmMaskDisp& w) { QTest::keyClick(&w, k, m); };
+  };
+  const auto none = [](frmMaskDisp&) {};
+  const Case cases[] = {
+      {4, none, 4, {4 * 35, 4 * 5}, PictureColour(2)},
+      {4, none, 4, {4 * 30 - 1, 5}, PictureColour(1)},
+      {1, key(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier), 2, {2 * 85, 2 * 5}, PictureColour(3)},
+      {2, key(Qt::Key_Minus, Qt::ControlModifier), 1, {85, 5}, PictureColour(3)},
+      {8, key(Qt::Key_0, Qt::ControlModifier), 1, {90, 5}, PictureColour(4)},
+      {1,
+       [](frmMaskDisp& w) {
+         Wheel(&Child(w, "picMaskDisp"), {0, 240}, Qt::ControlModifier, QPointF(10, 5));
+       },
+       3, {10, 5}, PictureColour(1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sheet_zoom << "x, shown at " << c.zoom_shown << "x");
+    state().ViewZoom = c.sheet_zoom;
+    int shown = 0;
+    const std::optional<Colour> picked = Open("S", [&](frmMaskDisp& w) {
+      c.zoom(w);
+      shown = w.picMaskDisp->Zoom();
+      QTest::mousePress(w.picMaskDisp, Qt::LeftButton, {}, w.picMaskDisp->mapFrom(&w, c.at));
+    });
+    EXPECT_EQ(shown, c.zoom_shown);
+    EXPECT_EQ(picked, c.picked);
   }
 }
 

@@ -1,6 +1,7 @@
 // Mode "B": the counts, the grid preview and the split itself.
 
 #include <QPushButton>
+#include <QtTest/QTest>
 
 #include "widgets/checked_field.h"
 #include "viewer_fixture.h"
@@ -29,6 +30,51 @@ TEST_F(SplitWindowTest, OpensOnTheSelectedPicture) {
   Open("B", [](frmMaskDisp& w) {
     EXPECT_EQ(PictureOf(w).picture(), Image(50, 40, PictureColour(2)));
   });
+}
+
+TEST_F(SplitWindowTest, TheCountTypedFirstGoesIntoTheAcrossCount) {
+  state().selection.SelectOnly(2);
+  Open("B", [](frmMaskDisp& w) {
+    EXPECT_EQ(w.focusWidget(), w.txtSize_W);
+    EXPECT_EQ(w.txtSize_W->selectedText(), QStringLiteral("1"));
+    QTest::keyClicks(w.txtSize_W, "3");
+    EXPECT_EQ(w.txtSize_W->text(), QStringLiteral("3"));
+    Click(w, "cmdBunkatsu(0)");
+  });
+  EXPECT_EQ(Names(), (std::vector<std::string>{"p1", "p21", "p22", "p23", "p3", "p4"}));
+}
+
+// Counts whose pieces the catalogue cannot hold are refused before anything changes; a split
+// it can hold runs under the busy pointer.
+TEST_F(SplitWindowTest, TooManyPiecesAreRefusedWithAMessage) {
+  state().catalogue[2].Width = 600;
+  state().catalogue[2].Height = 600;
+  state().selection.SelectOnly(2);
+  const std::vector<ImageRecord> before = state().catalogue.records();
+  const int busy_before = fx.services.TimesBusy();
+  Open("B", [](frmMaskDisp& w) {
+    TypeInto(w, "txtSize_W", "300");
+    TypeInto(w, "txtSize_H", "300");
+    Click(w, "cmdBunkatsu(0)");
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.focusWidget(), w.txtSize_W);
+  });
+  EXPECT_EQ(fx.services.Messages().back(),
+            (Message{"分割すると画像が 90003 枚になり、上限の 65536 枚を超えるため、分割できません！", kMsgExclamation,
+                     "等分割エラー"}));
+  EXPECT_EQ(state().catalogue.records(), before);
+  EXPECT_EQ(state().DialogResult, 0);
+  EXPECT_EQ(fx.services.TimesBusy(), busy_before);
+
+  Open("B", [](frmMaskDisp& w) {
+    TypeInto(w, "txtSize_W", "256");
+    TypeInto(w, "txtSize_H", "200");
+    Click(w, "cmdBunkatsu(0)");
+  });
+  EXPECT_EQ(state().catalogue.Count(), 3 + 256 * 200);
+  EXPECT_EQ(state().DialogResult, 9);
+  EXPECT_EQ(fx.services.TimesBusy(), busy_before + 1);
+  EXPECT_FALSE(fx.services.Busy());
 }
 
 TEST_F(SplitWindowTest, LeavingACountDrawsTheGridAnewOnAFreshPicture) {

@@ -10,9 +10,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/composition.h"
@@ -147,6 +149,22 @@ TEST_F(PackRun, ListsFollowTheArgumentsInOrder) {
   std::vector<std::string> files;
   for (const ImageRecord& record : ReadCatalogue(dir.File("out.Gat")).records) files.push_back(record.FileName);
   EXPECT_EQ(files, p);
+}
+
+TEST_F(PackRun, AListFromANamedPipeIsReadAsAStream) {
+  const std::vector<std::string> p = FivePictures();
+  const std::string fifo = dir.File("list.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    std::ofstream out(fifo, std::ios::binary);
+    for (size_t i = 1; i < p.size(); ++i) out << p[i] << "\n";
+  });
+  PackRequest r = Request("out", {p[0]}, SheetSettings{.SheetWidth = 80});
+  r.lists = {fifo};
+  const PackResult result = Run(r);
+  writer.join();
+  ASSERT_TRUE(result.ok) << (result.errors.empty() ? "" : result.errors.front());
+  EXPECT_EQ(ReadCatalogue(dir.File("out.Gat")).records.size(), p.size());
 }
 
 TEST_F(PackRun, ProgressCountsEveryPicturePlacedThenTheSave) {
@@ -337,6 +355,28 @@ TEST_F(FailedPackRun, BadInputOrOutputIsNamedAndNothingIsWritten) {
       {"PNG into a missing folder",
        [this] { return request.png = dir.File("gone/out.png"); },
        "No such file"},
+      {"an output that is a picture",
+       [this] { return request.png = pictures[1]; },
+       "it is also read by this run"},
+      {"an output that is a list",
+       [this] {
+         const std::string list = pictures[0] + "\n";
+         WriteFileAtomically(dir.File("list.txt"), std::vector<uint8_t>(list.begin(), list.end()));
+         request.lists.push_back(dir.File("list.txt"));
+         return request.json = dir.File("list.txt");
+       },
+       "it is also read by this run"},
+      {"two outputs of one file",
+       [this] { return request.json = dir.File("./out.Gat"); },
+       "it is also the output"},
+      // Changes to the folder stay for the cases after: in the reverse order of the outputs.
+      {"a link to nothing where an output goes",
+       [this] {
+         fs::remove(dir.File("out.png"));
+         fs::create_symlink(dir.File("nowhere"), dir.File("out.png"));
+         return dir.File("out.png");
+       },
+       "it is not a regular file"},
       {"a folder where an output goes",
        [this] {
          fs::remove(dir.File("out.Dsp"));
@@ -344,6 +384,13 @@ TEST_F(FailedPackRun, BadInputOrOutputIsNamedAndNothingIsWritten) {
          return dir.File("out.Dsp");
        },
        "it is a folder"},
+      {"a FIFO where an output goes",
+       [this] {
+         fs::remove(dir.File("out.Msk"));
+         ::mkfifo(dir.File("out.Msk").c_str(), 0600);
+         return dir.File("out.Msk");
+       },
+       "it is not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -374,6 +421,12 @@ TEST_F(FailedPackRun, FromACatalogueThatCannotBeReadOrIntoWhatCannotBeWrittenCha
        dir.File("gone/out.png"), "No such file"},
       {"a folder where the PNG goes", {dir.File("out.Gat"), dir.File("folder.png"), dir.File("out.json")},
        dir.File("folder.png"), "it is a folder"},
+      {"the PNG over the sheet bitmap read", {dir.File("out.Gat"), dir.File("out.Bmp"), ""}, dir.File("out.Bmp"),
+       "it is also read by this run"},
+      {"the JSON over the PNG", {dir.File("out.Gat"), dir.File("out.png"), dir.File("out.png")}, dir.File("out.png"),
+       "it is also the output"},
+      {"the JSON over the sheet's mask", {dir.File("out.Gat"), dir.File("out.png"), dir.File("out.Msk")},
+       dir.File("out.Msk"), "it is one of the sheet's own files"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

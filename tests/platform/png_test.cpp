@@ -278,25 +278,34 @@ TEST(PictureFile, NoFileIsRefusedAtOnceAndALargePngIsReadWhole) {
 }
 
 TEST(PngWrite, AlphaIsZeroExactlyWhereThePixelIsTheTransparentColour) {
-  Image picture(5, 3, Rgb(255, 255, 255));
-  for (int32_t x = 0; x < 5; ++x) picture.Row(1)[x] = static_cast<uint32_t>(Rgb(x * 50, 255 - x, 7));
-  picture.Row(2)[0] = static_cast<uint32_t>(Rgb(255, 255, 254));  // next to the transparent colour
-  for (int level : {0, 1, 9}) {
-    std::string reason;
-    const auto png = EncodePngRgba(picture, Rgb(255, 255, 255), level, &reason);
-    ASSERT_TRUE(png) << reason;
-    QImage q;
-    ASSERT_TRUE(q.loadFromData(png->data(), static_cast<int>(png->size()), "PNG"));
-    ASSERT_TRUE(q.hasAlphaChannel());
-    q = q.convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(q.size(), QSize(5, 3));
-    for (int32_t y = 0; y < 3; ++y)
-      for (int32_t x = 0; x < 5; ++x) {
-        const QRgb p = q.pixel(x, y);
-        const Colour c = picture.At(x, y);
-        EXPECT_EQ(Rgb(qRed(p), qGreen(p), qBlue(p)), c) << x << "," << y;
-        EXPECT_EQ(qAlpha(p), c == Rgb(255, 255, 255) ? 0 : 255) << x << "," << y;
+  constexpr Colour kWhite = Rgb(255, 255, 255);
+  // A small picture, and one large enough to be compressed in two pieces at once.
+  for (const auto& [w, h] : {std::pair{5, 3}, std::pair{701, 401}}) {
+    Image picture(w, h, kWhite);
+    for (int32_t y = 1; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        if ((x + y) % 5 != 0) picture.Row(y)[x] = static_cast<uint32_t>(Rgb(x * 50 + y, 255 - x, 7 * y));
       }
+    picture.Row(2)[0] = static_cast<uint32_t>(Rgb(255, 255, 254));  // next to the transparent colour
+    for (int level : {0, 1, 3, 9}) {
+      SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + " at level " + std::to_string(level));
+      std::string reason;
+      const auto png = EncodePngRgba(picture, kWhite, level, &reason);
+      ASSERT_TRUE(png) << reason;
+      QImage q;
+      ASSERT_TRUE(q.loadFromData(png->data(), static_cast<int>(png->size()), "PNG"));
+      ASSERT_TRUE(q.hasAlphaChannel());
+      q = q.convertToFormat(QImage::Format_ARGB32);
+      ASSERT_EQ(q.size(), QSize(w, h));
+      int wrong = 0;
+      for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+          const QRgb p = q.pixel(x, y);
+          const Colour c = picture.At(x, y);
+          wrong += Rgb(qRed(p), qGreen(p), qBlue(p)) != c || qAlpha(p) != (c == kWhite ? 0 : 255);
+        }
+      EXPECT_EQ(wrong, 0);
+    }
   }
   std::string reason;
   EXPECT_FALSE(EncodePngRgba(Image(0, 4), 0, 6, &reason));

@@ -3,38 +3,44 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 
+#include "platform/disk_steps.h"
+#include "support/disk_faults.h"
 #include "support/temp_dir.h"
 
 namespace moz {
 namespace {
 
-using Files = std::map<std::string, std::string>;  // name -> content
+using Files = std::map<std::string, std::string>;  // path in the folder -> content
+using disk::Fault;
+using disk::Step;
+using test::FaultAt;
+using test::kEio;
+using test::kKill;
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-// Every file in `folder` with its content.
+// Every file under `folder` with its content.
 Files FilesIn(const std::string& folder) {
   Files files;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    if (e.is_directory()) continue;
     const auto bytes = ReadWholeFile(e.path().string());
-    files[e.path().filename().string()] = bytes ? std::string(bytes->begin(), bytes->end()) : "<unreadable>";
+    files[e.path().lexically_relative(folder).string()] =
+        bytes ? std::string(bytes->begin(), bytes->end()) : "<unreadable>";
   }
   return files;
 }
 
 void Write(const test::TempDir& dir, const Files& files) {
-  for (const auto& [name, content] : files) ASSERT_TRUE(WriteFileAtomically(dir.File(name), Bytes(content)));
+  for (const auto& [name, content] : files) {
+    std::filesystem::create_directories(std::filesystem::path(dir.File(name)).parent_path());
+    ASSERT_TRUE(WriteFileAtomically(dir.File(name), Bytes(content)));
+  }
 }
-
-class HookGuard {
- public:
-  explicit HookGuard(CommitStepHook hook) { SetCommitStepHookForTesting(std::move(hook)); }
-  ~HookGuard() { SetCommitStepHookForTesting(nullptr); }
-};
 
 // One save: what is on disk before, what it writes, what it removes.
 struct Scenario {
@@ -65,95 +71,149 @@ const std::vector<Scenario>& Scenarios() {
        {{"other.Gat", "someone else's"}},
        {{"hero.Bmp", "new bmp"}, {"hero.Msk", "new msk"}, {"hero.Dsp", "new dsp"}, {"hero.Gat", "new gat"}},
        {}},
+      {"files in other folders, one new",
+       {{"hero.Gat", "old gat"}, {"hero.Bmp", "old bmp"}, {"json/hero.json", "old json"}},
+       {{"hero.Bmp", "new bmp"}, {"hero.Gat", "new gat"}, {"png/hero.png", "new png"}, {"json/hero.json", "new json"}},
+       {}},
   };
   return scenarios;
 }
 
 // Runs the scenario's save in `dir` with `hook` in force; the commit's result.
-IoResult Save(const test::TempDir& dir, const Scenario& s, CommitStepHook hook) {
-  HookGuard guard(std::move(hook));
+IoResult Save(const test::TempDir& dir, const Scenario& s, disk::FaultHook hook) {
+  for (const auto& [name, content] : s.written) {
+    std::filesystem::create_directories(std::filesystem::path(dir.File(name)).parent_path());
+  }
+  test::DiskFaults faults(std::move(hook));
   SaveSet set(dir.File("hero"));
-  for (const auto& [name, content] : s.written) EXPECT_TRUE(set.Stage(dir.File(name), Bytes(content)));
+  for (const auto& [name, content] : s.written) {
+    if (IoResult staged = set.Stage(dir.File(name), Bytes(content)); !staged) return staged;
+  }
   for (const std::string& name : s.removed) set.Remove(dir.File(name));
   return set.Commit();
 }
 
-std::vector<CommitStep> StepsOf(const Scenario& s) {
-  test::TempDir dir;
+IoResult Recover(const test::TempDir& dir, disk::FaultHook hook = nullptr) {
+  test::DiskFaults faults(std::move(hook));
+  return FinishInterruptedSave(dir.File("hero"));
+}
+
+// How many calls to the disk the scenario's save makes, from the lock to the clean-up.
+size_t StepsOf(const Scenario& s) {
+  test::TempDir dir(test::TempDir::kMemory);
   Write(dir, s.before);
-  std::vector<CommitStep> steps;
-  EXPECT_TRUE(Save(dir, s, [&](CommitStep step, const std::string&) {
-    steps.push_back(step);
-    return StepOutcome::kProceed;
+  size_t steps = 0;
+  EXPECT_TRUE(Save(dir, s, [&](Step, const std::string&) {
+    ++steps;
+    return Fault{};
   }));
   EXPECT_EQ(FilesIn(dir.path()), s.After()) << s.name;
   return steps;
 }
 
-TEST(SaveSet, AFailureAtAnyStepLeavesTheOldSetAndNothingElse) {
+TEST(SaveSet, AFailedStepLeavesTheOldSetAndAnyOtherTheNewOneAndTheNextSaveWorks) {
   for (const Scenario& s : Scenarios()) {
-    const std::vector<CommitStep> steps = StepsOf(s);
-    for (size_t k = 0; k < steps.size(); ++k) {
-      if (steps[k] == CommitStep::kCleanUp) continue;  // nothing to refuse once the set is new
-      test::TempDir dir;
+    const size_t steps = StepsOf(s);
+    for (size_t k = 0; k < steps; ++k) {
+      test::TempDir dir(test::TempDir::kMemory);
       Write(dir, s.before);
-      size_t at = 0;
-      std::string failed_path;
-      const IoResult result = Save(dir, s, [&](CommitStep, const std::string&) {
-        return at++ == k ? StepOutcome::kFail : StepOutcome::kProceed;
-      });
-      EXPECT_FALSE(result) << s.name << ", step " << k;
-      EXPECT_EQ(FilesIn(dir.path()), s.before) << s.name << ", step " << k;
+      const IoResult result = Save(dir, s, FaultAt{k, kEio});
+      if (!result) {
+        EXPECT_EQ(FilesIn(dir.path()), s.before) << s.name << ", step " << k << " failed";
+      } else {
+        // Only a clean-up failed: the next open finishes it.
+        ASSERT_TRUE(Recover(dir));
+        EXPECT_EQ(FilesIn(dir.path()), s.After()) << s.name << ", step " << k << " failed";
+      }
+      Scenario again = s;
+      again.before = FilesIn(dir.path());
+      for (auto& [name, content] : again.written) content += " again";
+      EXPECT_TRUE(Save(dir, again, nullptr)) << s.name << ", step " << k;
+      EXPECT_EQ(FilesIn(dir.path()), again.After()) << s.name << ", saved again after step " << k;
     }
   }
 }
 
 TEST(SaveSet, AKillAtAnyStepIsFinishedOrUndoneByTheNextOpen) {
   for (const Scenario& s : Scenarios()) {
-    const std::vector<CommitStep> steps = StepsOf(s);
-    for (size_t k = 0; k < steps.size(); ++k) {
-      test::TempDir dir;
+    const size_t steps = StepsOf(s);
+    bool saw_old = false;
+    bool saw_new = false;
+    for (size_t k = 0; k < steps; ++k) {
+      test::TempDir dir(test::TempDir::kMemory);
       Write(dir, s.before);
-      size_t at = 0;
-      Save(dir, s, [&](CommitStep, const std::string&) { return at++ == k ? StepOutcome::kStop : StepOutcome::kProceed; });
-      ASSERT_TRUE(FinishInterruptedSave(dir.File("hero"))) << s.name << ", step " << k;
-      // Killed before its record was in place, the save never happened; after, it did.
-      const Files expected = k == 0 ? s.before : s.After();
-      EXPECT_EQ(FilesIn(dir.path()), expected) << s.name << ", killed before step " << k;
+      Save(dir, s, FaultAt{k, kKill});
+      ASSERT_TRUE(Recover(dir)) << s.name << ", step " << k;
+      const Files found = FilesIn(dir.path());
+      saw_old = saw_old || found == s.before;
+      saw_new = saw_new || found == s.After();
+      EXPECT_TRUE(found == s.before || found == s.After()) << s.name << ", killed before step " << k;
+    }
+    EXPECT_TRUE(saw_old && saw_new) << s.name;
+  }
+}
+
+// The disk refuses every change to a folder from step k on, as a folder made read-only would
+// (the record can still be written in place): a save reported failed must come back as the
+// old set, whatever the next open does once the folder can be written again.
+TEST(SaveSet, AFailedSaveNeverComesBackWhenTheFolderStopsTakingChanges) {
+  const auto folder_step = [](Step step) { return step != Step::kWrite && step != Step::kSync; };
+  for (const Scenario& s : Scenarios()) {
+    const size_t steps = StepsOf(s);
+    for (size_t k = 0; k < steps; ++k) {
+      test::TempDir dir(test::TempDir::kMemory);
+      Write(dir, s.before);
+      const IoResult result = Save(dir, s, FaultAt{k, Fault{Fault::kFail, EACCES}, folder_step});
+      ASSERT_TRUE(Recover(dir)) << s.name << ", step " << k;
+      EXPECT_EQ(FilesIn(dir.path()), result ? s.After() : s.before) << s.name << ", refused from step " << k;
     }
   }
 }
 
-TEST(SaveSet, AKilledSaveIsFinishedByTheNextSaveBeforeItStarts) {
-  const Scenario& s = Scenarios()[0];
-  test::TempDir dir;
-  Write(dir, s.before);
-  size_t at = 0;
-  Save(dir, s, [&](CommitStep, const std::string&) { return at++ == 3 ? StepOutcome::kStop : StepOutcome::kProceed; });
-  SaveSet next(dir.File("hero"));
-  EXPECT_EQ(FilesIn(dir.path()), s.After());
+// A kill during the save, then a kill or a failure at any step of the next open's recovery:
+// the open after that still finds one whole set and nothing else.
+TEST(SaveSet, AFaultDuringTheRecoveryLeavesItToTheNextOpen) {
+  const Scenario& s = Scenarios()[3];
+  const size_t steps = StepsOf(s);
+  for (size_t k = 0; k < steps; ++k) {
+    for (const Fault& fault : {kKill, kEio}) {
+      for (size_t j = 0;; ++j) {
+        test::TempDir dir(test::TempDir::kMemory);
+        Write(dir, s.before);
+        Save(dir, s, FaultAt{k, kKill});
+        FaultAt recovery_fault{j, fault};
+        Recover(dir, std::ref(recovery_fault));
+        ASSERT_TRUE(Recover(dir)) << "killed before step " << k << ", recovery step " << j;
+        const Files found = FilesIn(dir.path());
+        EXPECT_TRUE(found == s.before || found == s.After()) << "killed before step " << k << ", recovery step " << j;
+        if (!recovery_fault.fired) break;
+      }
+    }
+  }
 }
 
-TEST(SaveSet, StagedFilesOfAKilledSaveAreRemovedButNoOtherFile) {
-  test::TempDir dir;
+TEST(SaveSet, LeftoversOfEarlierSavesAreRemovedButNoOtherFile) {
+  test::TempDir dir(test::TempDir::kMemory);
   const Files kept = {{"hero.Gat", "gat"}, {"hero.Bmp.backup", "mine"}, {"hero.Bmp.mz-new-abc", "too short"},
-                      {"other.Bmp.mz-new-abcdef", "another sheet's"}};
+                      {"other.Bmp.mz-new-abcdef", "another sheet's"}, {"hero.Bmp.mz-old", "not ours"}};
   Write(dir, kept);
-  Write(dir, {{"hero.Bmp.mz-new-abcdef", "partial"}, {"hero.Gat.mz-new-XyZ123", ""}, {"hero.mz-save.mz-new-q1w2e3", ""}});
-  ASSERT_TRUE(FinishInterruptedSave(dir.File("hero")));
+  Write(dir, {{"hero.Bmp.mz-new-abcdef", "partial"}, {"hero.Gat.mz-new-XyZ123", ""}, {"hero.mz-save.mz-new-q1w2e3", ""},
+              {"hero.Gat.mz-old-Q1w2E3", "a backup no record names"}});
+  ASSERT_TRUE(Recover(dir));
   EXPECT_EQ(FilesIn(dir.path()), kept);
 }
 
 TEST(SaveSet, AStagingThatGivesUpKeepsNothing) {
-  test::TempDir dir;
-  SaveSet set(dir.File("hero"));
-  const IoResult staged = set.Stage(dir.File("hero.Bmp"), [](StagedWriter& w) { return w.Write("abc", 3) && false; });
-  EXPECT_FALSE(staged);
+  test::TempDir dir(test::TempDir::kMemory);
+  {
+    SaveSet set(dir.File("hero"));
+    EXPECT_FALSE(set.Stage(dir.File("hero.Bmp"), [](StagedWriter& w) { return w.Write("abc", 3) && false; }));
+  }
   EXPECT_TRUE(FilesIn(dir.path()).empty());
 }
 
 TEST(SaveSet, ManySmallWritesMakeOneFile) {
-  test::TempDir dir;
+  test::TempDir dir(test::TempDir::kMemory);
   std::string expected;
   {
     SaveSet set(dir.File("hero"));
@@ -170,35 +230,50 @@ TEST(SaveSet, ManySmallWritesMakeOneFile) {
   EXPECT_EQ(FilesIn(dir.path()), (Files{{"hero.Bmp", expected}}));
 }
 
-TEST(SaveSet, AFolderWhereAFileGoesIsRefusedBeforeAnythingChanges) {
-  test::TempDir dir;
-  Write(dir, {{"hero.Bmp", "old bmp"}});
-  std::filesystem::create_directory(dir.File("hero.Gat"));
-  SaveSet set(dir.File("hero"));
-  ASSERT_TRUE(set.Stage(dir.File("hero.Bmp"), Bytes("new bmp")));
-  ASSERT_TRUE(set.Stage(dir.File("hero.Gat"), Bytes("new gat")));
-  std::string failed;
-  EXPECT_FALSE(set.Commit(&failed));
-  EXPECT_EQ(failed, dir.File("hero.Gat"));
-  EXPECT_EQ(FilesIn(dir.path()), (Files{{"hero.Bmp", "old bmp"}, {"hero.Gat", "<unreadable>"}}));
-  EXPECT_TRUE(std::filesystem::is_directory(dir.File("hero.Gat")));
+// A save puts a regular file where its target was: a folder would be set aside, a device or
+// a FIFO replaced.
+TEST(SaveSet, WhatIsNotARegularFileIsRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    int error;
+  };
+  const Case cases[] = {
+      {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }, EISDIR},
+      {"a FIFO", [](const std::string& path) { ::mkfifo(path.c_str(), 0600); }, EINVAL},
+      {"a link to nothing", [](const std::string& path) { std::filesystem::create_symlink("nowhere", path); }, EINVAL},
+      {"a link to a folder", [](const std::string& path) { std::filesystem::create_directory_symlink(".", path); },
+       EISDIR},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir(test::TempDir::kMemory);
+    Write(dir, {{"hero.Bmp", "old bmp"}});
+    c.make(dir.File("hero.Gat"));
+    const auto before = std::filesystem::symlink_status(dir.File("hero.Gat")).type();
+    {
+      SaveSet set(dir.File("hero"));
+      ASSERT_TRUE(set.Stage(dir.File("hero.Bmp"), Bytes("new bmp")));
+      const IoResult staged = set.Stage(dir.File("hero.Gat"), Bytes("new gat"));
+      EXPECT_FALSE(staged) << c.what;
+      EXPECT_EQ(staged.error, c.error) << c.what;
+    }
+    EXPECT_EQ(ReadWholeFile(dir.File("hero.Bmp")), Bytes("old bmp")) << c.what;
+    EXPECT_EQ(std::filesystem::symlink_status(dir.File("hero.Gat")).type(), before) << c.what;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << c.what << ": nothing left";
+  }
 }
 
-TEST(SaveSet, AFileInAnotherFolderChangesWithTheSet) {
-  test::TempDir dir;
-  std::filesystem::create_directory(dir.File("json"));
-  Write(dir, {{"hero.Bmp", "old bmp"}, {"json/hero.json", "old json"}});
-  size_t at = 0;
+TEST(SaveSet, ALinkToAFileIsKeptAndTheFileItLeadsToReplaced) {
+  test::TempDir dir(test::TempDir::kMemory);
+  Write(dir, {{"shared/sheet.Bmp", "old bmp"}});
+  std::filesystem::create_symlink("shared/sheet.Bmp", dir.File("hero.Bmp"));
   {
-    HookGuard guard([&](CommitStep, const std::string&) { return at++ == 3 ? StepOutcome::kStop : StepOutcome::kProceed; });
     SaveSet set(dir.File("hero"));
     ASSERT_TRUE(set.Stage(dir.File("hero.Bmp"), Bytes("new bmp")));
-    ASSERT_TRUE(set.Stage(dir.File("json/hero.json"), Bytes("new json")));
-    EXPECT_FALSE(set.Commit());
+    ASSERT_TRUE(set.Commit());
   }
-  ASSERT_TRUE(FinishInterruptedSave(dir.File("hero")));
-  EXPECT_EQ(FilesIn(dir.path()), (Files{{"hero.Bmp", "new bmp"}, {"json", "<unreadable>"}}));
-  EXPECT_EQ(FilesIn(dir.File("json")), (Files{{"hero.json", "new json"}}));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("hero.Bmp")));
+  EXPECT_EQ(FilesIn(dir.path()), (Files{{"hero.Bmp", "new bmp"}, {"shared/sheet.Bmp", "new bmp"}}));
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ Colour ScriptedServices::ChooseColour(Colour initial) { return TakeFront(colours
 
 void ScriptedServices::SetBusy(bool busy) {
   if (busy) {
-    ++busy_depth_;
+    if (busy_depth_++ == 0) ++times_busy_;
   } else if (busy_depth_ > 0) {
     --busy_depth_;
   }
@@ -65,6 +65,11 @@ int ScriptedServices::RunModal(QDialog& window) {
   if (const auto script = scripts_.find(window.objectName()); script != scripts_.end()) script->second(window);
   if (window.isVisible()) window.close();
   return window.result();
+}
+
+bool ScriptedServices::HandToRunningCopy(const std::string& catalogue) {
+  handed_.push_back(catalogue);
+  return running_copy_takes_;
 }
 
 }  // namespace moz::test

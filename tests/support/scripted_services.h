@@ -57,6 +57,8 @@ class ScriptedServices : public WindowServices {
   bool RandomSeeded() const { return random_seeded_; }
 
   bool Busy() const { return busy_depth_ > 0; }
+  // How often the busy pointer came up from the normal one.
+  int TimesBusy() const { return times_busy_; }
   const std::vector<std::string>& HelpRequests() const { return help_requests_; }
 
   // Modal windows: `script` runs when a window of that object name opens modally. The window is
@@ -66,6 +68,12 @@ class ScriptedServices : public WindowServices {
   void OnModal(const QString& object_name, ModalScript script) { scripts_[object_name] = std::move(script); }
   const std::vector<QString>& ModalWindows() const { return modal_windows_; }
   bool ProgramEnded() const { return program_ended_; }
+
+  // Hand-over between copies. A refused copy's hand-overs are recorded and taken when
+  // SetRunningCopyTakes(true); HandOver() hands a catalogue to this copy as a later start would.
+  void SetRunningCopyTakes(bool takes) { running_copy_takes_ = takes; }
+  const std::vector<std::string>& HandedToRunningCopy() const { return handed_; }
+  void HandOver(const std::string& catalogue) { if (take_hand_over_) take_hand_over_(catalogue); }
 
   int MessageBox(const std::string& text, int style, const std::string& title) override;
   std::vector<std::string> OpenFiles(const FileDialogRequest& request) override;
@@ -80,6 +88,10 @@ class ScriptedServices : public WindowServices {
   void ShowHelp(const std::string& path) override { help_requests_.push_back(path); }
   int RunModal(QDialog& window) override;
   void EndProgram() override { program_ended_ = true; }
+  bool HandToRunningCopy(const std::string& catalogue) override;
+  void TakeHandOvers(std::function<void(const std::string& catalogue)> open) override {
+    take_hand_over_ = std::move(open);
+  }
 
  private:
   MemorySettingsStore memory_;
@@ -97,10 +109,14 @@ class ScriptedServices : public WindowServices {
   std::mt19937 random_{12345};
   bool random_seeded_ = false;
   int busy_depth_ = 0;
+  int times_busy_ = 0;
   std::vector<std::string> help_requests_;
   std::map<QString, ModalScript> scripts_;
   std::vector<QString> modal_windows_;
   bool program_ended_ = false;
+  bool running_copy_takes_ = false;
+  std::vector<std::string> handed_;
+  std::function<void(const std::string&)> take_hand_over_;
 };
 
 }  // namespace moz::test

@@ -6,8 +6,11 @@
 
 namespace moz::test {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "mozaret-test-XXXXXX").string();
+TempDir::TempDir(Place place) {
+  std::error_code error;
+  const bool in_memory = place == kMemory && std::filesystem::is_directory("/dev/shm", error);
+  const std::filesystem::path parent = in_memory ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+  std::string pattern = (parent / "mozaret-test-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

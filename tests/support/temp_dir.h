@@ -7,7 +7,10 @@ namespace moz::test {
 
 class TempDir {
  public:
-  TempDir();
+  enum Place { kDisk, kMemory };
+  // kMemory: in the shared-memory file system where there is one, where syncing costs nothing,
+  // for tests that save thousands of times.
+  explicit TempDir(Place place = kDisk);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

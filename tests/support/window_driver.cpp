@@ -62,8 +62,7 @@ void WhenModalOpens(std::function<void(QWidget&)> act, QWidget* current) {
   });
 }
 
-void Wheel(QWidget* widget, QPoint angle, Qt::KeyboardModifiers modifiers) {
-  const QPointF at(10, 10);
+void Wheel(QWidget* widget, QPoint angle, Qt::KeyboardModifiers modifiers, QPointF at) {
   QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
   QApplication::sendEvent(widget, &event);
 }

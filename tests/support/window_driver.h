@@ -31,8 +31,9 @@ void PressKey(Qt::Key key);
 // Clicks the button with the left mouse button, moving the focus to it as a click does.
 void Click(QWidget& window, const QString& button);
 
-// Turns the mouse wheel over `widget` by `angle` (120 a notch; y down and up, x sideways).
-void Wheel(QWidget* widget, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Turns the mouse wheel over `widget` by `angle` (120 a notch; y down and up, x sideways), the
+// pointer `at` that place in it.
+void Wheel(QWidget* widget, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QPointF at = {10, 10});
 
 // Presses Alt and `letter`, the access key of a caption such as "OK（&O)", from wherever the
 // focus is, so it goes through the window's shortcuts as a user's key does.

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -27,6 +29,10 @@ HelpViewer::HelpViewer(QWidget* owner) : QWidget(owner, Qt::Window), browser_(ne
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(browser_);
+  // Esc closes the viewer, as it closes the program's dialogs.
+  auto* close_key = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  close_key->setContext(Qt::WindowShortcut);
+  connect(close_key, &QShortcut::activated, this, &QWidget::close);
 }
 
 void HelpViewer::SizeToText(QSize screen) {

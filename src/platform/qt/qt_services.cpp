@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/qt/hand_over.h"
 #include "platform/qt/help_viewer.h"
 #include "platform/qt/window_place.h"
 #include "platform/qt/qt_text.h"
@@ -117,7 +118,8 @@ QtServices::QtServices() : QtServices(Places{}) {}
 
 QtServices::QtServices(Places places)
     : settings_(places.config_folder.isEmpty() ? QtSettingsStore() : QtSettingsStore(places.config_folder)),
-      lock_path_(LockFolder(places.lock_folder) + "/Mozaret.lock") {}
+      lock_path_(LockFolder(places.lock_folder) + "/Mozaret.lock"),
+      socket_path_(LockFolder(places.lock_folder) + "/Mozaret.socket") {}
 
 QtServices::~QtServices() {
   // A viewer opened while no window of the program was active has no owner to close it.
@@ -177,7 +179,13 @@ bool QtServices::PreviousInstance() {
 ScreenMetrics QtServices::Screen() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return ScreenMetrics{};
-  return MetricsFor(screen->size(), screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY());
+  ScreenMetrics metrics = MetricsFor(screen->size(), screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY());
+  const QRect available = screen->availableGeometry();
+  metrics.available_left = available.left();
+  metrics.available_top = available.top();
+  metrics.available_width = available.width();
+  metrics.available_height = available.height();
+  return metrics;
 }
 
 void QtServices::SetBusy(bool busy) {
@@ -215,5 +223,11 @@ void QtServices::ShowHelp(const std::string& path) {
 int QtServices::RunModal(QDialog& window) { return window.exec(); }
 
 void QtServices::EndProgram() { QCoreApplication::exit(0); }
+
+bool QtServices::HandToRunningCopy(const std::string& catalogue) { return HandOver(socket_path_, catalogue); }
+
+void QtServices::TakeHandOvers(std::function<void(const std::string& catalogue)> open) {
+  if (lock_ && lock_->isLocked()) hand_over_ = std::make_unique<HandOverServer>(socket_path_, std::move(open));
+}
 
 }  // namespace moz

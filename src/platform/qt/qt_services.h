@@ -16,6 +16,7 @@
 
 namespace moz {
 
+class HandOverServer;
 class HelpViewer;
 
 // A dialog filter "description|pattern|description|pattern" in Qt's form
@@ -32,7 +33,9 @@ class QtServices : public WindowServices {
  public:
   struct Places {
     QString config_folder;  // empty: the user's config folder
-    QString lock_folder;    // empty: the user's runtime folder, else the temporary folder
+    // empty: the user's runtime folder, else the temporary folder. The hand-over socket lies
+    // beside the lock, in a folder private to the user only.
+    QString lock_folder;
   };
 
   QtServices();
@@ -57,11 +60,16 @@ class QtServices : public WindowServices {
 
   int RunModal(QDialog& window) override;
   void EndProgram() override;
+  bool HandToRunningCopy(const std::string& catalogue) override;
+  // Only the copy that holds the lock takes hand-overs.
+  void TakeHandOvers(std::function<void(const std::string& catalogue)> open) override;
 
  private:
   QtSettingsStore settings_;
   QString lock_path_;
+  QString socket_path_;
   std::unique_ptr<QLockFile> lock_;
+  std::unique_ptr<HandOverServer> hand_over_;
   std::optional<bool> previous_instance_;
   int busy_depth_ = 0;
   std::mt19937_64 random_;

@@ -7,33 +7,56 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#include "platform/view_zoom.h"
 
 namespace moz {
 
 namespace {
 
-// The exposed part of `image` as an opaque Qt image. Wrapping the pixels as RGBX8888 would
-// avoid the copy, but Qt then takes their zero top byte for alpha when it paints onto an ARGB
-// device (a grab, a translucent backing store), so only what is exposed is converted instead.
-QImage ExposedPart(const Image& image, const QRect& part) {
+QRgb ToQRgb(Colour c) { return qRgb(RedOf(c), GreenOf(c), BlueOf(c)); }
+
+// The exposed part `part` (in screen pixels) of `image` zoomed by `factor`, nearest neighbour,
+// as an opaque Qt image: only what is exposed is scaled and converted, never the whole image.
+// Wrapping the pixels as RGBX8888 would avoid the copy at factor 1, but Qt then takes their zero
+// top byte for alpha when it paints onto an ARGB device (a grab, a translucent backing store).
+QImage ExposedPart(const Image& image, const QRect& part, int factor) {
   QImage out(part.size(), QImage::Format_RGB32);
+  const int first = ToPicture(part.left(), factor);
+  const int lead = part.left() - ToScreen(first, factor);  // screen pixels of the first column cut off
+  int copied_row = -1;
   for (int y = 0; y < part.height(); ++y) {
-    const uint32_t* src = image.Row(part.top() + y) + part.left();
     auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < part.width(); ++x) {
-      const Colour c = static_cast<Colour>(src[x]);
-      dst[x] = qRgb(RedOf(c), GreenOf(c), BlueOf(c));
+    const int row = ToPicture(part.top() + y, factor);
+    if (row == copied_row) {
+      std::memcpy(dst, out.constScanLine(y - 1), static_cast<size_t>(part.width()) * sizeof(QRgb));
+      continue;
+    }
+    copied_row = row;
+    const uint32_t* src = image.Row(row) + first;
+    if (factor == kUnzoomed) {
+      for (int x = 0; x < part.width(); ++x) dst[x] = ToQRgb(static_cast<Colour>(src[x]));
+      continue;
+    }
+    for (int x = 0, run = factor - lead; x < part.width(); ++src, run = factor) {
+      const QRgb c = ToQRgb(static_cast<Colour>(*src));
+      for (const int end = std::min(x + run, part.width()); x < end; ++x) dst[x] = c;
     }
   }
   return out;
 }
 
-// The parts of `outlines` inside `part`, drawn onto `out`, which shows `part`.
-void DrawOutlines(QImage& out, const QRect& part, const std::vector<Surface::Outline>& outlines) {
+// The parts of `outlines` inside `part` (in screen pixels), drawn onto `out`, which shows `part`
+// of the picture zoomed by `factor`: one screen pixel wide on the outermost screen pixels of the
+// zoomed rectangle.
+void DrawOutlines(QImage& out, const QRect& part, const std::vector<Surface::Outline>& outlines, int factor) {
   const auto put = [&](int x, int y, QRgb c) { reinterpret_cast<QRgb*>(out.scanLine(y - part.top()))[x - part.left()] = c; };
-  for (const Surface::Outline& o : outlines) {
-    const QRgb c = qRgb(RedOf(o.colour), GreenOf(o.colour), BlueOf(o.colour));
+  for (const Surface::Outline& picture : outlines) {
+    const Surface::Outline o{ToScreen(picture.x1, factor), ToScreen(picture.y1, factor),
+                             ToScreen(picture.x2 + 1, factor) - 1, ToScreen(picture.y2 + 1, factor) - 1, picture.colour};
+    const QRgb c = ToQRgb(o.colour);
     const int left = std::max(o.x1, part.left());
     const int right = std::min(o.x2, part.right());
     const int top = std::max(o.y1, part.top());
@@ -107,24 +130,36 @@ void SurfaceWidget::Follow(Surface::Change change) {
   }
 }
 
+void SurfaceWidget::SetZoom(int factor) {
+  if (factor == zoom_ || !IsZoomFactor(factor)) return;
+  zoom_ = factor;
+  FollowGeometry();
+  update();
+}
+
 void SurfaceWidget::FollowGeometry() {
-  setGeometry(surface_.Left(), surface_.Top(), surface_.Width(), surface_.Height());
+  setGeometry(surface_.Left(), surface_.Top(), ToScreen(surface_.Width(), zoom_), ToScreen(surface_.Height(), zoom_));
+}
+
+QPoint SurfaceWidget::PicturePointAt(QPointF at) const {
+  return {ToPicture(static_cast<int>(std::floor(at.x())), zoom_), ToPicture(static_cast<int>(std::floor(at.y())), zoom_)};
 }
 
 void SurfaceWidget::paintEvent(QPaintEvent* event) {
   const Image& image = surface_.image();
-  const QRect part = event->rect() & QRect(0, 0, image.width, image.height);
+  const QRect part = event->rect() & QRect(0, 0, ToScreen(image.width, zoom_), ToScreen(image.height, zoom_));
   if (part.isEmpty()) return;
-  QImage shown = ExposedPart(image, part);
-  DrawOutlines(shown, part, surface_.Outlines());
+  QImage shown = ExposedPart(image, part, zoom_);
+  DrawOutlines(shown, part, surface_.Outlines(), zoom_);
   QPainter painter(this);
+  // Square pixels also where the device has more pixels than the window's coordinates.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.drawImage(part.topLeft(), shown);
 }
 
 void SurfaceWidget::mousePressEvent(QMouseEvent* event) {
-  const QPointF at = event->position();
-  emit MouseDown(ButtonCodeOf(event->button()), ShiftStateOf(event->modifiers()),
-                 static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
+  const QPoint at = PicturePointAt(event->position());
+  emit MouseDown(ButtonCodeOf(event->button()), ShiftStateOf(event->modifiers()), at.x(), at.y());
 }
 
 void SurfaceWidget::mouseDoubleClickEvent(QMouseEvent*) { emit DblClick(); }

@@ -15,7 +15,9 @@ int ButtonCodeOf(Qt::MouseButton button);
 
 // The widget takes its place, size and visibility from the surface and repaints when the
 // surface's pixels change; the surface must outlive the widget. A negative place scrolls the
-// surface under its parent, which clips it.
+// surface under its parent, which clips it. Zoomed, the widget shows each surface pixel as a
+// square of screen pixels (nearest neighbour) and is that much larger; the surface's place is
+// then in screen pixels and its size in its own pixels.
 class SurfaceWidget : public QWidget {
   Q_OBJECT
  public:
@@ -23,6 +25,12 @@ class SurfaceWidget : public QWidget {
   ~SurfaceWidget() override;
 
   Surface& surface() const { return surface_; }
+
+  // One of the zoom factors; 1 at first.
+  void SetZoom(int factor);
+  int Zoom() const { return zoom_; }
+  // The surface pixel shown at `at`, a place in the widget.
+  QPoint PicturePointAt(QPointF at) const;
 
  signals:
   // x, y are in surface pixels. The second press of a double click arrives as DblClick alone.
@@ -41,6 +49,7 @@ class SurfaceWidget : public QWidget {
   void FollowGeometry();
 
   Surface& surface_;
+  int zoom_ = 1;
 };
 
 }  // namespace moz

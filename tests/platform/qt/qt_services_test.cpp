@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+#include <QtTest/QTest>
 #include <fstream>
 #include <memory>
 
@@ -270,6 +271,12 @@ TEST_F(QtServicesTest, HelpViewerShowsTheFileOrSaysItIsMissing) {
   EXPECT_TRUE(viewer->Text().contains("目次"));
   EXPECT_TRUE(viewer->Text().contains("使い方"));
   EXPECT_FALSE(viewer->Text().contains("<h1>"));
+
+  // Esc closes it, as it closes the dialogs.
+  QApplication::setActiveWindow(viewer);
+  QTest::keyClick(viewer->focusWidget() ? viewer->focusWidget() : viewer, Qt::Key_Escape);
+  test::ProcessEvents();
+  EXPECT_FALSE(viewer->isVisible());
 }
 
 TEST_F(QtServicesTest, HelpViewerBelongsToItsWindowAndStandsCentredOnTheScreen) {

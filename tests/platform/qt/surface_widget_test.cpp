@@ -5,8 +5,10 @@
 #include <QImage>
 #include <QScreen>
 #include <QtTest/QTest>
+#include <set>
 #include <vector>
 
+#include "platform/qt/qt_text.h"
 #include "support/window_driver.h"
 
 namespace moz {
@@ -201,6 +203,50 @@ TEST_F(SurfaceWidgetTest, ScreenFollowsChangesOfPixelsAndPlace) {
   ExpectShowsSurface(on_screen(), surface, QRect(0, 0, 40, 30), QPoint(0, 0));
   surface.Move(-6, -3);
   ExpectShowsSurface(on_screen(), surface, QRect(0, 0, 34, 27), QPoint(6, 3));
+}
+
+TEST_F(SurfaceWidgetTest, ZoomedItIsLargerAndPressesGiveTheSurfacePixelUnderThem) {
+  widget->SetZoom(3);
+  surface.Move(-4, 0);
+  EXPECT_EQ(widget->geometry(), QRect(-4, 0, 120, 90));
+  for (const QPoint at : {QPoint(2, 1), QPoint(7, 5), QPoint(8, 5), QPoint(119, 89)}) {
+    QTest::mousePress(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+  }
+  EXPECT_EQ(presses, (std::vector<Press>{{kLeftButton, 0, 0, 0}, {kLeftButton, 0, 2, 1}, {kLeftButton, 0, 2, 1},
+                                         {kLeftButton, 0, 39, 29}}));
+}
+
+// At any ratio of device pixels to the window's, a zoomed surface shows its own colours only,
+// never a blend of neighbours; at whole ratios each pixel is a square of equal device pixels.
+TEST_F(SurfaceWidgetTest, ZoomedPixelsStaySquareAndUnblendedAtEveryDeviceRatio) {
+  surface.DrawOutline(2, 3, 30, 20, Rgb(255, 255, 0));
+  widget->SetZoom(3);
+  std::set<QRgb> colours = {qRgb(255, 255, 0)};
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) colours.insert(ToQColor(PatternAt(x, y)).rgb());
+  }
+  for (const double ratio : {1.0, 1.5, 2.0}) {
+    SCOPED_TRACE(ratio);
+    QImage target(static_cast<int>(120 * ratio), static_cast<int>(90 * ratio), QImage::Format_RGB32);
+    target.setDevicePixelRatio(ratio);
+    widget->render(&target);
+    for (int y = 0; y < target.height(); ++y) {
+      for (int x = 0; x < target.width(); ++x) ASSERT_TRUE(colours.contains(target.pixel(x, y))) << x << "," << y;
+    }
+    if (ratio != 2.0) continue;
+    for (int y = 0; y < target.height(); ++y) {
+      for (int x = 0; x < target.width(); ++x) {
+        // The outline is one window pixel wide on the zoomed rectangle's edge, from (6, 9) to
+        // (92, 62) in window pixels; a window pixel is two by two device pixels.
+        const int wx = x / 2;
+        const int wy = y / 2;
+        const bool on_outline = ((wx == 6 || wx == 92) && wy >= 9 && wy <= 62) || ((wy == 9 || wy == 62) && wx >= 6 && wx <= 92);
+        const QRgb want = on_outline ? qRgb(255, 255, 0) : ToQColor(PatternAt(x / 6, y / 6)).rgb();
+        ASSERT_EQ(target.pixel(x, y), want) << x << "," << y;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -34,6 +34,62 @@ TEST(WindowPlaceTest, AWindowIsCentredByItsFrame) {
   }
 }
 
+TEST(WindowPlaceTest, AWindowIsFittedAndPlacedIntoTheAvailableArea) {
+  struct Case {
+    const char* what;
+    ScreenMetrics screen;
+    QSize outer;
+    QSize fitted;
+    QPoint top_left;  // of the fitted window
+  };
+  const Case cases[] = {
+      {"fits: centred on the whole screen", {1000 * 10, 800 * 10, 10, 10, 0, 30, 1000, 770}, {600, 400}, {600, 400}, {200, 200}},
+      {"centred under a panel: moved below it", {1000 * 10, 800 * 10, 10, 10, 0, 30, 1000, 770}, {600, 760}, {600, 760}, {200, 30}},
+      {"centred over a dock: moved above it", {1000 * 10, 800 * 10, 10, 10, 0, 0, 1000, 760}, {600, 780}, {600, 760}, {200, 0}},
+      {"larger than the area", {1000 * 10, 800 * 10, 10, 10, 60, 30, 940, 770}, {2000, 1600}, {940, 770}, {60, 30}},
+      {"no area told: the whole screen", {1000 * 10, 800 * 10, 10, 10}, {3065, 1733}, {1000, 800}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FittedToScreen(c.screen, c.outer), c.fitted);
+    EXPECT_EQ(CentredTopLeft(c.screen, c.fitted), c.top_left);
+  }
+}
+
+TEST(WindowPlaceTest, OnlyAPlausibleFrameIsTakenForOne) {
+  struct Case {
+    const char* what;
+    QMargins frame;
+    bool plausible;
+  };
+  const QSize screen(1600, 1000);
+  const Case cases[] = {
+      {"none", {}, true},
+      {"a title bar and a border", {1, 22, 1, 1}, true},
+      {"a frame not yet real: -(w - 1)", {-1532, -865, -1532, -865}, false},
+      {"one side below 0", {4, -1, 4, 4}, false},
+      {"a quarter of the screen", {400, 24, 4, 4}, false},
+      {"just below a quarter", {4, 249, 4, 4}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlausibleFrame(c.frame, screen), c.plausible) << c.what;
+}
+
+// X11 window managers are asked for no minimise and no maximise box, and no resizing of a
+// window of a fixed size: the bits of _MOTIF_WM_HINTS as Motif defines them.
+TEST(WindowPlaceTest, WindowManagersAreAskedForNoMinimiseOrMaximiseBox) {
+  struct Case {
+    const char* what;
+    bool sizable, closable;
+    MotifHints hints;
+  };
+  const Case cases[] = {
+      {"a fixed dialog: move and close; border, title and menu", false, true, {3, 4 | 32, 2 | 8 | 16}},
+      {"a sizable window: resize too, with the handles", true, true, {3, 2 | 4 | 32, 2 | 4 | 8 | 16}},
+      {"the About box: a title bar alone", false, false, {3, 4, 2 | 8}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HintsWithoutMinMaxBoxes(c.sizable, c.closable), c.hints) << c.what;
+}
+
 TEST(WindowPlaceTest, AWindowIsCentredAgainOnceItsFrameIsKnown) {
   // The offscreen platform gives a shown window a frame of 2 pixels, as a window manager would,
   // and none before.

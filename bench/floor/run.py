@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""mozaret-pack against the plain C packer, whole processes, one command.
+
+usage: bench/floor/run.py [--pack PATH] [--sizes 1000 5000 12000] [--rounds 7] [--work DIR]
+
+For each size it draws the sprites (gen_sprites.py), builds floor.c, and times interleaved
+(harness.py, `sync` untimed before every command) the floor against mozaret-pack's BMP job
+(`--mask`) and its PNG job (`--png --json`), all writing to DIR on the same disk. Prints the
+machine, its load and one table a size; the ratio column is the median of the per-round ratios
+of wall time against the floor.
+"""
+import argparse
+import os
+import platform
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+
+
+def load():
+    with open('/proc/loadavg') as f:
+        return ' '.join(f.read().split()[:3])
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--pack', default=os.path.join(ROOT, 'build', 'run', 'mozaret-pack'))
+    ap.add_argument('--sizes', type=int, nargs='+', default=[1000, 5000, 12000])
+    ap.add_argument('--rounds', type=int, default=7)
+    ap.add_argument('--work', default='/tmp/mozaret-floor-bench')
+    a = ap.parse_args()
+    os.makedirs(a.work, exist_ok=True)
+    floor = os.path.join(a.work, 'floor')
+    subprocess.check_call(['gcc', '-O2', '-o', floor, os.path.join(HERE, 'floor.c')])
+    print('machine: %s, %d processors; load before: %s; %d rounds after one warm-up' % (
+        platform.processor() or platform.machine(), os.cpu_count(), load(), a.rounds))
+    for n in a.sizes:
+        sprites = os.path.join(a.work, 'sprites%d' % n)
+        if not os.path.exists(os.path.join(sprites, 'list.txt')):
+            subprocess.check_call([sys.executable, os.path.join(HERE, 'gen_sprites.py'), str(n), sprites],
+                                  stdout=subprocess.DEVNULL)
+        listing = os.path.join(sprites, 'list.txt')
+        out = os.path.join(a.work, 'out')
+        os.makedirs(out, exist_ok=True)
+        common = '%s -q --width 2048 --background 16777215' % a.pack
+        cmds = ['floor=%s %s 2048 %s/floor' % (floor, listing, out),
+                'bmp=%s --mask --list %s %s/bmp' % (common, listing, out),
+                'png=%s --png %s/png.png --json %s/png.json --list %s %s/png' % (common, out, out, listing, out)]
+        print('\n%d sprites (load %s)' % (n, load()))
+        sys.stdout.flush()
+        subprocess.check_call([sys.executable, os.path.join(HERE, 'harness.py'), '--runs', str(a.rounds),
+                               '--warmup', '1', '--sync-before', '--ref', 'floor', '--label', str(n)] + cmds)
+        print('load after: %s' % load())
+
+
+if __name__ == '__main__':
+    main()

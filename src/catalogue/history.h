@@ -1,0 +1,126 @@
+#pragma once
+// The history of changes to the sheet. Every change to the catalogue, the sheet or the settings
+// is one step that can be undone and redone, back to the sheet as it was opened or begun.
+//
+// A step keeps what its change altered, never a copy of the sheet: the records that differ at
+// its two ends, the settings, selection and sheet sizes at both ends, where the pictures that
+// both ends share lie at each end, and the pixels of the end not shown that lie outside those
+// shared pictures and are not background (pictures removed or added, anything else drawn
+// between them). Going from one end to the other first keeps those pixels of the end shown,
+// then builds the other end in the sheet where it lies.
+//
+// Steps hold at most a budget of memory; the steps farthest from the one shown go to a scratch
+// file in the user's cache folder, and when that cannot be written the oldest steps are
+// dropped, so that undoing stops there.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/image_record.h"
+#include "catalogue/program_state.h"
+#include "catalogue/sheet_runs.h"
+#include "platform/scratch_file.h"
+
+namespace moz {
+
+struct Program;
+
+// What a step puts back besides the sheet's pixels.
+struct SheetState {
+  std::vector<ImageRecord> records;
+  Selection selection;
+  int32_t AnchorNo = 0;
+  SheetSettings settings;
+  Colour sheet_back = 0;  // the sheet's own background colour, picMain's
+  bool saved = false;     // nothing changed since the sheet was opened or saved
+};
+
+// The state as it is now.
+SheetState SheetStateOf(const Program& program);
+
+class History {
+ public:
+  // The most memory steps keep, unless a sheet is smaller; and the least, so that the steps of
+  // a small sheet do not go to the scratch file one by one.
+  static constexpr size_t kMostBudget = size_t{64} << 20;
+  static constexpr size_t kLeastBudget = size_t{1} << 20;
+
+  History();
+  ~History();
+  History(const History&) = delete;
+  History& operator=(const History&) = delete;
+
+  // Where steps beyond the budget go; files left there by a run that crashed are removed. With
+  // no folder, such steps are dropped.
+  void SetSpillFolder(const std::string& folder);
+  // The memory steps may keep; nothing for min(kMostBudget, the sheet's size), at least
+  // kLeastBudget.
+  void SetBudget(std::optional<size_t> bytes) { budget_ = bytes; }
+
+  // Called whenever what can be undone or redone may have changed.
+  void SetListener(std::function<void()> listener) { listener_ = std::move(listener); }
+
+  // A fresh history, as after opening a sheet or beginning a new one.
+  void Clear();
+
+  bool CanUndo() const { return current_ > 0; }
+  bool CanRedo() const { return current_ < steps_.size(); }
+  // Takes one step back or forward, with the sheet, catalogue, settings and selection, and
+  // makes the sheet unchanged exactly when it is back at the state last opened or saved. False,
+  // with a message and the sheet as it was, when memory or the scratch file fails.
+  bool Undo(Program& program);
+  bool Redo(Program& program);
+
+  // Recording one change. `before` is the state the change started from; BeginChange is called
+  // when the catalogue is as the composition for the change will start from it (every picture
+  // still in the sheet in its old place), and keeps the pixels the composition may overwrite.
+  // A change that will not compose the sheet (`composing` false) keeps no pixels.
+  void BeginChange(const Program& program, SheetState before, bool composing = true);
+  // Once the change is done: `composed` when the sheet was composed again (false leaves the
+  // pixels as they were), `unreadable` the numbers (at the composition's start) of the records
+  // it dropped. Records the step when anything changed; any steps that could have been redone
+  // are dropped.
+  void EndChange(Program& program, bool composed, const std::vector<int32_t>& unreadable);
+  // Forgets the change begun, which in the end changed nothing.
+  void AbandonChange();
+
+  // What the history holds, for tests and measurements.
+  size_t StepCount() const { return steps_.size(); }
+  size_t StepsDone() const { return current_; }
+  size_t BytesInMemory() const;
+  size_t SpilledSteps() const;
+  std::string SpillPath() const { return spill_ ? spill_->path() : std::string(); }
+
+ private:
+  struct Step;
+  struct Pending;
+
+  bool Take(Program& program, bool back);
+  void Changed() const {
+    if (listener_) listener_();
+  }
+  // The step's hidden pixels in memory, read back from the scratch file when they went there.
+  bool Bring(Step& step);
+  void SyncSaved(bool saved);
+  void KeepWithinBudget(size_t sheet_bytes);
+  bool Spill(Step& step);
+  void DropOldest();
+
+  std::deque<std::unique_ptr<Step>> steps_;
+  size_t current_ = 0;               // steps done; the state shown is after steps_[current_ - 1]
+  std::optional<size_t> saved_at_;   // the position of the state last opened or saved
+  std::optional<size_t> budget_;
+  std::string spill_folder_;
+  std::unique_ptr<ScratchFile> spill_;
+  bool spill_failed_ = false;        // the scratch file could not be written: steps are dropped
+  std::unique_ptr<Pending> pending_;
+  std::function<void()> listener_;
+};
+
+}  // namespace moz

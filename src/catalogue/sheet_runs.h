@@ -1,0 +1,46 @@
+#pragma once
+// Pixels of a sheet kept apart from it as runs along its rows, and the parts of a sheet that lie
+// outside a set of picture rectangles: what the history of changes keeps of a sheet.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/image.h"
+#include "platform/surface.h"
+
+namespace moz {
+
+struct PixelRuns {
+  struct Run {
+    int32_t y;
+    int32_t x;
+    int32_t length;
+  };
+  std::vector<Run> runs;
+  std::vector<uint32_t> pixels;  // the runs' pixels, one run after the other
+
+  size_t Bytes() const { return runs.size() * sizeof(Run) + pixels.size() * sizeof(uint32_t); }
+  bool Empty() const { return runs.empty(); }
+};
+
+// The pixels of `image` that are not `back` and lie outside every rectangle of `kept`. Stretches
+// of background shorter than a run's own bookkeeping stay inside a run.
+PixelRuns CaptureOutside(const Image& image, Colour back, const std::vector<Rect>& kept);
+
+// Fills everything of `image` outside the rectangles of `kept` with `colour`.
+void FillOutside(Image& image, Colour colour, const std::vector<Rect>& kept);
+
+// Copies the runs back where they were taken from.
+void PasteRuns(Image& image, const PixelRuns& runs);
+
+// Fills the places of the runs with `colour`, as far as they lie inside the image.
+void FillRuns(Image& image, Colour colour, const PixelRuns& runs);
+
+// The rectangle `r` of `image` copied out (its part inside the image; the rest `fill`).
+Image CopyOut(const Image& image, const Rect& r, Colour fill);
+
+// Copies `picture` to (x, y) of `image`, clipped to the image.
+void CopyIn(Image& image, const Image& picture, int32_t x, int32_t y);
+
+}  // namespace moz
