@@ -1,7 +1,8 @@
 #pragma once
 // The services seam with nothing modal, for benchmarks of windows: no dialog ever opens, and
 // a modal window returns at once, or once `on_modal` has acted on it while it is shown. The open
-// dialog chooses the files set in `chosen`; the next message box gives `answer`.
+// dialog chooses the files set in `chosen`, the save dialog the file set in `save_to`; the next
+// message box gives `answer`.
 
 #include <QDialog>
 #include <functional>
@@ -18,7 +19,7 @@ class QuietServices : public moz::WindowServices {
  public:
   int MessageBox(const std::string&, int, const std::string&) override { return std::exchange(answer, moz::kAnswerOk); }
   std::vector<std::string> OpenFiles(const moz::FileDialogRequest&) override { return std::exchange(chosen, {}); }
-  std::string SaveFile(const moz::FileDialogRequest&) override { return {}; }
+  std::string SaveFile(const moz::FileDialogRequest&) override { return std::exchange(save_to, {}); }
   moz::Colour ChooseColour(moz::Colour initial) override { return initial; }
   moz::SettingsStore& Settings() override { return settings_; }
   bool PreviousInstance() override { return false; }
@@ -40,6 +41,7 @@ class QuietServices : public moz::WindowServices {
   void TakeHandOvers(std::function<void(const std::string&)>) override {}
 
   std::vector<std::string> chosen;
+  std::string save_to;
   std::function<void(QDialog&)> on_modal;
   int answer = moz::kAnswerOk;
 

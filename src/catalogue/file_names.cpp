@@ -1,5 +1,7 @@
 #include "catalogue/file_names.h"
 
+#include <filesystem>
+
 namespace moz {
 
 std::string Ext_Cut(const std::string& text) {
@@ -18,6 +20,12 @@ std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {};
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string FullPath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.lexically_normal().string();
 }
 
 }  // namespace moz

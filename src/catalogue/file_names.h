@@ -18,4 +18,8 @@ std::string PictureNameOf(const std::string& path);
 // "/"); the empty text for a name without a folder.
 std::string FolderOf(const std::string& path);
 
+// `path` made absolute from the current folder and without "." and ".." parts, as the open
+// dialog gives a picture's path; `path` itself when the current folder is unknown.
+std::string FullPath(const std::string& path);
+
 }  // namespace moz

@@ -86,6 +86,18 @@ void ReportSaveFailure(Services& services, const std::string& path, const IoResu
                       kMsgExclamation, "保存エラー");
 }
 
+void ReportRefusedOutput(Services& services, const RefusedOutput& refused) {
+  std::string why;
+  switch (refused.why) {
+    case OutputRefusal::kFolder:
+    case OutputRefusal::kNotRegularFile: why = WriteFailureText(EISDIR); break;
+    case OutputRefusal::kInput: why = "読み込むファイルと同じファイルです"; break;
+    case OutputRefusal::kSheetFile: why = "シートのファイルです"; break;
+    case OutputRefusal::kOtherOutput: why = "一緒に書き込む「" + refused.other_output + "」と同じファイルです"; break;
+  }
+  services.MessageBox("ファイル「" + refused.path + "」に保存できません（" + why + "）！", kMsgExclamation, "保存エラー");
+}
+
 namespace {
 
 // The 1-bit BMP of `img`: bit 1 where a pixel is `ink`, 0 elsewhere.
@@ -406,6 +418,14 @@ SheetFiles SheetFilesOf(const std::string& catalogue_path) {
   const std::string like = has_extension ? BitmapExtensionLike(catalogue_path.substr(at)) : "";
   std::string bitmap = !like.empty() && FileExists(base + like) ? base + like : ResolveExtensionCase(base, ".Bmp");
   return {std::move(base), catalogue_path, std::move(bitmap)};
+}
+
+std::vector<std::string> SheetOwnFiles(const SheetFiles& files) {
+  std::vector<std::string> own = {files.catalogue, files.bitmap};
+  for (const char* extension : {".Msk", ".Dsp"}) {
+    for (std::string& file : ExtensionSpellings(files.base, extension)) own.push_back(std::move(file));
+  }
+  return own;
 }
 
 SheetFiles SaveTargets(const ProgramState& state) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/output_checks.h"
 #include "catalogue/program.h"
 #include "platform/file_io.h"
 #include "platform/save_set.h"
@@ -36,6 +37,8 @@ void DrawSheetMask(Program& program, Surface& on);
 
 // Tells the user that `path` could not be written, and why.
 void ReportSaveFailure(Services& services, const std::string& path, const IoResult& failure);
+// Tells the user that an output was refused before anything was written, and why.
+void ReportRefusedOutput(Services& services, const RefusedOutput& refused);
 
 // Stages further files to be replaced in the same step as the sheet's; on failure names the
 // file concerned in *failed_path.
@@ -59,6 +62,10 @@ bool HasCatalogueExtension(const std::string& path);
 // that file exists ("x.gat" goes with "x.bmp"), else ".Bmp" when that exists, else in any
 // letter case; ".Bmp" where none exists.
 SheetFiles SheetFilesOf(const std::string& catalogue_path);
+
+// The files of the sheet `files` names: its catalogue and sheet bitmap, and the mask and
+// display bitmaps that exist beside them in any letter case.
+std::vector<std::string> SheetOwnFiles(const SheetFiles& files);
 
 // The files a save of CurrentFile writes: those the sheet was opened from or last saved to
 // when they belong to CurrentFile, otherwise CurrentFile + ".Gat" and ".Bmp".

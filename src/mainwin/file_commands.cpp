@@ -4,6 +4,7 @@
 
 #include "catalogue/editing.h"
 #include "catalogue/file_names.h"
+#include "catalogue/sheet_export.h"
 #include "catalogue/sheet_files.h"
 #include "mainwin/frmMain.h"
 #include "platform/file_io.h"
@@ -171,6 +172,36 @@ bool FileCommands::Save_Dlg(const std::string& title) {
     SetCaptionFor(previous);
   }
   return false;
+}
+
+void FileCommands::ExportPngAndJson() {
+  const ProgramState& state = program_.state;
+  if (state.catalogue.Count() == 0) {
+    services_.MessageBox("画像がないので書き出せません！", kMsgExclamation, "書き出しエラー");
+    return;
+  }
+  FileDialogRequest request;
+  request.title = "PNG+JSONで書き出し";
+  request.filter = "PNG画像(*.png)|*.png|";
+  request.default_extension = "png";
+  request.confirm_overwrite = true;
+  request.folder = FolderOf(state.CurrentFile);
+  if (!state.CurrentFile.empty()) request.file_name = state.CurrentFile.substr(state.CurrentFile.rfind('/') + 1) + ".png";
+  const std::string png = services_.SaveFile(request);
+  if (png.empty()) return;
+  const std::string json = FramesJsonBeside(png);
+  // Checked as mozaret-pack --from checks its outputs; the sheet's own files are never written over.
+  const std::vector<std::string> sheet_files = state.CurrentFile.empty() ? std::vector<std::string>{}
+                                                                          : SheetOwnFiles(SaveTargets(state));
+  if (const std::vector<RefusedOutput> refused = RefusedOutputs({png, json}, {}, sheet_files); !refused.empty()) {
+    ReportRefusedOutput(services_, refused.front());
+    return;
+  }
+  BusyPointer busy(services_);
+  std::string failed;
+  if (const IoResult written = ExportSheet(program_, png, json, &failed); !written) {
+    ReportSaveFailure(services_, failed, written);
+  }
 }
 
 void FileCommands::ShowSheet() {

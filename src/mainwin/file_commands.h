@@ -46,6 +46,10 @@ class FileCommands {
   // True when the sheet was saved.
   bool Save();
   bool SaveAs();
+  // Writes the sheet as a PNG and its frames as JSON beside it, under the name the user
+  // chooses, as mozaret-pack --from writes them from the saved sheet; the sheet need not be
+  // saved, and stays as it is.
+  void ExportPngAndJson();
   // Asks about unsaved changes; false when the asking command must be abandoned.
   bool MayDiscardChanges();
 

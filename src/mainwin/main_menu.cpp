@@ -53,6 +53,7 @@ MainMenu::MainMenu(QMenuBar& bar, Program& program, WindowServices& services, fr
   Item(QStringLiteral("mnuFile"), kFileSaveAs)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
   Item(QStringLiteral("mnuFile"), kFileSave)->setEnabled(false);
   Item(QStringLiteral("mnuFile"), kFileSaveAs)->setEnabled(false);
+  AddExportItem(*Menu(kMainFile));
 
   AddItems(AddMenu(bar, QStringLiteral("編集(&E)"), false), QStringLiteral("mnuEdit"),
            {QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟの追加(&A)"), QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟの挿入(&I)"),
@@ -112,6 +113,15 @@ void MainMenu::mnuView_Click(int index) {
   }
 }
 
+void MainMenu::AddExportItem(QMenu& file_menu) {
+  // Outside the mnuFile array, so that the items after it keep their indexes.
+  export_ = new QAction(QStringLiteral("PNG+JSONで書き出し(&P)..."), this);
+  export_->setObjectName(QStringLiteral("mnuFileExport"));
+  export_->setEnabled(false);
+  file_menu.insertAction(Item(QStringLiteral("mnuFile"), kFileSaveAs + 1), export_);
+  connect(export_, &QAction::triggered, this, [this] { files_.ExportPngAndJson(); });
+}
+
 QMenu* MainMenu::AddMenu(QMenuBar& bar, const QString& caption, bool enabled) {
   QMenu* menu = bar.addMenu(caption);
   const int index = static_cast<int>(top_.size());
@@ -141,6 +151,7 @@ QAction* MainMenu::Item(const QString& array, int index) const {
 void MainMenu::EnableSheetMenus() {
   Item(QStringLiteral("mnuFile"), kFileSave)->setEnabled(true);
   Item(QStringLiteral("mnuFile"), kFileSaveAs)->setEnabled(true);
+  export_->setEnabled(true);
   for (int i = kMainEdit; i <= kMainSearch; ++i) {
     if (i == kMainSettings) {
       settings_->setEnabled(true);

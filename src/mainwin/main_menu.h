@@ -25,7 +25,7 @@ class MainMenu : public QObject {
   MainMenu(QMenuBar& bar, Program& program, WindowServices& services, frmMain& window,
            std::function<void()> run_settings_dialog);
 
-  // Enables Save, Save as and the menus Edit to Search; nothing disables them again.
+  // Enables Save, Save as, the export and the menus Edit to Search; nothing disables them again.
   void EnableSheetMenus();
   // Lists the recent catalogues before Exit, numbered from 1, behind a separator of their own;
   // with none the File menu is as it always was.
@@ -51,6 +51,8 @@ class MainMenu : public QObject {
 
  private:
   QMenu* AddMenu(QMenuBar& bar, const QString& caption, bool enabled);
+  // PNG+JSON export, right after Save as and enabled with it.
+  void AddExportItem(QMenu& file_menu);
   void AddItems(QMenu* menu, const QString& array, const std::vector<QString>& captions,
                 std::function<void(int)> handler);
   void AddViewMenu(QMenuBar& bar);
@@ -66,6 +68,7 @@ class MainMenu : public QObject {
   FileCommands files_;
   std::vector<QMenu*> top_;
   QAction* settings_ = nullptr;
+  QAction* export_ = nullptr;
   std::vector<QAction*> recent_actions_;  // the recent catalogues and their separator
 };
 

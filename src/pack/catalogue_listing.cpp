@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "pack/json_text.h"
+#include "catalogue/json_text.h"
 #include "platform/utf8.h"
 
 namespace moz::pack {

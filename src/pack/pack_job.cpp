@@ -7,30 +7,27 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <set>
 #include <utility>
 #include <variant>
 
 #include "catalogue/editing.h"
+#include "catalogue/file_names.h"
+#include "catalogue/output_checks.h"
 #include "catalogue/program.h"
+#include "catalogue/sheet_export.h"
 #include "catalogue/sheet_files.h"
-#include "pack/frames_json.h"
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "platform/headless_services.h"
 #include "platform/picture_file.h"
-#include "platform/png.h"
 #include "platform/save_set.h"
 
 namespace moz::pack {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A picture as the user named it and as its record keeps it.
 struct Picture {
@@ -38,17 +35,10 @@ struct Picture {
   std::string full_path;
 };
 
-// A record's FileName is a full path, as the open dialog gives it.
-std::string FullPath(const std::string& path) {
-  std::error_code error;
-  const fs::path absolute = fs::absolute(path, error);
-  return error ? path : absolute.lexically_normal().string();
-}
-
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 // The folder part of a path, "" or ending in "/".
-std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+std::string FolderWithSlash(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 
 void AppendLines(const std::string& text, std::vector<std::string>& lines) {
   // A byte-order mark that editors put at the start of UTF-8 text is no part of the first path.
@@ -140,58 +130,29 @@ std::vector<std::string> ListFiles(const PackRequest& request) {
   return files;
 }
 
-// A file as the system knows it, whatever name it goes by.
-using FileId = std::pair<dev_t, ino_t>;
-std::optional<FileId> IdOf(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return FileId{st.st_dev, st.st_ino};
-}
-
-// Two outputs are one file when they are the same existing file or, not existing yet, have
-// the same full path.
-bool SameOutput(const std::string& a, const std::string& b) {
-  const std::optional<FileId> id_a = IdOf(a);
-  if (id_a) return id_a == IdOf(b);
-  std::error_code error;
-  return fs::weakly_canonical(FullPath(a), error) == fs::weakly_canonical(FullPath(b), error);
-}
-
-// Why `output` cannot be written by this run, or "".
-std::string OutputRefusal(const std::vector<std::string>& outputs, size_t i, const std::set<FileId>& inputs) {
-  const std::string& file = outputs[i];
-  if (const IoResult allowed = CheckSaveTarget(file); !allowed) {
-    return allowed.error == EISDIR ? "it is a folder" : "it is not a regular file";
-  }
-  if (const std::optional<FileId> id = IdOf(file); id && inputs.contains(*id)) return "it is also read by this run";
-  for (size_t j = 0; j < i; ++j) {
-    if (SameOutput(outputs[j], file)) return "it is also the output " + Quoted(outputs[j]);
+std::string RefusalText(const RefusedOutput& refused) {
+  switch (refused.why) {
+    case OutputRefusal::kFolder: return "it is a folder";
+    case OutputRefusal::kNotRegularFile: return "it is not a regular file";
+    case OutputRefusal::kInput: return "it is also read by this run";
+    case OutputRefusal::kSheetFile: return "it is one of the sheet's own files";
+    case OutputRefusal::kOtherOutput: return "it is also the output " + Quoted(refused.other_output);
   }
   return "";
 }
 
 // Checked before the composition, so that a long run does not end in a refusal it could have
 // met at the start. A folder, a device or a FIFO standing where a file goes, an input (that
-// the run would overwrite as it reads it) or a second output of the same file is refused
-// before anything is written.
+// the run would overwrite as it reads it), a file of the sheet read or a second output of the
+// same file is refused before anything is written.
 void CheckOutputsWritable(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs,
-                          std::vector<std::string>& errors) {
-  std::set<FileId> outputs_found;
-  for (const std::string& file : outputs) {
-    if (const std::optional<FileId> id = IdOf(file)) outputs_found.insert(*id);
-  }
-  std::set<FileId> inputs_written;  // only those that are outputs too
-  for (const std::string& file : inputs) {
-    const std::optional<FileId> id = outputs_found.empty() ? std::nullopt : IdOf(file);
-    if (id && outputs_found.contains(*id)) inputs_written.insert(*id);
-  }
-  for (size_t i = 0; i < outputs.size(); ++i) {
-    const std::string refusal = OutputRefusal(outputs, i, inputs_written);
-    if (!refusal.empty()) errors.push_back("cannot write " + Quoted(outputs[i]) + ": " + refusal);
+                          std::vector<std::string>& errors, const std::vector<std::string>& sheet_files = {}) {
+  for (const RefusedOutput& refused : RefusedOutputs(outputs, inputs, sheet_files)) {
+    errors.push_back("cannot write " + Quoted(refused.path) + ": " + RefusalText(refused));
   }
   std::set<std::string> folders;  // each named once, by its first output
   for (const std::string& file : outputs) {
-    const std::string folder = FolderOf(file).empty() ? "." : FolderOf(file);
+    const std::string folder = FolderWithSlash(file).empty() ? "." : FolderWithSlash(file);
     if (folders.insert(folder).second && !Allowed(folder, W_OK | X_OK)) {
       errors.push_back("cannot write " + Quoted(file) + ": " + std::strerror(errno));
     }
@@ -246,42 +207,6 @@ std::vector<std::string> DescribeUnreadable(const std::vector<Picture>& pictures
   return errors;
 }
 
-// The sheet bitmap as the JSON file names it: relative to the JSON file's folder.
-std::string SheetPathFrom(const std::string& json_file, const std::string& sheet_file) {
-  const fs::path sheet = FullPath(sheet_file);
-  const fs::path relative = sheet.lexically_relative(fs::path(FullPath(json_file)).parent_path());
-  return relative.empty() ? sheet.string() : relative.string();
-}
-
-// zlib's level 3: as fast as level 1 on sheets, and a tenth smaller; level 6 takes two thirds
-// longer for a file a third smaller (figures in the README).
-constexpr int kPngLevel = 3;
-
-// The sheet as it is saved (cut to its used width) and the outputs that go with it: the PNG
-// when `png` is not empty, the frames when `json` is not, naming the PNG when there is one and
-// else `bitmap`. Staged in `files`, so that they change in the same step as the sheet's.
-IoResult StageSheetOutputs(const Program& program, const std::string& png, const std::string& json,
-                           const std::string& bitmap, SaveSet& files, std::string* failed_path) {
-  const Image& sheet = program.sheet.picMain_Dump.picture();
-  if (!png.empty()) {
-    *failed_path = png;
-    std::string reason;
-    IoResult staged = files.Stage(png, [&](StagedWriter& writer) {
-      const PngSink sink = [&writer](const uint8_t* data, size_t size) { return writer.Write(data, size); };
-      return WritePngRgba(sheet, program.state.settings.Mask_Back_Color, kPngLevel, sink, &reason);
-    });
-    // A write that failed says why; an encoding that failed says why through `reason`.
-    if (!staged && staged.error == 0 && !reason.empty()) staged.reason = reason;
-    if (!staged) return staged;
-  }
-  if (json.empty()) return {};
-  *failed_path = json;
-  const SheetBitmap described{SheetPathFrom(json, png.empty() ? bitmap : png), sheet.width, sheet.height,
-                              png.empty() ? "RGB888" : "RGBA8888"};
-  const std::string text = FramesJson(program.state.catalogue.records(), described);
-  return files.Stage(json, std::vector<uint8_t>(text.begin(), text.end()));
-}
-
 std::vector<std::string> RecordedMessages(const HeadlessServices& services) {
   std::vector<std::string> texts;
   for (const RecordedMessage& m : services.messages()) texts.push_back(m.text);
@@ -315,11 +240,11 @@ PackResult Pack(const PackRequest& request, std::istream& standard_input, Progre
 
   if (progress) progress->Saving();
   program.state.CurrentFile = request.output;
-  program.state.StartFolder = FolderOf(request.output);
+  program.state.StartFolder = FolderWithSlash(request.output);
   StageMoreFiles stage_more;
   if (!request.png.empty() || !request.json.empty()) {
     stage_more = [&](SaveSet& files, std::string* failed_path) {
-      return StageSheetOutputs(program, request.png, request.json, request.output + ".Bmp", files, failed_path);
+      return StageSheetExport(program, request.png, request.json, request.output + ".Bmp", files, failed_path);
     };
   }
   if (!Cat_Save(program, stage_more)) return Failed(RecordedMessages(services));
@@ -330,21 +255,20 @@ PackResult PackFrom(const FromRequest& request) {
   std::vector<std::string> errors;
   std::vector<std::string> outputs = {request.png};
   if (!request.json.empty()) outputs.push_back(request.json);
-  CheckOutputsWritable(outputs, {request.catalogue, SheetFilesOf(request.catalogue).bitmap}, errors);
+  // The bitmap is found as Mozaret's open command finds it.
+  const SheetFiles sheet = SheetFilesOf(request.catalogue);
+  CheckOutputsWritable(outputs, {sheet.catalogue, sheet.bitmap}, errors, SheetOwnFiles(sheet));
   if (!errors.empty()) return Failed(std::move(errors));
 
   HeadlessServices services;
   Program program(services);
-  // The bitmap is found as Mozaret's open command finds it.
-  if (!Cat_Load(program, SheetFilesOf(request.catalogue))) {
+  if (!Cat_Load(program, sheet)) {
     std::vector<std::string> messages = RecordedMessages(services);
     for (std::string& m : messages) m = "cannot open the catalogue " + Quoted(request.catalogue) + ": " + m;
     return Failed(std::move(messages));
   }
-  SaveSet files(request.png);
   std::string failed;
-  IoResult written = StageSheetOutputs(program, request.png, request.json, "", files, &failed);
-  if (written) written = files.Commit(&failed);
+  const IoResult written = ExportSheet(program, request.png, request.json, &failed);
   if (!written) return Failed({"cannot write " + Quoted(failed) + ": " + written.reason});
   return PackResult{true, {}};
 }

@@ -252,8 +252,6 @@ std::optional<Colour> ParseColour(const std::string& text) {
   return ParseWhole(text, 0, kRgbMask);
 }
 
-std::string Version() { return MOZARET_VERSION; }
-
 std::string VersionText() { return "mozaret-pack " + Version() + "\n"; }
 
 std::string UsageText() {
@@ -298,7 +296,11 @@ low byte (255 is red), or #RRGGBB (#FF0000 is red).
 A picture's name is its file name without folder and extension. In the JSON frames, a
 picture whose name an earlier picture already has is keyed by the name followed by ~2,
 ~3, ... (the first number that no earlier key uses), so the same pictures in the same
-order always get the same keys.
+order always get the same keys. Pictures named by one stem and a number make an animation
+named by the stem, with one trailing _, - or . dropped, its frames ordered by the number's
+value: run_1, run_2, ..., run_10 give "animations": {"run": ["run_1", "run_2", ..., "run_10"]}.
+PixiJS: sheet = await Assets.load('hero.json'); new AnimatedSprite(sheet.animations.run)
+Phaser: this.load.atlas('hero', 'hero.png', 'hero.json'), frames by their names
 
 Exit status: 0 written; 1 a picture could not be read or an output could not be
 written, and no output file was changed; 2 wrong usage.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/program_state.h"
+#include "catalogue/version.h"
 
 namespace moz::pack {
 
@@ -59,7 +60,6 @@ Command ParseCommandLine(const std::vector<std::string>& args);
 std::optional<Colour> ParseColour(const std::string& text);
 
 std::string UsageText();
-std::string Version();      // "1.0"
 std::string VersionText();  // the line --version prints
 
 }  // namespace moz::pack

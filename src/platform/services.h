@@ -19,6 +19,7 @@ struct FileDialogRequest {
   std::string filter;            // "description|pattern|description|pattern"
   std::string default_extension; // appended to a name typed without one (save dialogs)
   std::string folder;            // where the dialog starts; empty for the current folder
+  std::string file_name;         // save dialogs: the name offered; empty for none
   bool multiple = false;         // open dialog: several files at once
   bool confirm_overwrite = false;
 };

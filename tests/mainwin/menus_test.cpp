@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -19,6 +20,8 @@
 #include "catalogue/composition.h"
 #include "catalogue/sheet_files.h"
 #include "mainwin/frmMain.h"
+#include "mainwin/recent_files.h"
+#include "pack/pack_job.h"
 #include "platform/qt/qt_text.h"
 #include "support/scripted_services.h"
 #include "support/sprite_fixture.h"
@@ -51,6 +54,7 @@ class Menus : public ::testing::Test {
   }
 
   MainMenu& menu() { return window->Menu(); }
+  QAction* ExportItem() const { return window->findChild<QAction*>(QStringLiteral("mnuFileExport")); }
   QString Caption() const { return window->windowTitle(); }
   bool MenuEnabled(int index) { return menu().Menu(index) ? menu().Menu(index)->isEnabled() : SettingsEnabled(); }
   bool SettingsEnabled() { return menu().Item(QStringLiteral("mnuMain"), 2)->isEnabled(); }
@@ -108,6 +112,15 @@ TEST_F(Menus, TreeCaptionsShortcutsAndStartState) {
             (std::vector<bool>{true, false, false, false, false, false, true}));
   EXPECT_FALSE(menu().Item(QStringLiteral("mnuFile"), 3)->isEnabled());
   EXPECT_FALSE(menu().Item(QStringLiteral("mnuFile"), 4)->isEnabled());
+
+  // The export comes right after Save as, outside the specified items, and starts disabled.
+  const QList<QAction*> file = menu().Menu(0)->actions();
+  const qsizetype save_as = file.indexOf(menu().Item(QStringLiteral("mnuFile"), kFileSaveAs));
+  ASSERT_EQ(file.size(), 8);
+  EXPECT_EQ(file[save_as + 1], ExportItem());
+  EXPECT_EQ(ExportItem()->text(), QStringLiteral("PNG+JSONで書き出し(&P)..."));
+  EXPECT_TRUE(ExportItem()->shortcut().isEmpty());
+  EXPECT_FALSE(ExportItem()->isEnabled());
 }
 
 TEST_F(Menus, OpeningShowsTheSheetAndEnablesTheMenus) {
@@ -120,6 +133,7 @@ TEST_F(Menus, OpeningShowsTheSheetAndEnablesTheMenus) {
   EXPECT_FALSE(window->Timer1->isActive());
   for (int i = 0; i <= 6; ++i) EXPECT_TRUE(MenuEnabled(i)) << i;
   EXPECT_TRUE(menu().Item(QStringLiteral("mnuFile"), 3)->isEnabled());
+  EXPECT_TRUE(ExportItem()->isEnabled());
   ASSERT_EQ(services.OpenRequests().size(), 1u);
   EXPECT_EQ(services.OpenRequests()[0].title, "既存ファイルの読み込み");
   EXPECT_EQ(services.OpenRequests()[0].filter, "画像情報ﾌｧｲﾙ(*.Gat)|*.Gat");
@@ -278,6 +292,8 @@ TEST_F(Menus, CommandsCheckTheCatalogueFirst) {
        {"画像がないので検索できません！", kMsgExclamation, "検索エラー"}},
       {"search by number, empty", [](MainMenu& m) { m.mnuSearch_Click(1); }, 0, {},
        {"画像がないので検索できません！", kMsgExclamation, "検索エラー"}},
+      {"PNG+JSON export, empty", [](MainMenu& m) { m.Files().ExportPngAndJson(); }, 0, {},
+       {"画像がないので書き出せません！", kMsgExclamation, "書き出しエラー"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -386,7 +402,7 @@ void ChooseRecent(MainMenu& menu, int index) {
 
 TEST_F(Menus, RecentCataloguesComeBeforeExitNewestFirstWithTheirNumbers) {
   const std::vector<QString> spec_menu = FileMenuCaptions(menu());
-  ASSERT_EQ(spec_menu.size(), 7u) << "none yet: the menu as it always was";
+  ASSERT_EQ(spec_menu.size(), 8u) << "none yet: the menu as it always was, with the export after Save as";
 
   OpenHero();
   services.QueueSaveFile(saved.dir.File("R&D.Gat"));
@@ -404,6 +420,19 @@ TEST_F(Menus, RecentCataloguesComeBeforeExitNewestFirstWithTheirNumbers) {
   EXPECT_EQ(services.Memory().Value("Recent_File_1"), saved.dir.File("hero.Gat"));
   EXPECT_EQ(menu().Item(QStringLiteral("mnuRecent"), 1)->text(), "&2 " + ToQt(saved.dir.File("R&&D.Gat")));
   EXPECT_EQ(services.OpenRequests().size(), 1u) << "no open dialog for a recent catalogue";
+}
+
+TEST_F(Menus, TheFileMenusAccessKeysStayDistinctWithEveryRecentCatalogue) {
+  for (size_t n = 1; n <= RecentFiles::kMost; ++n) {
+    services.Memory().Preset(RecentFileKey(n), saved.dir.File("sheet" + std::to_string(n) + ".Gat"));
+  }
+  menu().Files().ReadRecentFiles();
+  std::vector<QString> keys;
+  for (const QAction* action : menu().Menu(0)->actions()) {
+    if (!action->isSeparator()) keys.push_back(QKeySequence::mnemonic(action->text()).toString());
+  }
+  ASSERT_EQ(keys.size(), 5u + 1u + RecentFiles::kMost) << "the specified items, the export and the recent catalogues";
+  for (const QString& key : keys) EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 1) << key.toStdString();
 }
 
 TEST_F(Menus, ARecentCatalogueAsksAboutUnsavedChangesFirst) {
@@ -429,7 +458,7 @@ TEST_F(Menus, ARecentCatalogueThatIsGoneIsReportedAndLeavesTheList) {
   EXPECT_EQ(services.Messages().back(),
             (Message{"画像情報ファイル「" + saved.dir.File("hero.Gat") + "」がありません。最近使ったファイルの一覧から外します！",
                      kMsgExclamation, "ファイル読み込みエラー"}));
-  EXPECT_EQ(FileMenuCaptions(menu()).size(), 7u);
+  EXPECT_EQ(FileMenuCaptions(menu()).size(), 8u) << "the specified items and the export, no recent catalogue";
   EXPECT_EQ(services.Memory().Value("Recent_File_1"), "");
   EXPECT_EQ(program.state.CurrentFile, saved.dir.File("hero")) << "the sheet shown stays";
 }
@@ -567,6 +596,83 @@ TEST_F(Menus, NewWithTheSettingsCancelledChangesNothing) {
   ASSERT_EQ(services.ModalWindows().size(), 1u);
   EXPECT_EQ(program.state.catalogue.Count(), 3);
   EXPECT_EQ(program.state.CurrentFile, saved.dir.File("hero"));
+}
+
+// A new sheet wider than its pictures, not saved: the export writes what the packer writes from
+// the sheet once it is saved, and leaves the sheet as it was.
+TEST_F(Menus, ExportWritesWhatThePackerWritesFromTheSavedSheet) {
+  AcceptSettings(services, QStringLiteral("120"));
+  services.QueueOpenFiles({saved.dir.File("p1.bmp"), saved.dir.File("p2.bmp"), saved.dir.File("p3.bmp")});
+  menu().Files().mnuFile_Click(kFileNew);
+  test::TempDir exported;
+  services.QueueSaveFile(exported.File("sprites.png"));
+  ExportItem()->trigger();
+  ASSERT_EQ(services.SaveRequests().size(), 1u);
+  const FileDialogRequest& request = services.SaveRequests()[0];
+  EXPECT_EQ(request.title, "PNG+JSONで書き出し");
+  EXPECT_EQ(request.filter, "PNG画像(*.png)|*.png|");
+  EXPECT_EQ(request.default_extension, "png");
+  EXPECT_TRUE(request.confirm_overwrite);
+  EXPECT_EQ(request.file_name, "") << "a sheet without a name";
+  EXPECT_TRUE(services.Messages().empty());
+  EXPECT_EQ(program.state.Dirty, kYes);
+  EXPECT_TRUE(program.state.CurrentFile.empty());
+  EXPECT_EQ(program.sheet.picMain.Width(), 120);
+  const std::vector<uint8_t> json = ReadWholeFile(exported.File("sprites.json")).value_or(std::vector<uint8_t>{});
+  EXPECT_NE(std::string(json.begin(), json.end()).find("\"p\": [\"p1\", \"p2\", \"p3\"]"), std::string::npos);
+
+  services.QueueSaveFile(saved.dir.File("window.Gat"));
+  menu().Files().mnuFile_Click(kFileSaveAs);
+  test::TempDir packed;
+  const pack::FromRequest from{saved.dir.File("window.Gat"), packed.File("sprites.png"), packed.File("sprites.json")};
+  const pack::PackResult result = pack::PackFrom(from);
+  ASSERT_TRUE(result.ok) << result.errors.front();
+  EXPECT_EQ(ReadWholeFile(exported.File("sprites.png")), ReadWholeFile(from.png));
+  EXPECT_EQ(ReadWholeFile(exported.File("sprites.json")), ReadWholeFile(from.json));
+
+  // A named sheet offers its own name in its own folder.
+  ExportItem()->trigger();
+  EXPECT_EQ(services.SaveRequests().back().folder, saved.dir.path());
+  EXPECT_EQ(services.SaveRequests().back().file_name, "window.png");
+}
+
+TEST_F(Menus, ExportThatFailsNamesTheFileAndChangesNothing) {
+  OpenHero();
+  test::TempDir out;
+  std::filesystem::create_directory(out.File("folder.json"));
+  WriteFileAtomically(out.File("earlier.png"), {1, 2, 3});
+  std::filesystem::create_symlink(saved.dir.File("hero.Gat"), out.File("hero.png"));
+  const std::vector<uint8_t> catalogue = ReadWholeFile(saved.dir.File("hero.Gat")).value();
+  const std::vector<uint8_t> bitmap = ReadWholeFile(saved.dir.File("hero.Bmp")).value();
+  struct Case {
+    std::string chosen;
+    std::string named;
+    std::string title;
+  };
+  const Case cases[] = {
+      {out.File("missing/sprites.png"), out.File("missing/sprites.png"), "保存エラー"},
+      {out.File("folder.png"), out.File("folder.json"), "保存エラー"},
+      {out.File("sprites.json"), "一緒に書き込む「" + out.File("sprites.json") + "」と同じファイル", "保存エラー"},
+      // The sheet's own files are never written over, by name or through a link.
+      {saved.dir.File("hero.Bmp"), "シートのファイル", "保存エラー"},
+      {out.File("hero.png"), "シートのファイル", "保存エラー"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    services.QueueSaveFile(c.chosen);
+    ExportItem()->trigger();
+    ASSERT_FALSE(services.Messages().empty());
+    EXPECT_EQ(services.Messages().back().title, c.title);
+    EXPECT_NE(services.Messages().back().text.find(c.named), std::string::npos) << services.Messages().back().text;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(out.path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"earlier.png", "folder.json", "hero.png"}));
+  }
+  EXPECT_EQ(ReadWholeFile(out.File("earlier.png")), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(ReadWholeFile(saved.dir.File("hero.Gat")), catalogue);
+  EXPECT_EQ(ReadWholeFile(saved.dir.File("hero.Bmp")), bitmap);
+  EXPECT_FALSE(FileExists(saved.dir.File("hero.json")));
 }
 
 TEST_F(Menus, SettingsRecomposeOnlyWhenTheSheetWidthOrBackgroundChanged) {

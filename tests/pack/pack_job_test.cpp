@@ -20,7 +20,7 @@
 #include "catalogue/composition.h"
 #include "catalogue/file_names.h"
 #include "catalogue/sheet_files.h"
-#include "pack/frames_json.h"
+#include "catalogue/frames_json.h"
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "platform/headless_services.h"
@@ -425,6 +425,8 @@ TEST_F(FailedPackRun, FromACatalogueThatCannotBeReadOrIntoWhatCannotBeWrittenCha
        "it is also read by this run"},
       {"the JSON over the PNG", {dir.File("out.Gat"), dir.File("out.png"), dir.File("out.png")}, dir.File("out.png"),
        "it is also the output"},
+      {"the JSON over the sheet's mask", {dir.File("out.Gat"), dir.File("out.png"), dir.File("out.Msk")},
+       dir.File("out.Msk"), "it is one of the sheet's own files"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

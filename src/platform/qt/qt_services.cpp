@@ -152,6 +152,7 @@ std::string QtServices::SaveFile(const FileDialogRequest& request) {
   // Appended to a name typed without an extension; Qt drops a leading dot itself.
   dialog.setDefaultSuffix(ToQt(request.default_extension));
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirm_overwrite);
+  if (!request.file_name.empty()) dialog.selectFile(ToQt(request.file_name));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return FromQt(dialog.selectedFiles().constFirst());
 }

@@ -9,7 +9,7 @@
 
 #include "catalogue/image_record.h"
 
-namespace moz::pack {
+namespace moz {
 
 // One key per picture, in picture order. Names need not be unique, keys must: a name that an
 // earlier key already uses gets "~" and the first number from 2 on that gives an unused key,
@@ -38,4 +38,4 @@ struct SheetBitmap {
 
 std::string FramesJson(const std::vector<ImageRecord>& records, const SheetBitmap& sheet);
 
-}  // namespace moz::pack
+}  // namespace moz

@@ -1,4 +1,4 @@
-#include "pack/frames_json.h"
+#include "catalogue/frames_json.h"
 
 #include <algorithm>
 #include <optional>
@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "pack/json_text.h"
-#include "pack/pack_options.h"
+#include "catalogue/json_text.h"
+#include "catalogue/version.h"
 
-namespace moz::pack {
+namespace moz {
 
 namespace {
 
@@ -124,4 +124,4 @@ std::string FramesJson(const std::vector<ImageRecord>& records, const SheetBitma
   return out + AnimationsPart(Animations(records, keys)) + Meta(sheet) + "}\n";
 }
 
-}  // namespace moz::pack
+}  // namespace moz

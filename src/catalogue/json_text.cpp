@@ -1,10 +1,10 @@
-#include "pack/json_text.h"
+#include "catalogue/json_text.h"
 
 #include <cstdio>
 
 #include "platform/utf8.h"
 
-namespace moz::pack {
+namespace moz {
 
 namespace {
 
@@ -40,4 +40,4 @@ std::string JsonString(std::string_view text) {
   return out + "\"";
 }
 
-}  // namespace moz::pack
+}  // namespace moz

@@ -1,0 +1,7 @@
+#include "catalogue/version.h"
+
+namespace moz {
+
+std::string Version() { return MOZARET_VERSION; }
+
+}  // namespace moz

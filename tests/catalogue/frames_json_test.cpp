@@ -1,0 +1,118 @@
+// The frames JSON: keys for repeated names, the animations numbered names make, the layout, and
+// the strings in it.
+
+#include "catalogue/frames_json.h"
+
+#include <gtest/gtest.h>
+
+#include "catalogue/json_text.h"
+#include "catalogue/version.h"
+
+namespace moz {
+namespace {
+
+ImageRecord Record(std::string name, int32_t x, int32_t y, int32_t w, int32_t h) {
+  return {std::move(name), "", w, h, x, y, kStateInSheet};
+}
+
+std::vector<ImageRecord> Named(const std::vector<std::string>& names) {
+  std::vector<ImageRecord> records;
+  for (const std::string& name : names) records.push_back(Record(name, 0, 0, 1, 1));
+  return records;
+}
+
+TEST(FrameKeys, RepeatedNamesGetTheFirstFreeSuffixInPictureOrder) {
+  struct Case {
+    std::vector<std::string> names;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      {{"a", "b", "c"}, {"a", "b", "c"}},
+      {{"a", "a", "a"}, {"a", "a~2", "a~3"}},
+      {{"a", "a~2", "a"}, {"a", "a~2", "a~3"}},    // a real name keeps its key
+      {{"a", "a", "a~2"}, {"a", "a~2", "a~2~2"}},  // ... when it comes first
+      {{"", ""}, {"", "~2"}},
+      {{"b", "a", "b", "a", "b"}, {"b", "a", "b~2", "a~2", "b~3"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FrameKeys(Named(c.names)), c.keys);
+  }
+}
+
+TEST(Animations, NumberedNamesMakeAnimationsByStemOrderedByValue) {
+  struct Case {
+    std::vector<std::string> names;
+    std::vector<Animation> animations;
+  };
+  const Case cases[] = {
+      {{"Right1", "Right2", "Right3", "Right4"}, {{"Right", {"Right1", "Right2", "Right3", "Right4"}}}},
+      {{"run_02", "run_01", "jump-1", "jump-2", "fall.1", "fall.2"},
+       {{"run", {"run_01", "run_02"}}, {"jump", {"jump-1", "jump-2"}}, {"fall", {"fall.1", "fall.2"}}}},
+      {{"Left10", "Left2", "Left1"}, {{"Left", {"Left1", "Left2", "Left10"}}}},  // by value, not by text
+      {{"a99999999999999999999", "a100000000000000000000"},                     // beyond 64 bits
+       {{"a", {"a99999999999999999999", "a100000000000000000000"}}}},
+      {{"walk1", "idle", "talk1", "walk2"}, {{"walk", {"walk1", "walk2"}}}},    // one frame, no number: none
+      {{"a1", "a01", "a0", "a2"}, {{"a", {"a0", "a1", "a01", "a2"}}}},           // same value: picture order
+      {{"b2", "b1", "b2"}, {{"b", {"b1", "b2", "b2~2"}}}},                        // repeated names by their keys
+      {{"x_1", "x-2", "x3"}, {{"x", {"x_1", "x-2", "x3"}}}},                     // one stem however separated
+      {{"x__1", "x__2"}, {{"x_", {"x__1", "x__2"}}}},                             // one separator dropped
+      {{"1", "2", "_1", "_2", "-1"}, {}},                                         // no stem
+      {{"v1.2", "v1.3"}, {{"v1", {"v1.2", "v1.3"}}}},
+      {{"歩き1", "歩き2"}, {{"歩き", {"歩き1", "歩き2"}}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<ImageRecord> records = Named(c.names);
+    EXPECT_EQ(Animations(records, FrameKeys(records)), c.animations) << c.names.front();
+  }
+}
+
+TEST(FramesJson, AnimationsFollowTheFrames) {
+  const std::string json = FramesJson(Named({"run_1", "run_2", "idle"}), SheetBitmap{"s.png", 3, 1, "RGBA8888"});
+  const std::string expected =
+      "  },\n"
+      "  \"animations\": {\n"
+      "    \"run\": [\"run_1\", \"run_2\"]\n"
+      "  },\n"
+      "  \"meta\": {";
+  EXPECT_NE(json.find(expected), std::string::npos) << json;
+}
+
+TEST(FramesJson, HashLayoutWithUntrimmedFramesAndTheSheetBitmap) {
+  const std::vector<ImageRecord> repeated = {Record("hero", 0, 0, 30, 10), Record("hero", 0, 20, 1200, 5)};
+  EXPECT_EQ(FramesJson(repeated, SheetBitmap{"sheets/hero.Bmp", 1200, 25}),
+            "{\n"
+            "  \"frames\": {\n"
+            "    \"hero\": {\"frame\": {\"x\": 0, \"y\": 0, \"w\": 30, \"h\": 10}, \"rotated\": false, "
+            "\"trimmed\": false, \"spriteSourceSize\": {\"x\": 0, \"y\": 0, \"w\": 30, \"h\": 10}, "
+            "\"sourceSize\": {\"w\": 30, \"h\": 10}},\n"
+            "    \"hero~2\": {\"frame\": {\"x\": 0, \"y\": 20, \"w\": 1200, \"h\": 5}, \"rotated\": false, "
+            "\"trimmed\": false, \"spriteSourceSize\": {\"x\": 0, \"y\": 0, \"w\": 1200, \"h\": 5}, "
+            "\"sourceSize\": {\"w\": 1200, \"h\": 5}}\n"
+            "  },\n"
+            "  \"meta\": {\"app\": \"mozaret-pack\", \"version\": \"" + Version() + "\", "
+            "\"image\": \"sheets/hero.Bmp\", \"format\": \"RGB888\", \"size\": {\"w\": 1200, \"h\": 25}, "
+            "\"scale\": \"1\"}\n"
+            "}\n");
+}
+
+TEST(JsonString, EscapesWhatJsonRequiresAndReplacesBytesThatAreNotUtf8) {
+  struct Case {
+    std::string text;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"plain", "\"plain\""},
+      {"a\"b\\c", "\"a\\\"b\\\\c\""},
+      {"tab\tnl\ncr\r", "\"tab\\tnl\\ncr\\r\""},
+      {std::string("nul\0bell\x07", 9), "\"nul\\u0000bell\\u0007\""},
+      {"あ/é", "\"あ/é\""},
+      {"\xFF" "x", "\"\\ufffdx\""},                // not a lead byte
+      {"\xE3\x81", "\"\\ufffd\\ufffd\""},          // cut short
+      {"\xC0\xAF", "\"\\ufffd\\ufffd\""},          // overlong "/"
+      {"\xED\xA0\x80", "\"\\ufffd\\ufffd\\ufffd\""},  // a surrogate
+  };
+  for (const Case& c : cases) EXPECT_EQ(JsonString(c.text), c.json);
+}
+
+}  // namespace
+}  // namespace moz
