@@ -227,6 +227,57 @@ std::optional<std::vector<ImageRecord>> OtherRecords(const std::vector<ImageReco
   return other;
 }
 
+// Changes the sheet, which holds its image alone, from the end `shown` to the end `wanted` where
+// it lies: the shown end's own pixels cleared, the moving pictures put in place and the wanted
+// end's own pixels pasted.
+void BuildInPlace(SheetSurfaces& sheet, const End& shown, const End& wanted, const PixelRuns& shown_pixels,
+                  const std::vector<Rect>& unmoved_places, const std::vector<std::pair<Rect, Rect>>& moves,
+                  const std::vector<Image>& moving, const PixelRuns& wanted_pixels) {
+  const Colour shown_back = sheet.picMain.BackColor();
+  sheet.picMain.SetBackColor(wanted.back);
+  try {
+    sheet.picMain.Resize(wanted.width, wanted.height);
+  } catch (const std::bad_alloc&) {
+    sheet.picMain.SetBackColor(shown_back);
+    sheet.picMain.Snapshot();
+    sheet.picMain_Dump.TakeSizeAndPicture(sheet.picMain);
+    throw;
+  }
+  Image& image = sheet.picMain.MutableImage();
+  if (moves.empty() && shown.back == wanted.back) {
+    FillRuns(image, wanted.back, shown_pixels);  // everything else outside the pictures is background
+  } else {
+    FillOutside(image, wanted.back, unmoved_places);
+  }
+  for (size_t i = 0; i < moves.size(); ++i) CopyIn(image, moving[i], moves[i].second.x, moves[i].second.y);
+  PasteRuns(image, wanted_pixels);
+  sheet.picMain.NotifyPixelsChanged();
+}
+
+// Whether the pictures of `records` cover at least half of a width by height sheet: such a sheet
+// kept whole keeps little background besides the pixels runs would keep of it.
+bool MostlyPictures(const std::vector<ImageRecord>& records, int32_t width, int32_t height) {
+  int64_t covered = 0;
+  for (const ImageRecord& r : records) {
+    if (r.State == kStateToRead) continue;
+    const int64_t w = std::min<int64_t>(int64_t{r.X} + std::max(r.Width, 0), width) - std::max(r.X, 0);
+    const int64_t h = std::min<int64_t>(int64_t{r.Y} + std::max(r.Height, 0), height) - std::max(r.Y, 0);
+    if (w > 0 && h > 0) covered += w * h;
+  }
+  return 2 * covered >= int64_t{width} * height;
+}
+
+// Shows `next` as the sheet and gives back the pixels the sheet held, neither copied. The sheet
+// holds its image alone and the clean sheet is empty; nothing here allocates, so the sheet is
+// never left without pixels.
+PixelBuffer SwapSheet(SheetSurfaces& sheet, Image next) {
+  std::swap(sheet.picMain_Dump.MutableImage(), next);
+  sheet.picMain_Dump.Snapshot();
+  PixelBuffer held = std::move(sheet.picMain.MutableImage().pixels);
+  sheet.picMain.TakeSizeAndPicture(sheet.picMain_Dump);
+  return held;
+}
+
 void ReportHistoryFailure(Services& services) {
   services.MessageBox("元に戻す・やり直しのための記録を読み込めないため、この操作はできません。何も変更していません！",
                       kMsgExclamation, "元に戻すエラー");
@@ -279,10 +330,20 @@ bool History::Take(Program& program, bool back) {
     try {
       // Everything that needs memory comes first, while the sheet is still whole.
       const Image& live = sheet.picMain_Dump.picture();
-      PixelRuns shown_pixels = CaptureOutside(live, shown.back, shown_places);
+      // Sharing no picture with the end wanted, a sheet mostly of pictures is kept whole, taken
+      // as it lies instead of copied; and an end kept whole is put back as it lies.
+      const bool keep_whole = shown_places.empty() && MostlyPictures(state.catalogue.records(), shown.width, shown.height);
+      const bool whole_wanted = AreWholeRows(step.hidden, wanted.width, wanted.height);
+      PixelRuns shown_pixels = keep_whole ? WholeRows(shown.width, shown.height, PixelBuffer{})  // its pixels come below
+                                          : CaptureOutside(live, shown.back, shown_places);
       std::vector<Image> moving;
       moving.reserve(moves.size());
       for (const auto& move : moves) moving.push_back(CopyOut(live, move.first, wanted.back));
+      std::optional<Image> built;  // the end wanted, built apart when the sheet shown is kept whole
+      if (keep_whole && !whole_wanted) {
+        built.emplace(wanted.width, wanted.height, wanted.back);  // no picture shared: nothing else to draw
+        PasteRuns(*built, step.hidden);
+      }
 
       // The shown sheet becomes the clean sheet's only holder, to be changed where it lies.
       sheet.picMain.RemoveOutlines();
@@ -290,25 +351,14 @@ bool History::Take(Program& program, bool back) {
       sheet.picMain_Dump.Resize(0, 0);
       sheet.picMain_Dump.ClearPicture();
       sheet.picMain.DropPicture();
-      const Colour shown_back = sheet.picMain.BackColor();
-      sheet.picMain.SetBackColor(wanted.back);
-      try {
-        sheet.picMain.Resize(wanted.width, wanted.height);
-      } catch (const std::bad_alloc&) {
-        sheet.picMain.SetBackColor(shown_back);
-        sheet.picMain.Snapshot();
-        sheet.picMain_Dump.TakeSizeAndPicture(sheet.picMain);
-        throw;
-      }
-      Image& image = sheet.picMain.MutableImage();
-      if (moves.empty() && shown.back == wanted.back) {
-        FillRuns(image, wanted.back, shown_pixels);  // everything else outside the pictures is background
+      if (keep_whole || whole_wanted) {
+        sheet.picMain.SetBackColor(wanted.back);
+        Image next = built ? std::move(*built) : ImageOfWholeRows(std::move(step.hidden), wanted.width, wanted.height);
+        PixelBuffer held = SwapSheet(sheet, std::move(next));
+        if (keep_whole) shown_pixels.pixels = std::move(held);
       } else {
-        FillOutside(image, wanted.back, unmoved_places);
+        BuildInPlace(sheet, shown, wanted, shown_pixels, unmoved_places, moves, moving, step.hidden);
       }
-      for (size_t i = 0; i < moves.size(); ++i) CopyIn(image, moving[i], moves[i].second.x, moves[i].second.y);
-      PasteRuns(image, step.hidden);
-      sheet.picMain.NotifyPixelsChanged();
       sheet.picMain.Snapshot();
       sheet.picMain_Dump.TakeSizeAndPicture(sheet.picMain);
       step.hidden = std::move(shown_pixels);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace moz {
 
@@ -90,12 +91,38 @@ PixelRuns CaptureOutside(const Image& image, Colour back, const std::vector<Rect
     }
   });
   kept_apart.runs.shrink_to_fit();
-  kept_apart.pixels.reserve(pixels);
-  for (const PixelRuns::Run& r : kept_apart.runs) {
-    const uint32_t* row = image.Row(r.y);
-    kept_apart.pixels.insert(kept_apart.pixels.end(), row + r.x, row + r.x + r.length);
-  }
+  kept_apart.pixels.resize(pixels);
+  uint32_t* next = kept_apart.pixels.data();
+  for (const PixelRuns::Run& r : kept_apart.runs) next = std::copy_n(image.Row(r.y) + r.x, r.length, next);
   return kept_apart;
+}
+
+PixelRuns WholeRows(int32_t width, int32_t height, PixelBuffer pixels) {
+  PixelRuns rows;
+  rows.runs.reserve(static_cast<size_t>(std::max(height, 0)));
+  for (int32_t y = 0; y < height; ++y) rows.runs.push_back({y, 0, width});
+  rows.pixels = std::move(pixels);
+  return rows;
+}
+
+bool AreWholeRows(const PixelRuns& runs, int32_t width, int32_t height) {
+  if (width < 0 || height < 0 || runs.runs.size() != static_cast<size_t>(height) ||
+      runs.pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+    return false;
+  }
+  for (int32_t y = 0; y < height; ++y) {
+    const PixelRuns::Run& r = runs.runs[static_cast<size_t>(y)];
+    if (r.y != y || r.x != 0 || r.length != width) return false;
+  }
+  return true;
+}
+
+Image ImageOfWholeRows(PixelRuns runs, int32_t width, int32_t height) {
+  Image image;
+  image.width = width;
+  image.height = height;
+  image.pixels = std::move(runs.pixels);
+  return image;
 }
 
 void FillOutside(Image& image, Colour colour, const std::vector<Rect>& kept) {

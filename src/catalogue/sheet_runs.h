@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "platform/pixel_buffer.h"
 #include "platform/surface.h"
 
 namespace moz {
@@ -18,7 +19,8 @@ struct PixelRuns {
     int32_t length;
   };
   std::vector<Run> runs;
-  std::vector<uint32_t> pixels;  // the runs' pixels, one run after the other
+  // The runs' pixels, one run after the other; as large as a sheet can be, so held as a sheet is.
+  PixelBuffer pixels;
 
   size_t Bytes() const { return runs.size() * sizeof(Run) + pixels.size() * sizeof(uint32_t); }
   bool Empty() const { return runs.empty(); }
@@ -27,6 +29,16 @@ struct PixelRuns {
 // The pixels of `image` that are not `back` and lie outside every rectangle of `kept`. Stretches
 // of background shorter than a run's own bookkeeping stay inside a run.
 PixelRuns CaptureOutside(const Image& image, Colour back, const std::vector<Rect>& kept);
+
+// Every pixel of a width by height image as runs, one a row, its pixels taken without a copy.
+PixelRuns WholeRows(int32_t width, int32_t height, PixelBuffer pixels);
+
+// Whether `runs` hold every pixel of a width by height image, one run a row: pasted there they
+// leave nothing of what it held before, so they are that image.
+bool AreWholeRows(const PixelRuns& runs, int32_t width, int32_t height);
+
+// The image that whole rows of a width by height image make, their pixels taken without a copy.
+Image ImageOfWholeRows(PixelRuns runs, int32_t width, int32_t height);
 
 // Fills everything of `image` outside the rectangles of `kept` with `colour`.
 void FillOutside(Image& image, Colour colour, const std::vector<Rect>& kept);

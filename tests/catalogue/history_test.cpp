@@ -322,6 +322,39 @@ TEST_F(HistorySteps, AStepKeepsWhatItChangedAndNoWholeSheet) {
   EXPECT_LT(history.BytesInMemory(), sheet_bytes / 3);
 }
 
+// Emptying a sheet full of pictures shares no picture between the step's ends, so each end is
+// kept whole; the step before the one shown goes to the cache folder when the budget is small.
+TEST_F(HistorySteps, EmptyingTheSheetIsUndoneAndRedoneExactlyInMemoryAndFromTheCacheFolder) {
+  for (const bool spill : {false, true}) {
+    SCOPED_TRACE(spill ? "through the cache folder" : "in memory");
+    if (spill) {
+      history.SetSpillFolder(fx.dir.File("cache"));
+      history.SetBudget(1);
+    }
+    fx.program.state.selection.Clear();
+    for (int32_t n = 1; n <= fx.program.state.catalogue.Count(); ++n) fx.program.state.selection.Append(n);
+    std::vector<Shown> states{ShownBy(fx.program)};
+    fx.services.QueueAnswer(kAnswerYes);
+    Edit_Click(fx.program, kEditDelete);
+    states.push_back(ShownBy(fx.program));
+    Add(fx.WritePicture("after emptying", 7, 5, Rgb(9, 9, 9)));
+    states.push_back(ShownBy(fx.program));
+    ASSERT_EQ(history.StepsDone(), 2u);
+    for (int round = 0; round < 2; ++round) {
+      for (size_t k = 2; k > 0; --k) {
+        ASSERT_TRUE(history.Undo(fx.program));
+        ASSERT_EQ(Differences(ShownBy(fx.program), states[k - 1]), "") << "undoing step " << k << " in round " << round;
+      }
+      for (size_t k = 1; k <= 2; ++k) {
+        ASSERT_TRUE(history.Redo(fx.program));
+        ASSERT_EQ(Differences(ShownBy(fx.program), states[k]), "") << "redoing step " << k << " in round " << round;
+      }
+    }
+    EXPECT_EQ(history.SpilledSteps(), spill ? 1u : 0u);
+    ASSERT_TRUE(history.Undo(fx.program) && history.Undo(fx.program));  // the full sheet again for the next case
+  }
+}
+
 TEST_F(HistorySteps, StepsBeyondTheBudgetGoToTheCacheFolderAndComeBackExactly) {
   const std::string cache = fx.dir.File("cache");
   history.SetSpillFolder(cache);
