@@ -30,7 +30,7 @@ enum RasterOp : uint32_t {
 // What a pixel read outside the surface gives.
 constexpr Colour kInvalidColour = -1;
 
-struct SurfaceResult {
+struct [[nodiscard]] SurfaceResult {
   bool ok = true;
   std::string reason;
   explicit operator bool() const { return ok; }
