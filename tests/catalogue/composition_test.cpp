@@ -320,6 +320,9 @@ class AddressSpaceLimit {
 // Memory running out part-way changes nothing: whether the composition works in the clean
 // sheet (adding at the end) or beside it (a picture inserted before the others).
 TEST(SheetMake, MemoryRunningOutPartWayChangesNothing) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer's own mappings need the address space the limit takes away";
+#endif
   for (const bool at_the_end : {true, false}) {
     SheetFixture fx(80, kBack);
     for (const Size s : kBefore) fx.AddPicture(s.w, s.h);
