@@ -37,7 +37,7 @@ spng_source() {
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize=fuzzer-no-link -fno-omit-frame-pointer"
 flags+=" -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION"
 spng=$(spng_source)
-echo "libspng: ${spng:-the system's, not instrumented}" >&2
+echo "libspng: ${spng:-the system library, not instrumented}" >&2
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_COMPILER=clang -DCMAKE_C_FLAGS="$flags" -DMOZARET_SPNG_SOURCE="$spng" \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null

@@ -339,13 +339,12 @@ void frmAnime::cmdBack_Color_Click() {
 
 bool frmAnime::LoadSheetPicture() {
   const ProgramState& state = program_.state;
-  if (!state.catalogue.Names(state.TargetNo)) return false;
+  if (!state.catalogue.Has(state.TargetNo)) return false;
   setWindowTitle(Caption(QStringLiteral("選択画像表示")));
   const ImageRecord& r = state.catalogue[state.TargetNo];
   picAnime_.SetAutoRedraw(true);
   picAnime_.Resize(r.Width, r.Height);
-  picAnime_.PaintPicture(program_.sheet.picMain_Dump, Rect{0, 0, r.Width, r.Height}, Rect{r.X, r.Y, r.Width, r.Height},
-                         SRCCOPY);
+  picAnime_.PaintPicture(program_.sheet.picMain_Dump, Rect{0, 0, r.Width, r.Height}, RectOf(r), SRCCOPY);
   picAnime_.Snapshot();
   cmdAnime[kWriteOut]->show();
   OpenViewer();
@@ -378,7 +377,7 @@ void frmAnime::LayOutSheetPicture() {
 
 bool frmAnime::LoadSourcePicture() {
   const ProgramState& state = program_.state;
-  if (!state.catalogue.Names(state.TargetNo)) return false;
+  if (!state.catalogue.Has(state.TargetNo)) return false;
   picAnime_.SetAutoRedraw(true);
   picAnime_.SetAutoSize(true);
   // A PNG's see-through pixels shown as the sheet shows them.

@@ -183,7 +183,7 @@ void Map_Delete(Program& program) {
   std::vector<ImageRecord> records_before = state.catalogue.records();
   const Selection selection_before = state.selection;
   for (int32_t n : state.selection.numbers()) {
-    if (state.catalogue.Names(n)) state.catalogue[n].State = kStateToRead;
+    if (state.catalogue.Has(n)) state.catalogue[n].State = kStateToRead;
   }
   std::vector<ImageRecord>& records = state.catalogue.records();
   std::erase_if(records, [](const ImageRecord& r) { return r.State != kStateInSheet; });

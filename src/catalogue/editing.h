@@ -15,7 +15,7 @@ namespace moz {
 
 // When `refused`, tells the user why a command cannot run; returns `refused`, so that
 // `if (RefusedWithMessage(services, count == 0, ...)) return;` reads as the command's guard.
-bool RefusedWithMessage(Services& services, bool refused, const char* text, const char* title);
+[[nodiscard]] bool RefusedWithMessage(Services& services, bool refused, const char* text, const char* title);
 
 enum EditItem : int { kEditAdd = 0, kEditInsert = 1, kEditChange = 2, kEditDelete = 3, kEditUndo = 5, kEditRedo = 6 };
 

@@ -40,7 +40,7 @@ std::vector<Rect> SplitPieces(int32_t width, int32_t height, SplitCounts counts)
 }
 
 bool SplitPicture(Catalogue& catalogue, int32_t c, SplitCounts counts) {
-  if (!catalogue.Names(c)) return false;
+  if (!catalogue.Has(c)) return false;
   const ImageRecord source = catalogue[c];
   if (!CountFits(counts.across, source.Width) || !CountFits(counts.down, source.Height) ||
       !SplitFitsCatalogue(catalogue.Count(), counts)) {

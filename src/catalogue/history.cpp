@@ -11,7 +11,13 @@ namespace moz {
 
 namespace {
 
-Rect RectOf(const ImageRecord& r) { return Rect{r.X, r.Y, std::max(r.Width, 0), std::max(r.Height, 0)}; }
+// The pixels a record covers: none across a negative size, which a damaged catalogue may hold.
+Rect CoveredRect(const ImageRecord& r) {
+  Rect covered = RectOf(r);
+  covered.w = std::max(covered.w, 0);
+  covered.h = std::max(covered.h, 0);
+  return covered;
+}
 
 size_t RecordBytes(const std::vector<ImageRecord>& records) {
   size_t bytes = records.capacity() * sizeof(ImageRecord);
@@ -134,8 +140,8 @@ void History::BeginChange(const Program& program, SheetState before, bool compos
   const std::vector<ImageRecord>& records = program.state.catalogue.records();
   for (size_t i = 0; i < records.size(); ++i) {
     if (records[i].State == kStateToRead) continue;
-    pending_->in_sheet.emplace_back(static_cast<int32_t>(i), RectOf(records[i]));
-    places.push_back(RectOf(records[i]));
+    pending_->in_sheet.emplace_back(static_cast<int32_t>(i), CoveredRect(records[i]));
+    places.push_back(CoveredRect(records[i]));
   }
   pending_->outside = CaptureOutside(sheet, pending_->before.sheet_back, places);
 }
@@ -316,10 +322,10 @@ bool History::Take(Program& program, bool back) {
     std::vector<Rect> unmoved_places;
     std::vector<std::pair<Rect, Rect>> moves;  // from the end shown to the one wanted
     for (const Step::Unmoved& u : step.unmoved) {
-      for (int32_t n = u.first; n < u.first + u.count; ++n) unmoved_places.push_back(RectOf(after_records[static_cast<size_t>(n)]));
+      for (int32_t n = u.first; n < u.first + u.count; ++n) unmoved_places.push_back(CoveredRect(after_records[static_cast<size_t>(n)]));
     }
     for (const Step::Moved& m : step.moved) {
-      const Rect at_after = RectOf(after_records[static_cast<size_t>(m.number)]);
+      const Rect at_after = CoveredRect(after_records[static_cast<size_t>(m.number)]);
       const Rect at_before{m.x, m.y, at_after.w, at_after.h};
       moves.emplace_back(back ? at_after : at_before, back ? at_before : at_after);
     }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/image.h"
+
 namespace moz {
 
 // Where a picture's pixels come from at the next composition.
@@ -21,5 +23,8 @@ struct ImageRecord {
 
   friend bool operator==(const ImageRecord&, const ImageRecord&) = default;
 };
+
+// Where the picture lies in the sheet.
+inline Rect RectOf(const ImageRecord& r) { return Rect{r.X, r.Y, r.Width, r.Height}; }
 
 }  // namespace moz

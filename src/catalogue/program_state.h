@@ -21,7 +21,7 @@ class Catalogue {
   int32_t Count() const { return static_cast<int32_t>(records_.size()); }
   ImageRecord& operator[](int32_t n) { return records_[static_cast<size_t>(n - 1)]; }
   const ImageRecord& operator[](int32_t n) const { return records_[static_cast<size_t>(n - 1)]; }
-  bool Names(int32_t n) const { return n >= 1 && n <= Count(); }
+  bool Has(int32_t n) const { return n >= 1 && n <= Count(); }
 
   std::vector<ImageRecord>& records() { return records_; }
   const std::vector<ImageRecord>& records() const { return records_; }

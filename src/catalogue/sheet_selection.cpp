@@ -64,7 +64,7 @@ bool SheetSelection::Toggle(int32_t k) {
   return true;
 }
 
-bool SheetSelection::HasCurrent() const { return state_.catalogue.Names(state_.selection.LastOrNone()); }
+bool SheetSelection::HasCurrent() const { return state_.catalogue.Has(state_.selection.LastOrNone()); }
 
 FrameChange SheetSelection::Arrow(int key_code, int shift, int32_t sheet_height) {
   const Point at = ArrowTarget(key_code, state_.selection.Last(), sheet_height);

@@ -65,7 +65,7 @@ void ShowAboutBox(Program& program, WindowServices& services, QWidget* owner) {
 }
 
 frmAbout::frmAbout(Program& program, WindowServices& services, QWidget* owner)
-    : QDialog(owner), services_(services), twips_(program.state.PixelTwipsX, program.state.PixelTwipsY) {
+    : QDialog(owner), services_(services), twips_(TwipsOf(program.state)) {
   setObjectName(QStringLiteral("frmAbout"));
   // A fixed border with a title bar alone: no close button and no window menu.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -36,7 +36,7 @@ frmDisp::frmDisp(Program& program, WindowServices& services, QWidget* owner)
     : QDialog(owner),
       program_(program),
       services_(services),
-      twips_(program.state.PixelTwipsX, program.state.PixelTwipsY),
+      twips_(TwipsOf(program.state)),
       selected_only_(program.state.DialogMode == "S") {
   setObjectName(QStringLiteral("frmDisp"));
   UseFrameWithoutMinMaxBoxes(*this);

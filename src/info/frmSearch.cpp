@@ -33,7 +33,8 @@ QLabel* MakeCaption(QWidget* parent, const char* name, const QString& caption, Q
   return label;
 }
 
-QLineEdit* MakeField(QWidget* parent, const char* name, QRect place) {
+// A text line at its designed place, grown to the face's height about the same middle line.
+QLineEdit* MakeTextLine(QWidget* parent, const char* name, QRect place) {
   auto* field = new QLineEdit(parent);
   field->setObjectName(name);
   const int height = std::max(place.height(), field->sizeHint().height());
@@ -61,7 +62,7 @@ frmSearch::frmSearch(Program& program, WindowServices& services, QWidget* owner)
     : QDialog(owner),
       program_(program),
       services_(services),
-      twips_(program.state.PixelTwipsX, program.state.PixelTwipsY),
+      twips_(TwipsOf(program.state)),
       by_name_(program.state.DialogMode == "NM") {
   setObjectName(QStringLiteral("frmSearch"));
   UseFrameWithoutMinMaxBoxes(*this);
@@ -76,7 +77,7 @@ void frmSearch::BuildControls() {
     return QPoint(twips_.X(left), twips_.Y(top + kCaptionHeightTwips / 2));
   };
   lblNM1 = MakeCaption(this, "lblNM1", QStringLiteral("検索名称."), caption_line(240, 360));
-  txtSearch = MakeField(this, "txtSearch", twips_.Rect(1440, 300, 2295, 270));
+  txtSearch = MakeTextLine(this, "txtSearch", twips_.Rect(1440, 300, 2295, 270));
 
   lblNM3 = new QLabel(QStringLiteral("検索したい文字列の一部を入力してください。"), this);
   lblNM3->setObjectName(QStringLiteral("lblNM3"));
@@ -86,7 +87,7 @@ void frmSearch::BuildControls() {
   Line1 = MakeLine(this, "Line1", twips_.Y(1320), width());
 
   lblNM2 = MakeCaption(this, "lblNM2", QStringLiteral("検索結果名称"), caption_line(240, 1560));
-  txtResult = MakeField(this, "txtResult", twips_.Rect(1440, 1500, 2295, 270));
+  txtResult = MakeTextLine(this, "txtResult", twips_.Rect(1440, 1500, 2295, 270));
   txtResult->setReadOnly(true);
   txtResult->setEnabled(false);
   txtResult->setAlignment(Qt::AlignCenter);
@@ -109,7 +110,7 @@ void frmSearch::BuildControls() {
 void frmSearch::Form_Load() {
   const ProgramState& state = program_.state;
   const int32_t current = state.selection.LastOrNone();
-  if (state.catalogue.Names(current)) txtResult->setText(ToQt(state.catalogue[current].Name));
+  if (state.catalogue.Has(current)) txtResult->setText(ToQt(state.catalogue[current].Name));
   if (by_name_) {
     setWindowTitle(Caption(QStringLiteral("名称による検索")));
     txtSearch->setText(ToQt(state.SearchText));

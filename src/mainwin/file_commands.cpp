@@ -176,10 +176,7 @@ bool FileCommands::Save_Dlg(const std::string& title) {
 
 void FileCommands::ExportPngAndJson() {
   const ProgramState& state = program_.state;
-  if (state.catalogue.Count() == 0) {
-    services_.MessageBox("画像がないので書き出せません！", kMsgExclamation, "書き出しエラー");
-    return;
-  }
+  if (RefusedWithMessage(services_, state.catalogue.Count() == 0, "画像がないので書き出せません！", "書き出しエラー")) return;
   FileDialogRequest request;
   request.title = "PNG+JSONで書き出し";
   request.filter = "PNG画像(*.png)|*.png|";

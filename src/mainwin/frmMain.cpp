@@ -71,8 +71,6 @@ QWidget* MakeClientArea() {
 // Information > "選択している画像情報を表示(S)".
 constexpr int kDispSelectedPictures = 0;
 
-Rect RectOf(const ImageRecord& r) { return Rect{r.X, r.Y, r.Width, r.Height}; }
-
 // The new scroll position that brings [start, start + length) into the view
 // [position, position + view), or `position` when it is in view already.
 int PositionShowing(int start, int length, int position, int view, int maximum) {
@@ -264,9 +262,9 @@ void frmMain::Sel_Map_Disp(int32_t Disp_Map_No) {
   const ProgramState& state = program_.state;
   const Catalogue& catalogue = state.catalogue;
   for (const int32_t n : state.selection.numbers()) {
-    if (catalogue.Names(n)) frames_.Draw(RectOf(catalogue[n]), state.settings.Pic_Sel_Color);
+    if (catalogue.Has(n)) frames_.Draw(RectOf(catalogue[n]), state.settings.Pic_Sel_Color);
   }
-  if (!catalogue.Names(Disp_Map_No)) return;
+  if (!catalogue.Has(Disp_Map_No)) return;
   const Rect shown = ToScreen(RectOf(catalogue[Disp_Map_No]), Zoom());
   hscMain->setValue(PositionShowing(shown.x, shown.w, hscMain->value(), state.ViewWidth, hscMain->maximum()));
   vscMain->setValue(PositionShowing(shown.y, shown.h, vscMain->value(), state.ViewHeight, vscMain->maximum()));

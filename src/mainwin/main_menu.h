@@ -56,7 +56,6 @@ class MainMenu : public QObject {
   void AddItems(QMenu* menu, const QString& array, const std::vector<QString>& captions,
                 std::function<void(int)> handler);
   void AddViewMenu(QMenuBar& bar);
-  void RunSettings();
   // Selects picture `number` alone and scrolls it into view, as after a search or a choice in
   // the information grid.
   void SelectAlone(int32_t number);

@@ -67,8 +67,6 @@ void PlaceInstruction(QPlainTextEdit& text, const QRect& designed) {
   text.setGeometry(QRect(designed.topLeft(), designed.size().expandedTo({width, height})));
 }
 
-Rect RectOf(const ImageRecord& r) { return Rect{r.X, r.Y, r.Width, r.Height}; }
-
 QTimer* MakeMaskTimer(QObject* parent) {
   auto* timer = new QTimer(parent);
   timer->setObjectName("Timer1");
@@ -134,7 +132,7 @@ frmMaskDisp::frmMaskDisp(Program& program, WindowServices& services, const MaskD
 }
 
 QRect frmMaskDisp::Twips(int left, int top, int width, int height) const {
-  return TwipsScale(program_.state.PixelTwipsX, program_.state.PixelTwipsY).Rect(left, top, width, height);
+  return TwipsOf(program_.state).Rect(left, top, width, height);
 }
 
 void frmMaskDisp::BuildSplitStrip() {

@@ -20,7 +20,7 @@ class Progress {
   virtual void Saving() = 0;
 };
 
-struct PackResult {
+struct [[nodiscard]] PackResult {
   bool ok = false;
   std::vector<std::string> errors;  // one line each, naming the file concerned
 };

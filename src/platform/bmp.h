@@ -95,7 +95,7 @@ void PackBgr24(const uint32_t* src, uint8_t* dst, int32_t width);
 // (the headers, then blocks of rows, bottom row first), so that no buffer of the whole file is
 // needed. Stops, returning false, at the first write that returns false.
 template <typename Map, typename Write>
-bool WriteBmp24(const Image& image, Map map, Write write) {
+[[nodiscard]] bool WriteBmp24(const Image& image, Map map, Write write) {
   uint8_t headers[kBmp24HeaderSize];
   PutBmp24Headers(headers, image.width, image.height);
   if (!write(headers, sizeof headers)) return false;

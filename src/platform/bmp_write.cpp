@@ -75,7 +75,8 @@ void PackBgr24(const uint32_t* src, uint8_t* dst, int32_t width) {
 std::vector<uint8_t> EncodeBmp24(const Image& image) {
   std::vector<uint8_t> out(kBmp24HeaderSize + Bmp24Stride(image.width) * static_cast<size_t>(image.height));
   size_t written = 0;
-  WriteBmp24(image, [](uint32_t c) { return c; }, [&](const uint8_t* data, size_t size) {
+  // Writing into memory sized for the whole file cannot fail.
+  (void)WriteBmp24(image, [](uint32_t c) { return c; }, [&](const uint8_t* data, size_t size) {
     std::memcpy(out.data() + written, data, size);
     written += size;
     return true;

@@ -14,19 +14,19 @@ namespace moz::disk {
 
 // Creates a new file from `path_template` (ending in "XXXXXX", replaced by the name made);
 // the open descriptor, or -1.
-int CreateUnique(std::string& path_template);
+[[nodiscard]] int CreateUnique(std::string& path_template);
 // Opens an existing file for writing in place; the descriptor, or -1.
-int OpenForWriting(const std::string& path);
-ssize_t Write(int fd, const void* data, size_t size, const std::string& path);
-bool WriteAt(int fd, const void* data, size_t size, off_t offset, const std::string& path);
-bool Sync(int fd, const std::string& path);
+[[nodiscard]] int OpenForWriting(const std::string& path);
+[[nodiscard]] ssize_t Write(int fd, const void* data, size_t size, const std::string& path);
+[[nodiscard]] bool WriteAt(int fd, const void* data, size_t size, off_t offset, const std::string& path);
+[[nodiscard]] bool Sync(int fd, const std::string& path);
 // Opens `folder` and syncs it: its entries made, renamed or removed reach the disk.
-bool SyncFolder(const std::string& folder);
-bool Link(const std::string& from, const std::string& to);
-bool Rename(const std::string& from, const std::string& to);
+[[nodiscard]] bool SyncFolder(const std::string& folder);
+[[nodiscard]] bool Link(const std::string& from, const std::string& to);
+[[nodiscard]] bool Rename(const std::string& from, const std::string& to);
 // Fails with EEXIST when `to` exists; with EINVAL or ENOSYS where the file system cannot tell.
-bool RenameNoReplace(const std::string& from, const std::string& to);
-bool Unlink(const std::string& path);
+[[nodiscard]] bool RenameNoReplace(const std::string& from, const std::string& to);
+[[nodiscard]] bool Unlink(const std::string& path);
 
 // ----- test seam -----
 

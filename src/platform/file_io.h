@@ -9,7 +9,7 @@
 
 namespace moz {
 
-struct IoResult {
+struct [[nodiscard]] IoResult {
   bool ok = true;
   std::string reason;  // strerror text when !ok
   int error = 0;       // errno when !ok
@@ -30,7 +30,7 @@ class FileForReading {
   bool ok() const { return fd_ >= 0; }
   size_t size() const { return size_; }
   // `count` bytes from `offset`; false when the file holds fewer.
-  bool ReadAt(size_t offset, size_t count, uint8_t* into) const;
+  [[nodiscard]] bool ReadAt(size_t offset, size_t count, uint8_t* into) const;
   // Every byte; a file that shrank while read gives what was there.
   std::vector<uint8_t> ReadAll() const;
 
@@ -40,7 +40,7 @@ class FileForReading {
 };
 
 // Reads the whole file in one read; nullopt (with the reason in *reason) when it cannot.
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string* reason = nullptr);
+[[nodiscard]] std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string* reason = nullptr);
 
 // Writes beside `path`, syncs, and renames into place. For a set of files that must change
 // together, see SaveSet (platform/save_set.h).

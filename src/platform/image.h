@@ -19,6 +19,14 @@ constexpr int RedOf(Colour c) { return c & 0xFF; }
 constexpr int GreenOf(Colour c) { return (c >> 8) & 0xFF; }
 constexpr int BlueOf(Colour c) { return (c >> 16) & 0xFF; }
 
+// A rectangle of pixels: left, top, width and height.
+struct Rect {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t w = 0;
+  int32_t h = 0;
+};
+
 // Row-major pixels, `width` per row, top row first; each pixel is a Colour with a zero top byte.
 struct Image {
   int32_t width = 0;

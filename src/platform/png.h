@@ -35,10 +35,10 @@ using PngSink = std::function<bool(const uint8_t* data, size_t size)>;
 // 255 elsewhere, the colours as they are. `level` is zlib's compression level, 0 to 9. False
 // (with the reason in *reason) for an image without pixels, which PNG cannot hold, when libspng
 // fails or when the sink stops it.
-bool WritePngRgba(const Image& image, Colour transparent, int level, const PngSink& sink, std::string* reason = nullptr);
+[[nodiscard]] bool WritePngRgba(const Image& image, Colour transparent, int level, const PngSink& sink, std::string* reason = nullptr);
 
 // The same PNG in memory.
-std::optional<std::vector<uint8_t>> EncodePngRgba(const Image& image, Colour transparent, int level,
+[[nodiscard]] std::optional<std::vector<uint8_t>> EncodePngRgba(const Image& image, Colour transparent, int level,
                                                   std::string* reason = nullptr);
 
 }  // namespace moz

@@ -32,7 +32,7 @@ struct SaveRecord {
 
 std::string EncodeSaveRecord(const SaveRecord& record, const std::string& record_path);
 // nullopt when `text` is not a whole record.
-std::optional<SaveRecord> DecodeSaveRecord(const std::string& text, const std::string& record_path);
+[[nodiscard]] std::optional<SaveRecord> DecodeSaveRecord(const std::string& text, const std::string& record_path);
 
 // Where the direction is written, so that it can be changed in place with one byte.
 size_t SaveDirectionOffset();

@@ -45,6 +45,10 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+// Removes a staged file, a backup or a finished record as clean-up: one that stays is a
+// leftover by its name, which the next open or save of the set removes.
+void Discard(const std::string& path) { (void)disk::Unlink(path); }
+
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa {};
   struct stat sb {};
@@ -120,7 +124,7 @@ void RemoveLeftovers(const std::string& target, const char* mark) {
     }
   }
   ::closedir(dir);
-  for (const std::string& leftover : leftovers) disk::Unlink(leftover);
+  for (const std::string& leftover : leftovers) Discard(leftover);
 }
 
 std::optional<SaveRecord> ReadRecord(const std::string& record) {
@@ -189,7 +193,7 @@ void FinishForward(const std::vector<SaveEntry>& entries, const std::string& rec
   for (const SaveEntry& e : entries) {
     if (!disk::Unlink(e.backup) && errno != ENOENT) clean = false;
   }
-  if (clean) disk::Unlink(record);
+  if (clean) Discard(record);
 }
 
 // Undoes every step taken, last first: each new file goes back to its staged name and each
@@ -213,8 +217,8 @@ IoResult GoBack(const std::vector<SaveEntry>& entries, const std::string& record
   // What was moved back is on disk before the record that says so goes.
   if ((moved && !SyncFoldersOf(entries, record)) || !disk::Unlink(record)) return LastFailure();
   for (const SaveEntry& e : entries) {
-    if (!e.staged.empty()) disk::Unlink(e.staged);
-    disk::Unlink(e.backup);  // a link to the target, never moved
+    if (!e.staged.empty()) Discard(e.staged);
+    Discard(e.backup);  // a link to the target, never moved
   }
   return {};
 }
@@ -231,7 +235,7 @@ IoResult Settle(const SaveRecord& saved, const std::string& record) {
   switch (saved.direction) {
     case SaveDirection::kStaging:
       for (const SaveEntry& e : saved.entries) RemoveLeftovers(e.target, kStagedMark);
-      disk::Unlink(record);
+      Discard(record);
       return {};
     case SaveDirection::kForward:
       if (GoForward(saved.entries, nullptr)) {
@@ -256,7 +260,7 @@ IoResult RecoverLocked(const std::string& base) {
     } else {
       // Records are renamed into place whole, so this one was not written by a save: the
       // files it would name are left alone.
-      disk::Unlink(record);
+      Discard(record);
     }
   }
   if (Exists(record)) return {};  // settled, its clean-up left for the next time
@@ -343,10 +347,10 @@ SaveSet::~SaveSet() {
 // The staged files go before the record that lets a later open find them.
 void SaveSet::DiscardStaged() {
   for (const SaveEntry& e : entries_) {
-    if (!e.staged.empty()) disk::Unlink(e.staged);
+    if (!e.staged.empty()) Discard(e.staged);
   }
   entries_.clear();
-  if (record_state_ == Record::kStaging) disk::Unlink(record_);
+  if (record_state_ == Record::kStaging) Discard(record_);
   record_state_ = Record::kNone;
 }
 
@@ -363,7 +367,7 @@ IoResult SaveSet::WriteStaged(const std::string& target, const std::function<boo
     result = LastFailure();
   }
   if (::close(fd) != 0 && result.ok) result = LastFailure();
-  if (!result.ok) disk::Unlink(*staged);
+  if (!result.ok) Discard(*staged);
   return result;
 }
 
@@ -375,7 +379,7 @@ IoResult SaveSet::PutRecord(const SaveRecord& record, const std::string& path, b
       WriteStaged(path, [&text](StagedWriter& w) { return w.Write(text.data(), text.size()); }, &staged, sync);
   if (written && !disk::Rename(staged, path)) {
     written = LastFailure();
-    disk::Unlink(staged);
+    Discard(staged);
   }
   return written;
 }

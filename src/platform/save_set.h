@@ -39,13 +39,13 @@ namespace moz {
 // then fails with its reason.
 class StagedWriter {
  public:
-  bool Write(const void* data, size_t size);
+  [[nodiscard]] bool Write(const void* data, size_t size);
   bool ok() const { return error_ == 0; }
 
  private:
   friend class SaveSet;
   StagedWriter(int fd, const std::string& path);
-  bool Flush();
+  [[nodiscard]] bool Flush();
   void Put(const uint8_t* data, size_t size);
 
   int fd_;

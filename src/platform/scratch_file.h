@@ -27,9 +27,9 @@ class ScratchFile {
 
   // Appends the bytes of the pieces, one after the other, as one block; nothing when the folder
   // or the file cannot be made, or the bytes cannot all be written (the file is cut back).
-  std::optional<Block> Append(const void* const* pieces, const size_t* sizes, size_t count);
+  [[nodiscard]] std::optional<Block> Append(const void* const* pieces, const size_t* sizes, size_t count);
   // The block's bytes into `into` (block.size of them); false when they cannot be read.
-  bool Read(const Block& block, void* into) const;
+  [[nodiscard]] bool Read(const Block& block, void* into) const;
   // Forgets every block: the file is cut to nothing.
   void Clear();
 
@@ -40,7 +40,7 @@ class ScratchFile {
   static void RemoveLeftOver(const std::string& folder);
 
  private:
-  bool Create();
+  [[nodiscard]] bool Create();
 
   std::string folder_;
   std::string path_;

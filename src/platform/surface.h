@@ -27,17 +27,10 @@ enum RasterOp : uint32_t {
   NOTSRCCOPY = 0x00330008,
 };
 
-struct Rect {
-  int32_t x = 0;
-  int32_t y = 0;
-  int32_t w = 0;
-  int32_t h = 0;
-};
-
 // What a pixel read outside the surface gives.
 constexpr Colour kInvalidColour = -1;
 
-struct SurfaceResult {
+struct [[nodiscard]] SurfaceResult {
   bool ok = true;
   std::string reason;
   explicit operator bool() const { return ok; }

@@ -257,7 +257,7 @@ TEST(SheetMake, MovingChangesGiveWhatAFreshCompositionGives) {
         for (int32_t x = 0; x < w; ++x) picture.Row(y)[x] = static_cast<uint32_t>(Rgb(files % 251, x * 7 % 256, y * 5 % 256));
       }
       const std::string path = fx.dir.File("q" + std::to_string(++files) + ".bmp");
-      WriteFileAtomically(path, EncodeBmp24(picture));
+      EXPECT_TRUE(WriteFileAtomically(path, EncodeBmp24(picture)));
       return ImageRecord{"q", path, 0, 0, 0, 0, kStateToRead};
     };
     std::vector<ImageRecord>& records = fx.program.state.catalogue.records();
@@ -320,6 +320,9 @@ class AddressSpaceLimit {
 // Memory running out part-way changes nothing: whether the composition works in the clean
 // sheet (adding at the end) or beside it (a picture inserted before the others).
 TEST(SheetMake, MemoryRunningOutPartWayChangesNothing) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer's own mappings need the address space the limit takes away";
+#endif
   for (const bool at_the_end : {true, false}) {
     SheetFixture fx(80, kBack);
     for (const Size s : kBefore) fx.AddPicture(s.w, s.h);
@@ -351,7 +354,7 @@ TEST(SheetMake, AnUnreadableFileIsReportedAndLeavesTheCatalogue) {
   fx.AddPicture(30, 10);
   fx.AddPicture(30, 10);
   ImageRecord& broken = fx.program.state.catalogue[2];
-  WriteFileAtomically(broken.FileName, std::vector<uint8_t>{'B', 'M', 1, 2, 3});
+  ASSERT_TRUE(WriteFileAtomically(broken.FileName, std::vector<uint8_t>{'B', 'M', 1, 2, 3}));
   const std::string broken_path = broken.FileName;
   RemoveFile(fx.program.state.catalogue[4].FileName);
   const std::string gone_path = fx.program.state.catalogue[4].FileName;

@@ -99,7 +99,7 @@ TEST_F(Editing, ChangeReplacesTheSelectedPictureAndMovesTheOthers) {
 TEST_F(Editing, ChangeToAFileThatIsNoPictureKeepsTheOldPicture) {
   Select({2});
   const std::string junk = fx.dir.File("junk.bmp");
-  WriteFileAtomically(junk, std::vector<uint8_t>{'B', 'M'});
+  ASSERT_TRUE(WriteFileAtomically(junk, std::vector<uint8_t>{'B', 'M'}));
   fx.services.QueueOpenFiles({junk});
   Edit_Click(fx.program, kEditChange);
   EXPECT_EQ(Names(), (std::vector<std::string>{"p1", "p2", "p3", "p4", "p5"}));
@@ -248,7 +248,7 @@ TEST(EditingUnreadableFiles, LeaveTheSelectionOnTheLastPictureAdded) {
     fx.program.state.Dirty = kNo;
     for (int32_t n : c.selected_before) fx.program.state.selection.Append(n);
     const std::string bad = fx.dir.File("bad.bmp");
-    WriteFileAtomically(bad, std::vector<uint8_t>{'n', 'o', ' ', 'p', 'i', 'c'});
+    EXPECT_TRUE(WriteFileAtomically(bad, std::vector<uint8_t>{'n', 'o', ' ', 'p', 'i', 'c'}));
     std::vector<std::string> files;
     for (const std::string& f : c.files) files.push_back(f == "bad" ? bad : fx.WritePicture(f, 10, 10, Rgb(9, 9, 9)));
     fx.services.QueueOpenFiles(files);

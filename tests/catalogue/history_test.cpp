@@ -83,8 +83,8 @@ class History_ : public ::testing::Test {
     sheet.Row(45)[60] = static_cast<uint32_t>(Rgb(200, 0, 0));  // a mark outside every picture
     sheet.Row(2)[15] = static_cast<uint32_t>(Rgb(0, 200, 0));
     const std::string base = fx.dir.File("opened");
-    WriteFileAtomically(base + ".Gat", EncodeCatalogue(settings, records));
-    WriteFileAtomically(base + ".Bmp", EncodeBmp24(sheet));
+    EXPECT_TRUE(WriteFileAtomically(base + ".Gat", EncodeCatalogue(settings, records)));
+    EXPECT_TRUE(WriteFileAtomically(base + ".Bmp", EncodeBmp24(sheet)));
     ASSERT_TRUE(Cat_Load(fx.program, SheetFilesOf(base + ".Gat")));
   }
 
@@ -98,12 +98,12 @@ class History_ : public ::testing::Test {
     Image picture(static_cast<int32_t>(3 + rng() % 20), static_cast<int32_t>(3 + rng() % 20));
     Paint(picture, Rect{0, 0, picture.width, picture.height});
     const std::string path = fx.dir.File("new" + std::to_string(++files_));
-    WriteFileAtomically(path + ".bmp", EncodeBmp24(picture));
+    EXPECT_TRUE(WriteFileAtomically(path + ".bmp", EncodeBmp24(picture)));
     return path + ".bmp";
   }
   std::string Unreadable() {
     const std::string path = fx.dir.File("broken" + std::to_string(++files_) + ".bmp");
-    WriteFileAtomically(path, std::vector<uint8_t>{'n', 'o'});
+    EXPECT_TRUE(WriteFileAtomically(path, std::vector<uint8_t>{'n', 'o'}));
     return path;
   }
 
@@ -383,7 +383,7 @@ TEST_F(HistorySteps, StepsBeyondTheBudgetGoToTheCacheFolderAndComeBackExactly) {
 
 TEST_F(HistorySteps, WithoutACacheFolderToWriteTheOldestStepsAreDropped) {
   const std::string not_a_folder = fx.dir.File("file");
-  WriteFileAtomically(not_a_folder, std::vector<uint8_t>{1});
+  ASSERT_TRUE(WriteFileAtomically(not_a_folder, std::vector<uint8_t>{1}));
   struct Case {
     const char* what;
     std::string folder;

@@ -82,9 +82,9 @@ TEST(PngPictures, ADamagedPngIsReportedAsADamagedBmpIs) {
   ASSERT_TRUE(q.save(QString::fromStdString(png), "PNG"));
   std::vector<uint8_t> bytes = *ReadWholeFile(png);
   bytes.resize(bytes.size() / 2);
-  WriteFileAtomically(png, bytes);
+  ASSERT_TRUE(WriteFileAtomically(png, bytes));
   const std::string bmp = fx.dir.File("cut.bmp");
-  WriteFileAtomically(bmp, std::vector<uint8_t>{'B', 'M', 1, 2, 3});
+  ASSERT_TRUE(WriteFileAtomically(bmp, std::vector<uint8_t>{'B', 'M', 1, 2, 3}));
 
   std::vector<std::string> messages;
   for (const std::string& path : {png, bmp}) {

@@ -417,18 +417,21 @@ TEST_F(FailedOpen, BadInputIsReportedAndChangesNothing) {
        [](const std::string& base) {
          CatalogueParse p = DecodeCatalogue(Read(base + ".Gat"));
          p.contents.records[1].Width = 500;
-         WriteFileAtomically(base + ".Gat", EncodeCatalogue(p.contents.settings, p.contents.records));
+         EXPECT_TRUE(WriteFileAtomically(base + ".Gat", EncodeCatalogue(p.contents.settings, p.contents.records)));
        },
        ".Gat"},
       {"a negative position",
        [](const std::string& base) {
          CatalogueParse p = DecodeCatalogue(Read(base + ".Gat"));
          p.contents.records[0].Y = -1;
-         WriteFileAtomically(base + ".Gat", EncodeCatalogue(p.contents.settings, p.contents.records));
+         EXPECT_TRUE(WriteFileAtomically(base + ".Gat", EncodeCatalogue(p.contents.settings, p.contents.records)));
        },
        ".Gat"},
       {"a sheet bitmap that is not a picture",
-       [](const std::string& base) { WriteFileAtomically(base + ".Bmp", std::vector<uint8_t>{'B', 'M', 0}); }, ".Bmp"},
+       [](const std::string& base) {
+         EXPECT_TRUE(WriteFileAtomically(base + ".Bmp", std::vector<uint8_t>{'B', 'M', 0}));
+       },
+       ".Bmp"},
       {"a sheet bitmap that is gone", [](const std::string& base) { RemoveFile(base + ".Bmp"); }, ".Bmp"},
       {"a catalogue that is gone", [](const std::string& base) { RemoveFile(base + ".Gat"); }, ".Gat"},
   };

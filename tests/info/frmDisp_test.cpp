@@ -31,7 +31,9 @@ class InformationWindow : public ::testing::Test {
   InformationWindow() {
     for (int32_t n = 1; n <= 12; ++n) {
       const std::string file = dir.File("p" + std::to_string(n) + ".bmp");
-      if (n != 12) WriteFileAtomically(file, "BM", 2);
+      if (n != 12) {
+        EXPECT_TRUE(WriteFileAtomically(file, "BM", 2));
+      }
       program.state.catalogue.records().push_back({"p" + std::to_string(n), file, n + 10, n + 20, n * 3, n * 4});
     }
   }

@@ -143,7 +143,7 @@ TEST_F(Menus, OpeningWithoutItsBitmapChangesNothing) {
   OpenHero();
   RemoveFile(saved.dir.File("hero.Bmp"));
   const std::string other = saved.dir.File("other");
-  WriteFileAtomically(other + ".Gat", ReadWholeFile(saved.dir.File("hero.Gat")).value());
+  ASSERT_TRUE(WriteFileAtomically(other + ".Gat", ReadWholeFile(saved.dir.File("hero.Gat")).value()));
   services.QueueOpenFiles({other + ".Gat"});
   menu().Files().mnuFile_Click(kFileOpen);
   EXPECT_EQ(services.Messages().back(), (Message{"ＢＭＰ画像ファイルがありません！", kMsgExclamation, "BMP画像ﾌｧｲﾙなし"}));
@@ -355,7 +355,7 @@ TEST_F(Menus, DroppedFilesAreAddedInTheDroppedOrderAsTheAddCommandAddsThem) {
   OpenHero();
   program.state.selection.SelectOnly(2);
   const std::string text = saved.dir.File("notes.txt");
-  WriteFileAtomically(text, std::vector<uint8_t>{'B', 'o', 'b'});
+  ASSERT_TRUE(WriteFileAtomically(text, std::vector<uint8_t>{'B', 'o', 'b'}));
   struct Refused {
     const char* what;
     QList<QUrl> urls;
@@ -465,7 +465,9 @@ TEST_F(Menus, ARecentCatalogueThatIsGoneIsReportedAndLeavesTheList) {
 
 TEST(DropOf, SortsCataloguesInAnyLetterCaseFromPictures) {
   test::TempDir dir;
-  for (const char* name : {"a.Gat", "b.GAT", "c.gat", "p.bmp", "q.png", "gat"}) WriteFileAtomically(dir.File(name), {1});
+  for (const char* name : {"a.Gat", "b.GAT", "c.gat", "p.bmp", "q.png", "gat"}) {
+    ASSERT_TRUE(WriteFileAtomically(dir.File(name), {1}));
+  }
   QMimeData data;
   data.setUrls({LocalUrl(dir.File("p.bmp")), LocalUrl(dir.File("a.Gat")), LocalUrl(dir.path()), LocalUrl(dir.File("b.GAT")),
                 LocalUrl(dir.File("missing.Gat")), LocalUrl(dir.File("q.png")), LocalUrl(dir.File("c.gat")),
@@ -640,7 +642,7 @@ TEST_F(Menus, ExportThatFailsNamesTheFileAndChangesNothing) {
   OpenHero();
   test::TempDir out;
   std::filesystem::create_directory(out.File("folder.json"));
-  WriteFileAtomically(out.File("earlier.png"), {1, 2, 3});
+  ASSERT_TRUE(WriteFileAtomically(out.File("earlier.png"), {1, 2, 3}));
   std::filesystem::create_symlink(saved.dir.File("hero.Gat"), out.File("hero.png"));
   const std::vector<uint8_t> catalogue = ReadWholeFile(saved.dir.File("hero.Gat")).value();
   const std::vector<uint8_t> bitmap = ReadWholeFile(saved.dir.File("hero.Bmp")).value();

@@ -146,7 +146,7 @@ class SheetViewTest : public ::testing::Test {
       if (expected.Contains(x, y)) expected.Row(y)[x] = static_cast<uint32_t>(program.state.settings.Pic_Sel_Color);
     };
     for (const int32_t n : Selected()) {
-      if (!program.state.catalogue.Names(n)) continue;
+      if (!program.state.catalogue.Has(n)) continue;
       const ImageRecord& r = program.state.catalogue[n];
       for (int32_t x = r.X; x < r.X + r.Width; ++x) {
         mark(x, r.Y);

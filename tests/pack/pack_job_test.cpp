@@ -333,7 +333,7 @@ TEST_F(FailedPackRun, BadInputOrOutputIsNamedAndNothingIsWritten) {
        [this] {
          const std::string path = dir.File("text.bmp");
          const std::string text = "a text file, not a picture at all";
-         WriteFileAtomically(path, std::vector<uint8_t>(text.begin(), text.end()));
+         EXPECT_TRUE(WriteFileAtomically(path, std::vector<uint8_t>(text.begin(), text.end())));
          return *request.pictures.emplace(request.pictures.begin() + 2, path);
        },
        "not a BMP file"},
@@ -361,7 +361,7 @@ TEST_F(FailedPackRun, BadInputOrOutputIsNamedAndNothingIsWritten) {
       {"an output that is a list",
        [this] {
          const std::string list = pictures[0] + "\n";
-         WriteFileAtomically(dir.File("list.txt"), std::vector<uint8_t>(list.begin(), list.end()));
+         EXPECT_TRUE(WriteFileAtomically(dir.File("list.txt"), std::vector<uint8_t>(list.begin(), list.end())));
          request.lists.push_back(dir.File("list.txt"));
          return request.json = dir.File("list.txt");
        },
@@ -411,7 +411,7 @@ TEST_F(FailedPackRun, FromACatalogueThatCannotBeReadOrIntoWhatCannotBeWrittenCha
     const char* reason;
   };
   const std::string text = "not a catalogue";
-  WriteFileAtomically(dir.File("text.Gat"), std::vector<uint8_t>(text.begin(), text.end()));
+  ASSERT_TRUE(WriteFileAtomically(dir.File("text.Gat"), std::vector<uint8_t>(text.begin(), text.end())));
   fs::create_directory(dir.File("folder.png"));
   const Case cases[] = {
       {"missing catalogue", {dir.File("gone.Gat"), dir.File("out.png"), ""}, dir.File("gone.Gat"), "読み込めません"},

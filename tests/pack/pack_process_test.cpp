@@ -37,7 +37,7 @@ class PackProcess : public ::testing::Test {
   // Runs mozaret-pack in the test's folder with `input` as its standard input; its output and
   // errors go to files, so it sees no terminal.
   Finished Run(std::vector<std::string> args, const std::string& input = "") {
-    WriteFileAtomically(dir.File("stdin"), std::vector<uint8_t>(input.begin(), input.end()));
+    EXPECT_TRUE(WriteFileAtomically(dir.File("stdin"), std::vector<uint8_t>(input.begin(), input.end())));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());

@@ -241,9 +241,9 @@ TEST(PictureFile, TheFirstBytesChooseTheCodecNotTheName) {
   Image picture(3, 2, Rgb(1, 2, 3));
   picture.Row(1)[2] = static_cast<uint32_t>(Rgb(200, 100, 50));
   const std::vector<uint8_t> png = *EncodePngRgba(picture, Rgb(9, 9, 9), 6);
-  WriteFileAtomically(dir.File("png.bmp"), png);
-  WriteFileAtomically(dir.File("bmp.png"), EncodeBmp24(picture));
-  WriteFileAtomically(dir.File("text.png"), std::vector<uint8_t>{'h', 'i'});
+  ASSERT_TRUE(WriteFileAtomically(dir.File("png.bmp"), png));
+  ASSERT_TRUE(WriteFileAtomically(dir.File("bmp.png"), EncodeBmp24(picture)));
+  ASSERT_TRUE(WriteFileAtomically(dir.File("text.png"), std::vector<uint8_t>{'h', 'i'}));
   for (const char* name : {"png.bmp", "bmp.png"}) {
     Surface s;
     s.SetAutoSize(true);
@@ -271,7 +271,7 @@ TEST(PictureFile, NoFileIsRefusedAtOnceAndALargePngIsReadWhole) {
   for (uint32_t& pixel : noise.pixels) pixel = (state = state * 1664525u + 1013904223u) >> 8;
   const std::vector<uint8_t> png = *EncodePngRgba(noise, Rgb(1, 1, 1), 0);
   ASSERT_GT(png.size(), size_t{4} << 20);
-  WriteFileAtomically(dir.File("large.png"), png);
+  EXPECT_TRUE(WriteFileAtomically(dir.File("large.png"), png));
   const PictureResult read = ReadPictureFile(dir.File("large.png"), Rgb(1, 1, 1));
   ASSERT_TRUE(std::holds_alternative<Image>(read)) << std::get<PictureError>(read).reason;
   EXPECT_EQ(std::get<Image>(read), noise);

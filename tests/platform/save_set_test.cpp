@@ -142,7 +142,8 @@ TEST(SaveSet, AKillAtAnyStepIsFinishedOrUndoneByTheNextOpen) {
     for (size_t k = 0; k < steps; ++k) {
       test::TempDir dir(test::TempDir::kMemory);
       Write(dir, s.before);
-      Save(dir, s, FaultAt{k, kKill});
+      // A killed process never sees what its save answers: the next open decides.
+      (void)Save(dir, s, FaultAt{k, kKill});
       ASSERT_TRUE(Recover(dir)) << s.name << ", step " << k;
       const Files found = FilesIn(dir.path());
       saw_old = saw_old || found == s.before;
@@ -180,9 +181,10 @@ TEST(SaveSet, AFaultDuringTheRecoveryLeavesItToTheNextOpen) {
       for (size_t j = 0;; ++j) {
         test::TempDir dir(test::TempDir::kMemory);
         Write(dir, s.before);
-        Save(dir, s, FaultAt{k, kKill});
+        // The killed save and the faulted recovery may answer either way: the open after them decides.
+        (void)Save(dir, s, FaultAt{k, kKill});
         FaultAt recovery_fault{j, fault};
-        Recover(dir, std::ref(recovery_fault));
+        (void)Recover(dir, std::ref(recovery_fault));
         ASSERT_TRUE(Recover(dir)) << "killed before step " << k << ", recovery step " << j;
         const Files found = FilesIn(dir.path());
         EXPECT_TRUE(found == s.before || found == s.After()) << "killed before step " << k << ", recovery step " << j;

@@ -48,8 +48,8 @@ TEST(ScratchFile, LeftOverFilesOfEndedRunsAreRemovedAndLiveOnesKept) {
   ASSERT_TRUE(AppendText(live, "x", ""));
   const std::string crashed = dir.File("mozaret-undo-1-abcdef.tmp");
   const std::string other = dir.File("notes.tmp");
-  WriteFileAtomically(crashed, std::vector<uint8_t>{1, 2});
-  WriteFileAtomically(other, std::vector<uint8_t>{1, 2});
+  ASSERT_TRUE(WriteFileAtomically(crashed, std::vector<uint8_t>{1, 2}));
+  ASSERT_TRUE(WriteFileAtomically(other, std::vector<uint8_t>{1, 2}));
   ScratchFile::RemoveLeftOver(dir.path());
   EXPECT_FALSE(std::filesystem::exists(crashed));
   EXPECT_TRUE(std::filesystem::exists(other));
@@ -58,7 +58,7 @@ TEST(ScratchFile, LeftOverFilesOfEndedRunsAreRemovedAndLiveOnesKept) {
 
 TEST(ScratchFile, AFolderThatCannotBeMadeTakesNoBlock) {
   test::TempDir dir;
-  WriteFileAtomically(dir.File("plain"), std::vector<uint8_t>{1});
+  ASSERT_TRUE(WriteFileAtomically(dir.File("plain"), std::vector<uint8_t>{1}));
   ScratchFile file(dir.File("plain/cache"));
   EXPECT_FALSE(AppendText(file, "a", "b"));
 }

@@ -13,13 +13,13 @@ class ReferenceCommandTest : public SettingsDialogTest {
  protected:
   ReferenceCommandTest() {
     program.state.settings.Read_Syu = 1;
-    WriteFileAtomically(dir.File("not a picture.bmp"), std::vector<uint8_t>{'B', 'M', 'x'});
+    EXPECT_TRUE(WriteFileAtomically(dir.File("not a picture.bmp"), std::vector<uint8_t>{'B', 'M', 'x'}));
   }
 
   // Blanks in the names: the open dialog returns each file as a path of its own.
   std::string Picture(const std::string& name, int32_t w, int32_t h) {
     const std::string path = dir.File(name + " pic.bmp");
-    WriteFileAtomically(path, EncodeBmp24(Image(w, h, Rgb(1, 2, 3))));
+    EXPECT_TRUE(WriteFileAtomically(path, EncodeBmp24(Image(w, h, Rgb(1, 2, 3)))));
     return path;
   }
 

@@ -2,6 +2,8 @@
 // Small BMP pictures written into a temporary folder, and a program whose sheet is shown,
 // for tests of the sheet core.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -43,7 +45,7 @@ class SheetFixture {
   // Writes a w by h picture, solid `colour`, and returns its path.
   std::string WritePicture(const std::string& name, int32_t w, int32_t h, Colour colour) {
     const std::string path = dir.File(name + ".bmp");
-    WriteFileAtomically(path, EncodeBmp24(Image(w, h, colour)));
+    EXPECT_TRUE(WriteFileAtomically(path, EncodeBmp24(Image(w, h, colour))));
     return path;
   }
 

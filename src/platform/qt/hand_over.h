@@ -44,6 +44,6 @@ class HandOverServer : public QObject {
 
 // Hands `catalogue` to the copy listening on `socket_path`; true once that copy has confirmed
 // that it took it. A copy that is still starting is given a few seconds to listen.
-bool HandOver(const QString& socket_path, const std::string& catalogue);
+[[nodiscard]] bool HandOver(const QString& socket_path, const std::string& catalogue);
 
 }  // namespace moz

@@ -21,7 +21,7 @@ class WindowServices : public Services {
 
   // For a copy refused because another one runs: hands `catalogue` to that copy; true when it
   // took it.
-  virtual bool HandToRunningCopy(const std::string& catalogue) = 0;
+  [[nodiscard]] virtual bool HandToRunningCopy(const std::string& catalogue) = 0;
   // For the copy that runs: from now on, catalogues handed over by later starts go to `open`.
   virtual void TakeHandOvers(std::function<void(const std::string& catalogue)> open) = 0;
 };
