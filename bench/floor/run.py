@@ -2,12 +2,16 @@
 """mozaret-pack against the plain C packer, whole processes, one command.
 
 usage: bench/floor/run.py [--pack PATH] [--sizes 1000 5000 12000] [--rounds 7] [--work DIR]
+                         [--peers] [--node-modules DIR]
 
 For each size it draws the sprites (gen_sprites.py), builds floor.c, and times interleaved
 (harness.py, `sync` untimed before every command) the floor against mozaret-pack's BMP job
 (`--mask`) and its PNG job (`--png --json`), all writing to DIR on the same disk. Prints the
 machine, its load and one table a size; the ratio column is the median of the per-round ratios
-of wall time against the floor.
+of wall time against the floor. With --peers the same job is timed, in the same rounds, done
+with Pillow, ImageMagick and free-tex-packer-core (peers/), each writing a PNG sheet; the last
+is looked for in DIR/node_modules (`npm install --prefix DIR free-tex-packer-core`) and left out
+when it is not there.
 """
 import argparse
 import os
@@ -24,12 +28,27 @@ def load():
         return ' '.join(f.read().split()[:3])
 
 
+def peer_commands(listing, out, node_modules):
+    peers = os.path.join(HERE, 'peers')
+    cmds = ['pillow=/usr/bin/python3 %s/pillow_pack.py %s 2048 %s/pillow.png' % (peers, listing, out),
+            'imagemagick=sh %s/imagemagick_pack.sh %s 2048 %s/imagemagick.png' % (peers, listing, out)]
+    modules = os.path.join(node_modules, 'node_modules')
+    if os.path.isdir(os.path.join(modules, 'free-tex-packer-core')):
+        cmds.append('free-tex-packer-core=NODE_PATH=%s node %s/free_tex_packer_pack.js %s 2048 %s/ftp' % (
+            modules, peers, listing, out))
+    else:
+        print('free-tex-packer-core left out: not in %s' % modules)
+    return cmds
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--pack', default=os.path.join(ROOT, 'build', 'run', 'mozaret-pack'))
     ap.add_argument('--sizes', type=int, nargs='+', default=[1000, 5000, 12000])
     ap.add_argument('--rounds', type=int, default=7)
     ap.add_argument('--work', default='/tmp/mozaret-floor-bench')
+    ap.add_argument('--peers', action='store_true')
+    ap.add_argument('--node-modules', default='/tmp/mozaret-peers')
     a = ap.parse_args()
     os.makedirs(a.work, exist_ok=True)
     floor = os.path.join(a.work, 'floor')
@@ -48,6 +67,8 @@ def main():
         cmds = ['floor=%s %s 2048 %s/floor' % (floor, listing, out),
                 'bmp=%s --mask --list %s %s/bmp' % (common, listing, out),
                 'png=%s --png %s/png.png --json %s/png.json --list %s %s/png' % (common, out, out, listing, out)]
+        if a.peers:
+            cmds += peer_commands(listing, out, a.node_modules)
         print('\n%d sprites (load %s)' % (n, load()))
         sys.stdout.flush()
         subprocess.check_call([sys.executable, os.path.join(HERE, 'harness.py'), '--runs', str(a.rounds),
