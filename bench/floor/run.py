@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """mozaret-pack against the plain C packer, whole processes, one command.
 
-usage: bench/floor/run.py [--pack PATH] [--sizes 1000 5000 12000] [--rounds 7] [--work DIR]
-                         [--peers] [--node-modules DIR]
+usage: bench/floor/run.py [--pack PATH] [--baseline PATH] [--sizes 1000 5000 12000] [--rounds 7]
+                         [--work DIR] [--peers] [--node-modules DIR]
 
 For each size it draws the sprites (gen_sprites.py), builds floor.c, and times interleaved
 (harness.py, `sync` untimed before every command) the floor against mozaret-pack's BMP job
@@ -11,7 +11,8 @@ machine, its load and one table a size; the ratio column is the median of the pe
 of wall time against the floor. With --peers the same job is timed, in the same rounds, done
 with Pillow, ImageMagick and free-tex-packer-core (peers/), each writing a PNG sheet; the last
 is looked for in DIR/node_modules (`npm install --prefix DIR free-tex-packer-core`) and left out
-when it is not there.
+when it is not there. With --baseline another build's two jobs (an older mozaret-pack) are timed
+in the same rounds, as bmp-baseline and png-baseline, for a before-and-after table.
 """
 import argparse
 import os
@@ -41,12 +42,20 @@ def peer_commands(listing, out, node_modules):
     return cmds
 
 
+def pack_commands(pack, suffix, listing, out):
+    common = '%s -q --width 2048 --background 16777215' % pack
+    bmp, png = 'bmp' + suffix, 'png' + suffix
+    return ['%s=%s --mask --list %s %s/%s' % (bmp, common, listing, out, bmp),
+            '%s=%s --png %s/%s.png --json %s/%s.json --list %s %s/%s' % (png, common, out, png, out, png, listing, out, png)]
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--pack', default=os.path.join(ROOT, 'build', 'run', 'mozaret-pack'))
     ap.add_argument('--sizes', type=int, nargs='+', default=[1000, 5000, 12000])
     ap.add_argument('--rounds', type=int, default=7)
     ap.add_argument('--work', default='/tmp/mozaret-floor-bench')
+    ap.add_argument('--baseline')
     ap.add_argument('--peers', action='store_true')
     ap.add_argument('--node-modules', default='/tmp/mozaret-peers')
     a = ap.parse_args()
@@ -63,10 +72,9 @@ def main():
         listing = os.path.join(sprites, 'list.txt')
         out = os.path.join(a.work, 'out')
         os.makedirs(out, exist_ok=True)
-        common = '%s -q --width 2048 --background 16777215' % a.pack
-        cmds = ['floor=%s %s 2048 %s/floor' % (floor, listing, out),
-                'bmp=%s --mask --list %s %s/bmp' % (common, listing, out),
-                'png=%s --png %s/png.png --json %s/png.json --list %s %s/png' % (common, out, out, listing, out)]
+        cmds = ['floor=%s %s 2048 %s/floor' % (floor, listing, out)] + pack_commands(a.pack, '', listing, out)
+        if a.baseline:
+            cmds += pack_commands(a.baseline, '-baseline', listing, out)
         if a.peers:
             cmds += peer_commands(listing, out, a.node_modules)
         print('\n%d sprites (load %s)' % (n, load()))

@@ -12,9 +12,15 @@ constexpr size_t kHeaderBytes = 30;       // settings up to and including the co
 constexpr size_t kTrailerBytes = 10;      // Mask, Mask_Back_Color, Pic_Sel_Color
 constexpr size_t kRecordFixedBytes = 20;  // two text lengths and four integers
 constexpr size_t kMaxTextLength = 32767;
+// A writer with a sink hands on what it has gathered once it holds this much.
+constexpr size_t kPieceBytes = size_t{64} << 10;
 
+// Gathers the fields' bytes: all of them, or with a sink, a piece at a time.
 class Writer {
  public:
+  Writer() = default;
+  explicit Writer(const ByteSink& sink) : sink_(&sink) {}
+
   void I16(int32_t v) {
     out_.push_back(static_cast<uint8_t>(v));
     out_.push_back(static_cast<uint8_t>(v >> 8));
@@ -31,7 +37,18 @@ class Writer {
   }
   std::vector<uint8_t> Take() { return std::move(out_); }
 
+  // Hands what is gathered to the sink, if there is one: only a full piece, or anything left
+  // over at the end; false when the sink fails.
+  bool PassOnFullPiece() { return out_.size() < kPieceBytes || PassOn(); }
+  bool PassOn() {
+    if (!sink_) return true;
+    const bool ok = out_.empty() || (*sink_)(out_.data(), out_.size());
+    out_.clear();
+    return ok;
+  }
+
  private:
+  const ByteSink* sink_ = nullptr;
   std::vector<uint8_t> out_;
 };
 
@@ -79,8 +96,9 @@ CatalogueParse Refuse(std::string reason) { return CatalogueParse{false, std::mo
 
 }  // namespace
 
-std::vector<uint8_t> EncodeCatalogue(const SheetSettings& s, const std::vector<ImageRecord>& records) {
-  Writer w;
+namespace {
+
+bool PutCatalogue(Writer& w, const SheetSettings& s, const std::vector<ImageRecord>& records) {
   w.I32(s.SheetWidth);
   w.I32(s.Win_Back_Color);
   w.I32(s.Pic_Back_Color);
@@ -97,11 +115,25 @@ std::vector<uint8_t> EncodeCatalogue(const SheetSettings& s, const std::vector<I
     w.I32(r.Y);
     w.I32(r.Width);
     w.I32(r.Height);
+    if (!w.PassOnFullPiece()) return false;
   }
   w.I16(s.Mask);
   w.I32(s.Mask_Back_Color);
   w.I32(s.Pic_Sel_Color);
+  return w.PassOn();
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeCatalogue(const SheetSettings& s, const std::vector<ImageRecord>& records) {
+  Writer w;
+  PutCatalogue(w, s, records);
   return w.Take();
+}
+
+bool WriteCatalogue(const SheetSettings& s, const std::vector<ImageRecord>& records, const ByteSink& sink) {
+  Writer w(sink);
+  return PutCatalogue(w, s, records);
 }
 
 CatalogueParse DecodeCatalogue(const uint8_t* data, size_t size) {

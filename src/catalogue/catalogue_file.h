@@ -10,6 +10,7 @@
 
 #include "catalogue/image_record.h"
 #include "catalogue/program_state.h"
+#include "platform/file_io.h"
 
 namespace moz {
 
@@ -19,6 +20,9 @@ struct CatalogueContents {
 };
 
 std::vector<uint8_t> EncodeCatalogue(const SheetSettings& settings, const std::vector<ImageRecord>& records);
+// The same bytes handed to `sink` a piece at a time, so that a large catalogue is never held
+// whole; false when the sink fails.
+bool WriteCatalogue(const SheetSettings& settings, const std::vector<ImageRecord>& records, const ByteSink& sink);
 
 struct CatalogueParse {
   bool ok = false;

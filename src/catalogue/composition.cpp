@@ -500,9 +500,10 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
     return false;
   }
 
-  if (const auto [width, height] = LaidOutSheetSize(program); !SheetSizeAllowed(width, height)) {
+  const auto [laid_out_width, laid_out_height] = LaidOutSheetSize(program);
+  if (!SheetSizeAllowed(laid_out_width, laid_out_height)) {
     PutBack(program, records_on_entry);
-    ReportSheetTooLarge(program.services, width, height, "この変更はできません");
+    ReportSheetTooLarge(program.services, laid_out_width, laid_out_height, "この変更はできません");
     return false;
   }
 
@@ -522,6 +523,8 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
   }
   sheet.picMain_Work.SetBackColor(sheet.picMain.BackColor());
   sheet.picMain_Work2.SetBackColor(sheet.picMain.BackColor());
+  // The sheet grows row by row to the size laid out; its memory is taken once, to that size.
+  sheet.picMain.ReserveSize(static_cast<int32_t>(laid_out_width), static_cast<int32_t>(laid_out_height));
 
   PicturesAhead pictures = NewPicturesOf(state);
   RowPacking packing(sheet.picMain.Width(), sheet.picMain.Height());

@@ -13,6 +13,9 @@ namespace moz {
 
 namespace {
 
+// Frames are handed to the sink in pieces of about this size.
+constexpr size_t kPieceBytes = size_t{64} << 10;
+
 std::string Size(int32_t w, int32_t h) {
   return "{\"w\": " + std::to_string(w) + ", \"h\": " + std::to_string(h) + "}";
 }
@@ -116,12 +119,30 @@ std::vector<std::string> FrameKeys(const std::vector<ImageRecord>& records) {
   return keys;
 }
 
-std::string FramesJson(const std::vector<ImageRecord>& records, const SheetBitmap& sheet) {
+bool WriteFramesJson(const std::vector<ImageRecord>& records, const SheetBitmap& sheet, const ByteSink& sink) {
+  const auto pass_on = [&sink](std::string& text) {
+    const bool ok = sink(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    text.clear();
+    return ok;
+  };
   const std::vector<std::string> keys = FrameKeys(records);
   std::string out = "{\n  \"frames\": {";
-  for (size_t i = 0; i < records.size(); ++i) out += (i == 0 ? "\n" : ",\n") + Frame(keys[i], records[i]);
+  for (size_t i = 0; i < records.size(); ++i) {
+    out += (i == 0 ? "\n" : ",\n") + Frame(keys[i], records[i]);
+    if (out.size() >= kPieceBytes && !pass_on(out)) return false;
+  }
   out += records.empty() ? "},\n" : "\n  },\n";
-  return out + AnimationsPart(Animations(records, keys)) + Meta(sheet) + "}\n";
+  out += AnimationsPart(Animations(records, keys)) + Meta(sheet) + "}\n";
+  return pass_on(out);
+}
+
+std::string FramesJson(const std::vector<ImageRecord>& records, const SheetBitmap& sheet) {
+  std::string json;
+  WriteFramesJson(records, sheet, [&json](const uint8_t* data, size_t size) {
+    json.append(reinterpret_cast<const char*>(data), size);
+    return true;
+  });
+  return json;
 }
 
 }  // namespace moz

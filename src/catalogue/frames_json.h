@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogue/image_record.h"
+#include "platform/file_io.h"
 
 namespace moz {
 
@@ -37,5 +38,8 @@ struct SheetBitmap {
 };
 
 std::string FramesJson(const std::vector<ImageRecord>& records, const SheetBitmap& sheet);
+// The same text handed to `sink` a piece at a time, so that the frames of a large sheet are
+// never held whole; false when the sink fails.
+bool WriteFramesJson(const std::vector<ImageRecord>& records, const SheetBitmap& sheet, const ByteSink& sink);
 
 }  // namespace moz

@@ -55,8 +55,7 @@ IoResult StageSheetExport(const Program& program, const std::string& png, const 
     *failed_path = png;
     std::string reason;
     IoResult staged = files.Stage(png, [&](StagedWriter& writer) {
-      const PngSink sink = [&writer](const uint8_t* data, size_t size) { return writer.Write(data, size); };
-      return WritePngRgba(sheet, program.state.settings.Mask_Back_Color, kPngLevel, sink, &reason);
+      return WritePngRgba(sheet, program.state.settings.Mask_Back_Color, kPngLevel, writer.Sink(), &reason);
     });
     // A write that failed says why; an encoding that failed says why through `reason`.
     if (!staged && staged.error == 0 && !reason.empty()) staged.reason = reason;
@@ -66,8 +65,7 @@ IoResult StageSheetExport(const Program& program, const std::string& png, const 
   *failed_path = json;
   const SheetBitmap described{SheetPathFrom(json, png.empty() ? bitmap : png), sheet.width, sheet.height,
                               png.empty() ? "RGB888" : "RGBA8888"};
-  const std::string text = FramesJson(records, described);
-  return files.Stage(json, std::vector<uint8_t>(text.begin(), text.end()));
+  return files.Stage(json, [&](StagedWriter& writer) { return WriteFramesJson(records, described, writer.Sink()); });
 }
 
 IoResult ExportSheet(const Program& program, const std::string& png, const std::string& json,

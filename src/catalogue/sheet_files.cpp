@@ -196,7 +196,7 @@ void CutToUsedWidth(SheetSurfaces& sheet, int32_t width) {
 template <typename Map>
 std::optional<StageFailure> StageBitmap(SaveSet& files, const std::string& path, const Image& clean, Map map) {
   return FailureOf(path, files.Stage(path, [&](StagedWriter& writer) {
-    return WriteBmp24(clean, map, [&writer](const uint8_t* data, size_t size) { return writer.Write(data, size); });
+    return WriteBmp24(clean, map, writer.Sink());
   }));
 }
 
@@ -262,8 +262,11 @@ bool SaveSheet(Program& program, const StageMoreFiles& stage_more) {
       StageBitmap(files, targets.bitmap, sheet.picMain_Dump.picture(), [](uint32_t c) { return c; });
   if (masks) masks->Wait();
   if (!staging_failed) staging_failed = std::move(masks_failed);
-  const std::vector<uint8_t> catalogue = EncodeCatalogue(state.settings, state.catalogue.records());
-  if (!staging_failed) staging_failed = FailureOf(targets.catalogue, files.Stage(targets.catalogue, catalogue));
+  if (!staging_failed) {
+    staging_failed = FailureOf(targets.catalogue, files.Stage(targets.catalogue, [&](StagedWriter& writer) {
+      return WriteCatalogue(state.settings, state.catalogue.records(), writer.Sink());
+    }));
+  }
   if (staging_failed) ReportSaveFailure(program.services, staging_failed->path, staging_failed->result);
   bool ok = !staging_failed;
   if (ok && stage_more) {

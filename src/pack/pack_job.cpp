@@ -1,6 +1,7 @@
 #include "pack/pack_job.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,12 +122,13 @@ std::vector<std::string> OutputFiles(const PackRequest& request) {
   return files;
 }
 
-// What a run reads besides its pictures: the lists named (not standard input).
-std::vector<std::string> ListFiles(const PackRequest& request) {
+// What a run reads: the lists named (not standard input) and the pictures.
+std::vector<std::string> InputFiles(const PackRequest& request, const std::vector<Picture>& pictures) {
   std::vector<std::string> files;
   for (const std::string& list : request.lists) {
     if (list != "-") files.push_back(list);
   }
+  for (const Picture& p : pictures) files.push_back(p.full_path);
   return files;
 }
 
@@ -215,28 +217,35 @@ std::vector<std::string> RecordedMessages(const HeadlessServices& services) {
 
 PackResult Failed(std::vector<std::string> errors) { return PackResult{false, std::move(errors)}; }
 
+// Adds every picture to the new sheet: why not, when one could not be added. The names are
+// let go on return, before the save makes its buffers.
+std::vector<std::string> AddAll(Program& program, const HeadlessServices& services, std::vector<Picture> pictures,
+                                Progress* progress) {
+  AddAndCompose(program, static_cast<int32_t>(pictures.size()), progress);
+  if (program.state.catalogue.Count() == static_cast<int32_t>(pictures.size())) return {};
+  // A sheet past the size limit is refused whole; it names no picture.
+  if (program.state.catalogue.Count() == 0 && !services.messages().empty()) return RecordedMessages(services);
+  std::vector<std::string> unreadable = DescribeUnreadable(pictures);
+  return unreadable.empty() ? RecordedMessages(services) : unreadable;
+}
+
 }  // namespace
 
 PackResult Pack(const PackRequest& request, std::istream& standard_input, Progress* progress) {
   std::vector<std::string> errors;
-  const std::vector<Picture> pictures = CollectPictures(request, standard_input, errors);
+  std::vector<Picture> pictures = CollectPictures(request, standard_input, errors);
   if (!errors.empty()) return Failed(std::move(errors));
   CheckPicturesExist(pictures, errors);
-  std::vector<std::string> inputs = ListFiles(request);
-  for (const Picture& p : pictures) inputs.push_back(p.full_path);
-  CheckOutputsWritable(OutputFiles(request), inputs, errors);
+  CheckOutputsWritable(OutputFiles(request), InputFiles(request, pictures), errors);
   if (!errors.empty()) return Failed(std::move(errors));
 
   ChosenPictures services(pictures);
   Program program(services);
   StartNewSheet(program, request.settings);
-  AddAndCompose(program, static_cast<int32_t>(pictures.size()), progress);
-  if (program.state.catalogue.Count() != static_cast<int32_t>(pictures.size())) {
-    // A sheet past the size limit is refused whole; it names no picture.
-    if (program.state.catalogue.Count() == 0 && !services.messages().empty()) return Failed(RecordedMessages(services));
-    std::vector<std::string> unreadable = DescribeUnreadable(pictures);
-    return Failed(unreadable.empty() ? RecordedMessages(services) : std::move(unreadable));
+  if (std::vector<std::string> not_added = AddAll(program, services, std::move(pictures), progress); !not_added.empty()) {
+    return Failed(std::move(not_added));
   }
+  malloc_trim(0);  // what the composition freed goes back before the save makes its buffers
 
   if (progress) progress->Saving();
   program.state.CurrentFile = request.output;

@@ -99,7 +99,8 @@ template <typename Map, typename Write>
   uint8_t headers[kBmp24HeaderSize];
   PutBmp24Headers(headers, image.width, image.height);
   if (!write(headers, sizeof headers)) return false;
-  constexpr size_t kBlockBytes = size_t{1} << 20;
+  // Large enough that each block goes out in one write, small enough to cost little memory.
+  constexpr size_t kBlockBytes = size_t{256} << 10;
   const size_t stride = Bmp24Stride(image.width);
   const size_t rows_per_block = std::max<size_t>(1, kBlockBytes / std::max<size_t>(stride, 1));
   std::vector<uint8_t> block(rows_per_block * stride, 0);  // the padding of each row stays 0

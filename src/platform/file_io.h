@@ -3,6 +3,7 @@
 // renamed into place, so a failed write never leaves a half-written file where a good one was.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@ struct [[nodiscard]] IoResult {
   int error = 0;       // errno when !ok
   explicit operator bool() const { return ok; }
 };
+
+// Where bytes go as they are made, a piece at a time; false when they could not be written,
+// which stops the writing.
+using ByteSink = std::function<bool(const uint8_t* data, size_t size)>;
 
 // A regular file open for reading, closed with the object. It is opened without waiting, so a
 // FIFO is refused at once instead of blocking for a writer, and a path naming anything but a

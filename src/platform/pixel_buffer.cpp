@@ -62,7 +62,11 @@ void PixelBuffer::resize(size_t count, uint32_t fill) {
   size_ = count;
 }
 
-void PixelBuffer::Reallocate(size_t capacity) {
+void PixelBuffer::reserve(size_t count) {
+  if (count > capacity_) Reallocate(count, true);
+}
+
+void PixelBuffer::Reallocate(size_t capacity, bool exact) {
   const size_t bytes = BytesOf(capacity);
   if (!mapped_ && bytes < kMappedBytes) {
     void* moved = std::realloc(data_, bytes);
@@ -72,8 +76,8 @@ void PixelBuffer::Reallocate(size_t capacity) {
     return;
   }
   // Past the reservation: a new one, twice as large as asked (or just large enough, where the
-  // system counts reserved space as used), takes the pixels.
-  size_t reserved = std::max(RoundUp(2 * bytes, kHugePage), kReservedBytes);
+  // system counts reserved space as used, or where the size is known), takes the pixels.
+  size_t reserved = exact ? WholePages(bytes) : std::max(RoundUp(2 * bytes, kHugePage), kReservedBytes);
   void* moved = Reserve(reserved);
   if (!moved) {
     reserved = RoundUp(bytes, kHugePage);
@@ -90,9 +94,10 @@ void PixelBuffer::Reallocate(size_t capacity) {
 }
 
 void PixelBuffer::Release(size_t keep) {
-  // The whole pages past `keep` go back to the system; the address space stays reserved.
+  // The whole pages past `keep` go back to the system, up to the end of the 2 MiB page the last
+  // pixel was on, which the kernel may have given whole; the address space stays reserved.
   const size_t kept_bytes = WholePages(BytesOf(keep));
-  const size_t used_bytes = WholePages(BytesOf(size_));
+  const size_t used_bytes = std::min(RoundUp(BytesOf(size_), kHugePage), BytesOf(capacity_));
   if (kept_bytes >= used_bytes) return;
   ::madvise(reinterpret_cast<uint8_t*>(data_) + kept_bytes, used_bytes - kept_bytes, MADV_DONTNEED);
 }

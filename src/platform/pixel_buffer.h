@@ -46,13 +46,17 @@ class PixelBuffer {
   // a time costs amortised constant time a row.
   void resize(size_t count, uint32_t fill = 0);
   void clear() { resize(0); }
+  // Room for `count` pixels, so that growing to it moves nothing. A buffer of a sheet's size
+  // gets a mapping of just that size: the kernel then backs the partly used 2 MiB at its end
+  // with small pages instead of a whole 2 MiB page.
+  void reserve(size_t count);
 
   friend bool operator==(const PixelBuffer& a, const PixelBuffer& b) {
     return a.size_ == b.size_ && (a.size_ == 0 || std::memcmp(a.data_, b.data_, a.size_ * sizeof(uint32_t)) == 0);
   }
 
  private:
-  void Reallocate(size_t capacity);
+  void Reallocate(size_t capacity, bool exact = false);
   void Release(size_t keep);
   void CopyFrom(const PixelBuffer& other);
   void Steal(PixelBuffer& other) noexcept;

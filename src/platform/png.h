@@ -5,11 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "platform/image.h"
 
 namespace moz {
@@ -29,7 +29,7 @@ PictureResult DecodePng(const uint8_t* data, size_t size, Colour transparent);
 PictureSizeResult PngSize(const uint8_t* start, size_t available, size_t size);
 
 // Where the bytes of a PNG go as they are made; false stops the writing.
-using PngSink = std::function<bool(const uint8_t* data, size_t size)>;
+using PngSink = ByteSink;
 
 // Writes an 8-bit RGBA PNG of `image` through `sink`: alpha 0 where the pixel is `transparent`,
 // 255 elsewhere, the colours as they are. `level` is zlib's compression level, 0 to 9. False

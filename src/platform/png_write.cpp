@@ -23,7 +23,8 @@ namespace {
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr size_t kIdatBytes = size_t{1} << 18;  // the compressed bytes of one IDAT chunk
-constexpr size_t kBlockBytes = size_t{1} << 18;  // filtered rows handed to deflate at once
+constexpr size_t kBlockBytes = size_t{1} << 16;  // filtered rows handed to deflate at once
+constexpr size_t kCompressedBytes = size_t{1} << 16;  // deflate's output taken at once
 constexpr int64_t kSplitFromPixels = int64_t{1} << 18;  // smaller pictures take one thread
 constexpr uint8_t kSubFilter = 1;
 
@@ -108,7 +109,7 @@ bool CompressRows(const Image& image, int32_t first, int32_t end, uint32_t see_t
   const size_t row_bytes = 1 + static_cast<size_t>(image.width) * 4;
   const auto rows_per_block = static_cast<int32_t>(std::max<size_t>(1, kBlockBytes / row_bytes));
   std::vector<uint8_t> block(row_bytes * static_cast<size_t>(rows_per_block));
-  std::vector<uint8_t> compressed(kBlockBytes);
+  std::vector<uint8_t> compressed(kCompressedBytes);
   *adler = adler32(0, nullptr, 0);
   bool ok = true;
   for (int32_t y = first; y < end && ok;) {
@@ -164,7 +165,9 @@ bool WritePngRgba(const Image& image, Colour transparent, int level, const PngSi
   const auto see_through = static_cast<uint32_t>(transparent & kRgbMask);
   const bool split = int64_t{image.width} * image.height >= kSplitFromPixels && image.height >= 2 && HasSecondProcessor();
   const int32_t middle = split ? image.height / 2 : image.height;
-  std::vector<uint8_t> lower;
+  // The lower half's output waits for the upper half in the pieces deflate gave, never moved
+  // into one growing buffer.
+  std::vector<std::vector<uint8_t>> lower;
   uLong lower_adler = 0;
   bool lower_ok = true;
   std::optional<SecondThread> lower_half;
@@ -172,7 +175,7 @@ bool WritePngRgba(const Image& image, Colour transparent, int level, const PngSi
     lower_half.emplace([&] {
       lower_ok = CompressRows(image, middle, image.height, see_through, level, true, &lower_adler,
                               [&lower](const uint8_t* data, size_t size) {
-                                lower.insert(lower.end(), data, data + size);
+                                if (size != 0) lower.emplace_back(data, data + size);
                                 return true;
                               });
     });
@@ -188,8 +191,9 @@ bool WritePngRgba(const Image& image, Colour transparent, int level, const PngSi
   if (!upper_ok || !lower_ok) return Failed(reason, "not written");
   uint8_t check[4];
   PutBig32(check, static_cast<uint32_t>(adler));
-  const bool written = (!split || writer.Compressed(lower.data(), lower.size())) &&
-                       writer.Compressed(check, sizeof check) && writer.FlushIdat() && writer.Chunk("IEND", nullptr, 0);
+  bool written = true;
+  for (const std::vector<uint8_t>& piece : lower) written = written && writer.Compressed(piece.data(), piece.size());
+  written = written && writer.Compressed(check, sizeof check) && writer.FlushIdat() && writer.Chunk("IEND", nullptr, 0);
   return written || Failed(reason, "not written");
 }
 

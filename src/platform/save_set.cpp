@@ -27,7 +27,8 @@ constexpr size_t kUniqueSuffix = 6;  // mkstemp's XXXXXX
 constexpr const char* kRecordExtension = ".mz-save";
 // The files of a sheet, whose leftovers a recovery looks for even without a record.
 constexpr const char* kSheetExtensions[] = {".Gat", ".Bmp", ".Msk", ".Dsp"};
-constexpr size_t kWriteBuffer = size_t{1} << 20;
+// Small writes are gathered to this size; a write of half of it or more goes out as it is.
+constexpr size_t kWriteBuffer = size_t{256} << 10;
 // Written pages are handed to the disk in pieces of this size, so that a large file is mostly
 // on disk by the time the commit syncs it.
 constexpr size_t kHandOverBytes = size_t{8} << 20;

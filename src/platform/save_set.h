@@ -40,6 +40,10 @@ namespace moz {
 class StagedWriter {
  public:
   [[nodiscard]] bool Write(const void* data, size_t size);
+  // Write as a sink, for writers that make their bytes a piece at a time.
+  ByteSink Sink() {
+    return [this](const uint8_t* data, size_t size) { return Write(data, size); };
+  }
   bool ok() const { return error_ == 0; }
 
  private:

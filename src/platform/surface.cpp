@@ -250,6 +250,11 @@ void Surface::Resize(int32_t width, int32_t height) {
   ImageChanged(Change::Geometry);
 }
 
+void Surface::ReserveSize(int32_t width, int32_t height) {
+  if (width != Width() || height < 0 || image_.use_count() != 1) return;
+  image_->pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+}
+
 void Surface::Move(int32_t left, int32_t top) {
   if (left == left_ && top == top_) return;
   left_ = left;

@@ -46,6 +46,9 @@ class Surface {
   int32_t Width() const { return image_->width; }
   int32_t Height() const { return image_->height; }
   void Resize(int32_t width, int32_t height);
+  // Room for the image to grow to width by height where it lies, as it does when only its
+  // height changes; nothing when its width differs or its pixels are shared.
+  void ReserveSize(int32_t width, int32_t height);
   void SetWidth(int32_t width) { Resize(width, Height()); }
   void SetHeight(int32_t height) { Resize(Width(), height); }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace moz {
 namespace {
 
@@ -104,6 +107,28 @@ TEST(CatalogueFile, ReadingAndWritingAgainGivesTheSameBytes) {
   EXPECT_EQ(parsed.contents.settings, SomeSettings());
   EXPECT_EQ(parsed.contents.records, records);
   EXPECT_EQ(EncodeCatalogue(parsed.contents.settings, parsed.contents.records), bytes);
+}
+
+TEST(CatalogueFile, AWrittenCatalogueIsTheEncodedOneInPiecesAndStopsWhereTheSinkFails) {
+  // Enough records for several pieces: the catalogue of a large sheet is never held whole.
+  std::vector<ImageRecord> records;
+  for (int i = 0; i < 2000; ++i) records.push_back({"sprite" + std::to_string(i), "/sprites/s.bmp", 8, 8, i * 8, 0, kStateInSheet});
+  std::vector<uint8_t> joined;
+  size_t pieces = 0;
+  size_t largest = 0;
+  EXPECT_TRUE(WriteCatalogue(SomeSettings(), records, [&](const uint8_t* data, size_t size) {
+    joined.insert(joined.end(), data, data + size);
+    ++pieces;
+    largest = std::max(largest, size);
+    return true;
+  }));
+  EXPECT_EQ(joined, EncodeCatalogue(SomeSettings(), records));
+  EXPECT_GT(pieces, 2u);
+  EXPECT_LT(largest, joined.size() / 2);
+
+  size_t calls = 0;
+  EXPECT_FALSE(WriteCatalogue(SomeSettings(), records, [&calls](const uint8_t*, size_t) { return ++calls < 2; }));
+  EXPECT_EQ(calls, 2u) << "nothing more is written after a failed piece";
 }
 
 TEST(CatalogueFile, NegativeTextLengthReadsAsEmptyAndTrailingBytesAreIgnored) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "catalogue/json_text.h"
 #include "catalogue/version.h"
 
@@ -75,6 +78,29 @@ TEST(FramesJson, AnimationsFollowTheFrames) {
       "  },\n"
       "  \"meta\": {";
   EXPECT_NE(json.find(expected), std::string::npos) << json;
+}
+
+TEST(FramesJson, WrittenInPiecesThatStopWhereTheSinkFails) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 2000; ++i) names.push_back("walk_" + std::to_string(i));
+  const std::vector<ImageRecord> records = Named(names);
+  const SheetBitmap sheet{"s.png", 1, 1, "RGBA8888"};
+  std::string joined;
+  size_t pieces = 0;
+  size_t largest = 0;
+  EXPECT_TRUE(WriteFramesJson(records, sheet, [&](const uint8_t* data, size_t size) {
+    joined.append(reinterpret_cast<const char*>(data), size);
+    ++pieces;
+    largest = std::max(largest, size);
+    return true;
+  }));
+  EXPECT_EQ(joined, FramesJson(records, sheet));
+  EXPECT_GT(pieces, 2u);
+  EXPECT_LT(largest, joined.size() / 2) << "the frames of a large sheet are never held whole";
+
+  size_t calls = 0;
+  EXPECT_FALSE(WriteFramesJson(records, sheet, [&calls](const uint8_t*, size_t) { return ++calls < 2; }));
+  EXPECT_EQ(calls, 2u) << "nothing more is written after a failed piece";
 }
 
 TEST(FramesJson, HashLayoutWithUntrimmedFramesAndTheSheetBitmap) {

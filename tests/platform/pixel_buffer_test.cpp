@@ -34,6 +34,23 @@ TEST(PixelBuffer, GrowingKeepsThePixelsAndFillsTheNewOnes) {
   EXPECT_TRUE(Holds(b, kLarge, 2 * kLarge + 5, 3));
 }
 
+TEST(PixelBuffer, ReservedRoomIsGrownIntoWithoutMovingAndGrowthPastItStillWorks) {
+  PixelBuffer b(kSmall, 7);
+  b.reserve(kLarge + 5);  // a mapping of just this size
+  EXPECT_EQ(b.size(), kSmall);
+  EXPECT_TRUE(Holds(b, 0, kSmall, 7));
+  const uint32_t* at = b.data();
+  b.resize(kLarge + 5, 9);
+  EXPECT_EQ(b.data(), at);
+  EXPECT_TRUE(Holds(b, 0, kSmall, 7));
+  EXPECT_TRUE(Holds(b, kSmall, kLarge + 5, 9));
+  b.resize(kLarge / 3);  // a cut gives back pages only inside the mapping
+  b.resize(2 * kLarge, 3);
+  EXPECT_TRUE(Holds(b, 0, kSmall, 7));
+  EXPECT_TRUE(Holds(b, kSmall, kLarge / 3, 9));
+  EXPECT_TRUE(Holds(b, kLarge / 3, 2 * kLarge, 3));
+}
+
 TEST(PixelBuffer, ACutThenGrowthShowsTheNewFillNotTheOldPixels) {
   for (const size_t size : {kSmall, kLarge}) {
     SCOPED_TRACE(size);
