@@ -3,10 +3,12 @@
 
 #include <spng.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/bmp.h"
 #include "platform/png.h"
@@ -47,15 +49,29 @@ uint64_t LeastPixelBytes(const spng_ihdr& ihdr) {
   return bits / 8;
 }
 
-// RGBA bytes, read in place into the picture's own pixels: alpha below half becomes the
-// transparent colour, the rest keeps its colour without alpha.
-void ToColours(Image& image, Colour transparent) {
-  auto* bytes = reinterpret_cast<const uint8_t*>(image.pixels.data());
+// RGBA bytes, read in place into the pixels they were decoded into: alpha below half becomes
+// the transparent colour, the rest keeps its colour without alpha.
+void ToColours(uint32_t* pixels, size_t count, Colour transparent) {
+  auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
   const auto see_through = static_cast<uint32_t>(transparent & kRgbMask);
-  for (uint32_t& pixel : image.pixels) {
-    pixel = bytes[3] < kOpaqueFrom ? see_through : static_cast<uint32_t>(Rgb(bytes[0], bytes[1], bytes[2]));
+  for (size_t i = 0; i < count; ++i) {
+    pixels[i] = bytes[3] < kOpaqueFrom ? see_through : static_cast<uint32_t>(Rgb(bytes[0], bytes[1], bytes[2]));
     bytes += 4;
   }
+}
+
+// A picture decoded whole, handed to `sink` row by row.
+PictureSizeResult HandOverRows(PictureResult decoded, PictureRowSink& sink) {
+  if (auto* error = std::get_if<PictureError>(&decoded)) return std::move(*error);
+  const Image& image = std::get<Image>(decoded);
+  sink.Begin(image.width, image.height);
+  for (int32_t y = 0; y < image.height; ++y) {
+    uint32_t* row = sink.RowFor(y);
+    if (!row) continue;
+    std::copy_n(image.Row(y), image.width, row);
+    sink.RowDone(y);
+  }
+  return PictureSize{image.width, image.height};
 }
 
 // A PNG whose header has been read, and that header.
@@ -111,8 +127,36 @@ PictureResult DecodePng(const uint8_t* data, size_t size, Colour transparent) {
     return Refused("bad pixel data", error);
   }
   if (const int error = spng_decode_chunks(ctx)) return Refused("bad end of file", error);
-  ToColours(image, transparent);
+  ToColours(image.pixels.data(), image.pixels.size(), transparent);
   return image;
+}
+
+PictureSizeResult DecodePngRows(const uint8_t* data, size_t size, Colour transparent, PictureRowSink& sink) {
+  std::variant<Opened, PictureError> opened = Open(data, size, size);
+  if (auto* error = std::get_if<PictureError>(&opened)) return std::move(*error);
+  spng_ctx* ctx = std::get<Opened>(opened).ctx.get();
+  const spng_ihdr& ihdr = std::get<Opened>(opened).ihdr;
+  // An interlaced picture's rows are finished only by its last pass.
+  if (ihdr.interlace_method != SPNG_INTERLACE_NONE) return HandOverRows(DecodePng(data, size, transparent), sink);
+
+  const auto width = static_cast<int32_t>(ihdr.width);
+  const auto height = static_cast<int32_t>(ihdr.height);
+  sink.Begin(width, height);
+  if (const int error = spng_decode_image(ctx, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE)) {
+    return Refused("bad pixel data", error);
+  }
+  std::vector<uint32_t> unwanted(ihdr.width);
+  for (int32_t y = 0; y < height; ++y) {
+    uint32_t* wanted = sink.RowFor(y);
+    uint32_t* row = wanted ? wanted : unwanted.data();
+    const int error = spng_decode_row(ctx, row, size_t{ihdr.width} * 4);
+    if (error != 0 && error != SPNG_EOI) return Refused("bad pixel data", error);
+    if (!wanted) continue;
+    ToColours(row, ihdr.width, transparent);
+    sink.RowDone(y);
+  }
+  if (const int error = spng_decode_chunks(ctx)) return Refused("bad end of file", error);
+  return PictureSize{width, height};
 }
 
 }  // namespace moz
