@@ -106,10 +106,26 @@ Bytes PngRgba(int32_t w, int32_t h) {
   return *EncodePngRgba(image, kDrawnSeeThrough, 6);
 }
 
-// 4-bit palette indices, the palette's first colour see-through.
-Bytes PngPalette(int32_t w, int32_t h, bool interlaced) {
+spng_ctx* NewEncoder() {
   spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
   spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+  return ctx;
+}
+
+// The file an encoder made, the encoder freed.
+Bytes Finished(spng_ctx* ctx) {
+  size_t size = 0;
+  int error = 0;
+  auto* bytes = static_cast<uint8_t*>(spng_get_png_buffer(ctx, &size, &error));
+  Bytes file(bytes, bytes + size);
+  free(bytes);
+  spng_ctx_free(ctx);
+  return file;
+}
+
+// 4-bit palette indices, the palette's first colour see-through.
+Bytes PngPalette(int32_t w, int32_t h, bool interlaced) {
+  spng_ctx* ctx = NewEncoder();
   spng_ihdr ihdr{static_cast<uint32_t>(w), static_cast<uint32_t>(h), 4, SPNG_COLOR_TYPE_INDEXED, 0, 0,
                  static_cast<uint8_t>(interlaced ? SPNG_INTERLACE_ADAM7 : SPNG_INTERLACE_NONE)};
   spng_set_ihdr(ctx, &ihdr);
@@ -132,13 +148,7 @@ Bytes PngPalette(int32_t w, int32_t h, bool interlaced) {
     }
   }
   EXPECT_EQ(spng_encode_image(ctx, raw.data(), raw.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE), 0);
-  size_t size = 0;
-  int error = 0;
-  auto* bytes = static_cast<uint8_t*>(spng_get_png_buffer(ctx, &size, &error));
-  Bytes file(bytes, bytes + size);
-  free(bytes);
-  spng_ctx_free(ctx);
-  return file;
+  return Finished(ctx);
 }
 
 struct Kind {
@@ -226,8 +236,7 @@ TEST(ReadIntoCell, AFileThatCannotBeReadWholeCannotBeReadIntoACell) {
 
 // One colour, grey, written a row at a time so that the test itself never holds the picture.
 Bytes LargeGreyPng(int32_t w, int32_t h) {
-  spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
-  spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+  spng_ctx* ctx = NewEncoder();
   spng_ihdr ihdr{static_cast<uint32_t>(w), static_cast<uint32_t>(h), 8, SPNG_COLOR_TYPE_GRAYSCALE, 0, 0, 0};
   spng_set_ihdr(ctx, &ihdr);
   EXPECT_EQ(spng_encode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE), 0);
@@ -236,13 +245,7 @@ Bytes LargeGreyPng(int32_t w, int32_t h) {
     const int error = spng_encode_row(ctx, row.data(), row.size());
     EXPECT_TRUE(error == 0 || error == SPNG_EOI);
   }
-  size_t size = 0;
-  int error = 0;
-  auto* bytes = static_cast<uint8_t*>(spng_get_png_buffer(ctx, &size, &error));
-  Bytes file(bytes, bytes + size);
-  free(bytes);
-  spng_ctx_free(ctx);
-  return file;
+  return Finished(ctx);
 }
 
 Bytes LargeBmp1(int32_t w, int32_t h) {
