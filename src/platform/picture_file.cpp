@@ -14,35 +14,39 @@ namespace {
 constexpr size_t kStreamedFrom = size_t{4} << 20;
 constexpr size_t kHeadBytes = size_t{64} << 10;
 
-// A large BMP file decoded as it is read by `decode(head, available, size, read_at)`, which is
-// DecodeBmpStreamed or DecodeBmpRowsStreamed; nothing when it is to be read whole. A PNG is
-// read whole: its bytes are compressed, far fewer than its pixels.
+// A large file decoded as it is read by `decode(head, available, size, read_at)`, or nothing
+// when `decode` leaves it to be read whole.
 template <typename DecodeStreamed>
-auto DecodeLargeBmp(const FileForReading& file, DecodeStreamed decode) -> decltype(decode(nullptr, 0, 0, BmpReadAt{})) {
+auto DecodeLarge(const FileForReading& file, DecodeStreamed decode) -> decltype(decode(nullptr, 0, 0, BmpReadAt{})) {
   std::vector<uint8_t> head(kHeadBytes);
-  if (!file.ReadAt(0, head.size(), head.data()) || HasPngSignature(head.data(), head.size())) return std::nullopt;
+  if (!file.ReadAt(0, head.size(), head.data())) return std::nullopt;
   const BmpReadAt read_at = [&file](size_t offset, size_t count, uint8_t* into) {
     return file.ReadAt(offset, count, into);
   };
   return decode(head.data(), head.size(), file.size(), read_at);
 }
 
-// One open for every picture: a large BMP is decoded as it is read, anything else read whole
-// and decoded by `decode(bytes)`.
+// One open for every picture: a large file is decoded as it is read where `decode_streamed`
+// can, anything else read whole and decoded by `decode(bytes)`.
 template <typename Result, typename Decode, typename DecodeStreamed>
 Result ReadFile(const std::string& path, Decode decode, DecodeStreamed decode_streamed) {
   std::string reason;
   const FileForReading file(path, &reason);
   if (!file.ok()) return PictureError{reason};
   if (file.size() >= kStreamedFrom) {
-    if (auto streamed = DecodeLargeBmp(file, decode_streamed)) return std::move(*streamed);
+    if (auto streamed = DecodeLarge(file, decode_streamed)) return std::move(*streamed);
   }
   return decode(file.ReadAll());
 }
 
+// A whole picture: a large BMP decoded as it is read. A PNG is read whole, as its picture is
+// held whole too.
 template <typename Decode>
 PictureResult ReadWholePicture(const std::string& path, Decode decode) {
-  return ReadFile<PictureResult>(path, decode, DecodeBmpStreamed);
+  auto bmp_streamed = [](const uint8_t* head, size_t available, size_t size, const BmpReadAt& read_at) {
+    return HasPngSignature(head, available) ? std::nullopt : DecodeBmpStreamed(head, available, size, read_at);
+  };
+  return ReadFile<PictureResult>(path, decode, bmp_streamed);
 }
 
 // `size_of(head, available, file_size)` on the file's first bytes.
@@ -94,7 +98,9 @@ PictureSizeResult ReadPictureRows(const std::string& path, Colour transparent, P
     if (HasPngSignature(bytes.data(), bytes.size())) return DecodePngRows(bytes.data(), bytes.size(), transparent, sink);
     return DecodeBmpRows(bytes.data(), bytes.size(), sink);
   };
-  auto decode_streamed = [&sink](const uint8_t* head, size_t available, size_t size, const BmpReadAt& read_at) {
+  auto decode_streamed = [&](const uint8_t* head, size_t available, size_t size,
+                             const BmpReadAt& read_at) -> std::optional<PictureSizeResult> {
+    if (HasPngSignature(head, available)) return DecodePngRowsStreamed(head, available, size, read_at, transparent, sink);
     return DecodeBmpRowsStreamed(head, available, size, read_at, sink);
   };
   return ReadFile<PictureSizeResult>(path, decode, decode_streamed);

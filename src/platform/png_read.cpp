@@ -80,15 +80,35 @@ struct Opened {
   spng_ihdr ihdr;
 };
 
+// A file that libspng reads from its start through `read_at`, as it decodes.
+struct Stream {
+  const PngReadAt& read_at;
+  size_t size;
+  size_t offset = 0;
+};
+
+int ReadFromStream(spng_ctx*, void* user, void* into, size_t length) {
+  Stream& stream = *static_cast<Stream*>(user);
+  if (length > stream.size - stream.offset) return SPNG_IO_EOF;
+  if (!stream.read_at(stream.offset, length, static_cast<uint8_t*>(into))) return SPNG_IO_ERROR;
+  stream.offset += length;
+  return 0;
+}
+
 // The first `available` bytes of a file of `size`, its header read and refused when it asks for
-// more pixels than this program accepts or than the file can hold.
-std::variant<Opened, PictureError> Open(const uint8_t* data, size_t available, size_t size) {
+// more pixels than this program accepts or than the file can hold. The rest of the file is read
+// from `stream` when given, else it is those bytes.
+std::variant<Opened, PictureError> Open(const uint8_t* data, size_t available, size_t size, Stream* stream = nullptr) {
   if (!HasPngSignature(data, available)) return PictureError{"not a PNG file"};
   Context ctx(spng_ctx_new(0));
   if (!ctx) return PictureError{"out of memory"};
   spng_set_image_limits(ctx.get(), kBmpMaxSide, kBmpMaxSide);
   spng_set_chunk_limits(ctx.get(), size, kMaxAncillaryBytes);
-  spng_set_png_buffer(ctx.get(), data, available);
+  if (stream) {
+    spng_set_png_stream(ctx.get(), ReadFromStream, stream);
+  } else {
+    spng_set_png_buffer(ctx.get(), data, available);
+  }
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
   // Mutated inputs seldom keep their chunk CRCs and zlib's Adler-32 right: let them reach the
   // decoder instead of being refused at the first chunk.
@@ -102,26 +122,11 @@ std::variant<Opened, PictureError> Open(const uint8_t* data, size_t available, s
   return Opened{std::move(ctx), ihdr};
 }
 
-}  // namespace
-
-bool HasPngSignature(const uint8_t* data, size_t size) {
-  return size >= sizeof kSignature && std::memcmp(data, kSignature, sizeof kSignature) == 0;
-}
-
-PictureSizeResult PngSize(const uint8_t* start, size_t available, size_t size) {
-  std::variant<Opened, PictureError> opened = Open(start, available, size);
-  if (auto* error = std::get_if<PictureError>(&opened)) return std::move(*error);
-  const spng_ihdr& ihdr = std::get<Opened>(opened).ihdr;
-  return PictureSize{static_cast<int32_t>(ihdr.width), static_cast<int32_t>(ihdr.height)};
-}
-
-PictureResult DecodePng(const uint8_t* data, size_t size, Colour transparent) {
-  std::variant<Opened, PictureError> opened = Open(data, size, size);
-  if (auto* error = std::get_if<PictureError>(&opened)) return std::move(*error);
-  spng_ctx* ctx = std::get<Opened>(opened).ctx.get();
-  const spng_ihdr& ihdr = std::get<Opened>(opened).ihdr;
+// The picture of an opened PNG, decoded whole.
+PictureResult DecodeWhole(const Opened& opened, Colour transparent) {
+  spng_ctx* ctx = opened.ctx.get();
+  const spng_ihdr& ihdr = opened.ihdr;
   const uint64_t pixels = uint64_t{ihdr.width} * ihdr.height;
-
   Image image(static_cast<int32_t>(ihdr.width), static_cast<int32_t>(ihdr.height));
   if (const int error = spng_decode_image(ctx, image.pixels.data(), pixels * 4, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS)) {
     return Refused("bad pixel data", error);
@@ -131,13 +136,11 @@ PictureResult DecodePng(const uint8_t* data, size_t size, Colour transparent) {
   return image;
 }
 
-PictureSizeResult DecodePngRows(const uint8_t* data, size_t size, Colour transparent, PictureRowSink& sink) {
-  std::variant<Opened, PictureError> opened = Open(data, size, size);
-  if (auto* error = std::get_if<PictureError>(&opened)) return std::move(*error);
-  spng_ctx* ctx = std::get<Opened>(opened).ctx.get();
-  const spng_ihdr& ihdr = std::get<Opened>(opened).ihdr;
-  // An interlaced picture's rows are finished only by its last pass.
-  if (ihdr.interlace_method != SPNG_INTERLACE_NONE) return HandOverRows(DecodePng(data, size, transparent), sink);
+// The picture of an opened PNG handed to `sink` row by row, as DecodePngRows says.
+PictureSizeResult DecodeRows(const Opened& opened, Colour transparent, PictureRowSink& sink) {
+  spng_ctx* ctx = opened.ctx.get();
+  const spng_ihdr& ihdr = opened.ihdr;
+  if (ihdr.interlace_method != SPNG_INTERLACE_NONE) return HandOverRows(DecodeWhole(opened, transparent), sink);
 
   const auto width = static_cast<int32_t>(ihdr.width);
   const auto height = static_cast<int32_t>(ihdr.height);
@@ -157,6 +160,39 @@ PictureSizeResult DecodePngRows(const uint8_t* data, size_t size, Colour transpa
   }
   if (const int error = spng_decode_chunks(ctx)) return Refused("bad end of file", error);
   return PictureSize{width, height};
+}
+
+}  // namespace
+
+bool HasPngSignature(const uint8_t* data, size_t size) {
+  return size >= sizeof kSignature && std::memcmp(data, kSignature, sizeof kSignature) == 0;
+}
+
+PictureSizeResult PngSize(const uint8_t* start, size_t available, size_t size) {
+  std::variant<Opened, PictureError> opened = Open(start, available, size);
+  if (auto* error = std::get_if<PictureError>(&opened)) return std::move(*error);
+  const spng_ihdr& ihdr = std::get<Opened>(opened).ihdr;
+  return PictureSize{static_cast<int32_t>(ihdr.width), static_cast<int32_t>(ihdr.height)};
+}
+
+PictureResult DecodePng(const uint8_t* data, size_t size, Colour transparent) {
+  std::variant<Opened, PictureError> opened = Open(data, size, size);
+  if (auto* error = std::get_if<PictureError>(&opened)) return std::move(*error);
+  return DecodeWhole(std::get<Opened>(opened), transparent);
+}
+
+PictureSizeResult DecodePngRows(const uint8_t* data, size_t size, Colour transparent, PictureRowSink& sink) {
+  std::variant<Opened, PictureError> opened = Open(data, size, size);
+  if (auto* error = std::get_if<PictureError>(&opened)) return std::move(*error);
+  return DecodeRows(std::get<Opened>(opened), transparent, sink);
+}
+
+PictureSizeResult DecodePngRowsStreamed(const uint8_t* start, size_t available, size_t size, const PngReadAt& read_at,
+                                        Colour transparent, PictureRowSink& sink) {
+  Stream stream{read_at, size};
+  std::variant<Opened, PictureError> opened = Open(start, available, size, &stream);
+  if (auto* error = std::get_if<PictureError>(&opened)) return std::move(*error);
+  return DecodeRows(std::get<Opened>(opened), transparent, sink);
 }
 
 }  // namespace moz

@@ -253,7 +253,15 @@ Bytes LargeBmp1(int32_t w, int32_t h) {
   return PalettedBmp(w, h, 1, Bytes(stride * static_cast<size_t>(h), 0x5A), 0);
 }
 
-// Pictures whose whole decoding takes 128 to 256 MiB are read into a cell with 32 MiB to spare,
+// Noise stored without compression: a file of 43 MiB, which is not read whole.
+Bytes StoredPng(int32_t w, int32_t h) {
+  Image noise(w, h);
+  uint32_t state = 1;
+  for (uint32_t& pixel : noise.pixels) pixel = (state = state * 1664525u + 1013904223u) >> 8;
+  return *EncodePngRgba(noise, kDrawnSeeThrough, 0);
+}
+
+// Pictures whose whole decoding takes 43 to 256 MiB are read into a cell with 32 MiB to spare,
 // where decoding them whole runs out of memory.
 TEST(ReadIntoCell, MemoryIsBoundedByTheCellNotThePicture) {
 #ifdef __SANITIZE_ADDRESS__
@@ -264,6 +272,7 @@ TEST(ReadIntoCell, MemoryIsBoundedByTheCellNotThePicture) {
       {"png", LargeGreyPng(8192, 8192)},
       {"bmp1", LargeBmp1(8192, 8192)},
       {"rle8", Rle8(4096, 8192, 255)},
+      {"png_stored", StoredPng(3300, 3300)},
   };
   SheetSettings s;
   s.Size_W = 64;

@@ -300,24 +300,34 @@ TEST(PictureFile, NoFileIsRefusedAtOnceAndALargePngIsReadWhole) {
   EXPECT_EQ(std::get<Image>(read), noise);
 }
 
-// A BMP past 4 MiB is read a block of rows at a time: the rows handed over, top row first,
-// are those of the whole picture whichever way the file stores them, across the blocks.
-TEST(PictureFile, RowsOfALargeBmpAreThoseOfTheWholePicture) {
+// A file past 4 MiB is decoded as it is read: the rows handed over, top row first, are those
+// of the whole picture, for a BMP whichever way it stores them, across its blocks of rows, and
+// for a PNG; cut short, both are refused as when read whole.
+TEST(PictureFile, RowsOfALargeFileAreThoseOfTheWholePicture) {
   test::TempDir dir;
   Image noise(1200, 1300);
   uint32_t state = 1;
   for (uint32_t& pixel : noise.pixels) pixel = (state = state * 1664525u + 1013904223u) >> 8;
-  std::vector<uint8_t> bottom_up = EncodeBmp24(noise);
-  ASSERT_GT(bottom_up.size(), size_t{4} << 20);
+  const std::vector<uint8_t> bottom_up = EncodeBmp24(noise);
   std::vector<uint8_t> top_down = bottom_up;
   Put32Little(top_down.data() + 22, static_cast<uint32_t>(-noise.height));
-  for (const auto& [name, bytes] : {std::pair{"bottom-up", bottom_up}, std::pair{"top-down", top_down}}) {
-    const std::string path = dir.File(std::string(name) + ".bmp");
+  const std::vector<uint8_t> png = *EncodePngRgba(noise, Rgb(1, 1, 1), 0);
+  const std::vector<std::pair<const char*, std::vector<uint8_t>>> files = {
+      {"bottom-up.bmp", bottom_up},
+      {"top-down.bmp", top_down},
+      {"stored.png", png},
+      {"cut.bmp", std::vector<uint8_t>(bottom_up.begin(), bottom_up.end() - 5000)},
+      {"cut.png", std::vector<uint8_t>(png.begin(), png.end() - 5000)},
+  };
+  for (const auto& [name, bytes] : files) {
+    ASSERT_GT(bytes.size(), size_t{4} << 20) << name;
+    const std::string path = dir.File(name);
     ASSERT_TRUE(WriteFileAtomically(path, bytes));
-    const PictureResult whole = ReadPictureFile(path, 0);
-    ASSERT_TRUE(std::holds_alternative<Image>(whole)) << name;
+    const PictureResult whole = ReadPictureFile(path, Rgb(1, 1, 1));
     test::SomeRows some(test::EveryThirdRow);
-    ASSERT_TRUE(std::holds_alternative<PictureSize>(ReadPictureRows(path, 0, some))) << name;
+    const PictureSizeResult rows = ReadPictureRows(path, Rgb(1, 1, 1), some);
+    ASSERT_EQ(std::holds_alternative<PictureError>(rows), std::holds_alternative<PictureError>(whole)) << name;
+    if (std::holds_alternative<PictureError>(whole)) continue;
     EXPECT_EQ(some.picture, some.Expected(std::get<Image>(whole))) << name;
     EXPECT_EQ(some.handed_over, some.ExpectedOrder(noise.height)) << name;
   }
