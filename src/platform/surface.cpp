@@ -176,9 +176,9 @@ void PaintedRows::Begin(int32_t width, int32_t height) {
 }
 
 uint32_t* PaintedRows::RowFor(int32_t y) {
-  const bool taken = static_cast<size_t>(y) < target_rows_.size() && target_rows_[static_cast<size_t>(y)].begin <
-                                                                         target_rows_[static_cast<size_t>(y)].end;
-  return taken ? row_.data() : nullptr;
+  if (static_cast<size_t>(y) >= target_rows_.size()) return nullptr;
+  const TargetRows& taking = target_rows_[static_cast<size_t>(y)];
+  return taking.begin < taking.end ? row_.data() : nullptr;
 }
 
 void PaintedRows::RowDone(int32_t y) {
