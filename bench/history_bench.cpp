@@ -32,9 +32,7 @@ struct Fixture {
     program.sheet.picMain.Resize(kSheetWidth, 0);
     for (const std::string& f : files) program.state.catalogue.records().push_back({"", f, 0, 0, 0, 0, moz::kStateToRead});
     moz::Sheet_Make(program);
-    std::string folder = (std::filesystem::temp_directory_path() / "mozaret-history-XXXXXX").string();
-    if (!::mkdtemp(folder.data())) std::abort();
-    base = (std::filesystem::path(folder) / "sheet").string();
+    base = bench::ScratchFolder("mozaret-history") + "/sheet";
     program.state.CurrentFile = base;
     if (!moz::Cat_Save(program)) std::abort();
   }

@@ -22,11 +22,7 @@ constexpr int32_t kSheetWidth = 2048;
 constexpr int kSprites = 5000;  // about 13,000 pixels high at that width
 
 std::string StartFolder() {
-  static const std::string folder = [] {
-    std::string f = (std::filesystem::temp_directory_path() / "mozaret-mask-XXXXXX").string();
-    if (!::mkdtemp(f.data())) std::abort();
-    return f + "/";
-  }();
+  static const std::string folder = bench::ScratchFolder("mozaret-mask") + "/";
   return folder;
 }
 

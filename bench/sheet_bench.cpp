@@ -91,11 +91,7 @@ void BM_FullSheetCopy(benchmark::State& st) {
 }
 
 std::string OutputFolder() {
-  static const std::string folder = [] {
-    std::string f = (std::filesystem::temp_directory_path() / "mozaret-save-XXXXXX").string();
-    if (!::mkdtemp(f.data())) std::abort();
-    return f;
-  }();
+  static const std::string folder = bench::ScratchFolder("mozaret-save");
   return folder;
 }
 

@@ -17,9 +17,17 @@ namespace bench {
 
 namespace {
 
+// Benchmarks write hundreds of megabytes of sheets and sprites: none of it outlives the run.
+struct FoldersRemovedAtExit {
+  std::vector<std::string> folders;
+  ~FoldersRemovedAtExit() {
+    std::error_code ignored;
+    for (const std::string& f : folders) std::filesystem::remove_all(f, ignored);
+  }
+};
+
 std::vector<std::string> WriteSprites(int count) {
-  std::string folder = (std::filesystem::temp_directory_path() / "mozaret-bench-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) std::abort();
+  const std::string folder = ScratchFolder("mozaret-bench");
   std::mt19937 random(static_cast<uint32_t>(count));
   std::uniform_int_distribution<int32_t> side(16, 96);
   std::vector<std::string> paths;
@@ -34,6 +42,14 @@ std::vector<std::string> WriteSprites(int count) {
 }
 
 }  // namespace
+
+std::string ScratchFolder(const std::string& prefix) {
+  static FoldersRemovedAtExit made;
+  std::string folder = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (!::mkdtemp(folder.data())) std::abort();
+  made.folders.push_back(folder);
+  return folder;
+}
 
 const std::vector<std::string>& SpriteFiles(int count) {
   static std::map<int, std::vector<std::string>> made;

@@ -8,6 +8,9 @@
 
 namespace bench {
 
+// A new folder under the temporary directory, removed with what it holds when the process ends.
+std::string ScratchFolder(const std::string& prefix);
+
 // Writes (once per process and count) `count` sprites into a temporary folder; returns paths.
 const std::vector<std::string>& SpriteFiles(int count);
 

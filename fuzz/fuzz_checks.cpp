@@ -42,11 +42,24 @@ bool HeaderGivesTheSize(const uint8_t* data, size_t size, const PictureResult& d
   return read && read->width == image->width && read->height == image->height;
 }
 
+// Decoding row by row gives the whole picture, and checking a file without wanting a row of
+// it refuses exactly what decoding refuses. `decode_rows(sink)` decodes the input into `sink`.
+template <typename DecodeRows>
+bool RowsMatchWhole(const PictureResult& whole, DecodeRows decode_rows) {
+  WholePicture rows;
+  if (!SameResult(TakePicture(decode_rows(rows), rows), whole)) return false;
+  NoRows none;
+  return std::holds_alternative<PictureError>(decode_rows(none)) == std::holds_alternative<PictureError>(whole);
+}
+
 }  // namespace
 
 std::optional<std::string> BmpReaderFault(const uint8_t* data, size_t size) {
   const BmpResult whole = DecodeBmp(data, size);
   if (!StreamedMatchesWhole(data, size, whole)) return "streamed decoding differs from whole decoding";
+  if (!RowsMatchWhole(whole, [&](PictureRowSink& sink) { return DecodeBmpRows(data, size, sink); })) {
+    return "decoding row by row differs from whole decoding";
+  }
   if (!HeaderGivesTheSize(data, size, whole)) return "the size read from the header differs from the decoded size";
   const Image* image = std::get_if<Image>(&whole);
   if (!image) return std::nullopt;
@@ -61,6 +74,9 @@ std::optional<std::string> PngReaderFault(const uint8_t* data, size_t size) {
   constexpr Colour kSeeThrough = Rgb(255, 0, 255);
   const PictureResult read = DecodePicture(data, size, kSeeThrough);
   if (!HeaderGivesTheSize(data, size, read)) return "the size read from the header differs from the decoded size";
+  if (HasPngSignature(data, size) && !RowsMatchWhole(read, [&](PictureRowSink& sink) { return DecodePngRows(data, size, kSeeThrough, sink); })) {
+    return "decoding row by row differs from whole decoding";
+  }
   const Image* image = std::get_if<Image>(&read);
   if (!image) return std::nullopt;
   if (image->pixels.size() != static_cast<size_t>(image->width) * static_cast<size_t>(image->height)) {

@@ -22,11 +22,9 @@ namespace {
 // number applied from a field is rounded.
 int32_t ToPixels(double value) { return static_cast<int32_t>(std::lrint(value)); }
 
-// Fits the picture loaded on work2 into the Size_W by Size_H cell on work, by `Stretch`.
-void FitIntoCell(const SheetSettings& s, Colour back, Surface& work, const Surface& work2) {
-  const int32_t w2 = work2.Width();
-  const int32_t h2 = work2.Height();
-  work.FillAll(back);
+}  // namespace
+
+std::optional<PaintedRows::Placement> PlacementInCell(const SheetSettings& s, int32_t w2, int32_t h2) {
   switch (s.Stretch) {
     case 1: {  // own size, cut at the cell's edges
       double cx = 0;
@@ -35,11 +33,10 @@ void FitIntoCell(const SheetSettings& s, Colour back, Surface& work, const Surfa
         if (s.Size_W > w2) cx = (s.Size_W - w2) / 2.0;
         if (s.Size_H > h2) cy = (s.Size_H - h2) / 2.0;
       }
-      work.PaintPicture(work2, Rect{ToPixels(cx), ToPixels(cy), s.Size_W, s.Size_H}, Rect{0, 0, s.Size_W, s.Size_H});
-      break;
+      return PaintedRows::Placement{Rect{ToPixels(cx), ToPixels(cy), s.Size_W, s.Size_H}, Rect{0, 0, s.Size_W, s.Size_H}};
     }
     case 2: {  // scaled to fit, proportions kept
-      if (w2 <= 0 || h2 <= 0) break;
+      if (w2 <= 0 || h2 <= 0) return std::nullopt;
       const double rw = static_cast<double>(w2) / s.Size_W;
       const double rh = static_cast<double>(h2) / s.Size_H;
       double dw = 0;
@@ -58,15 +55,15 @@ void FitIntoCell(const SheetSettings& s, Colour back, Surface& work, const Surfa
         cy = (s.Size_H - dh) / 2;
       }
       // A very thin picture keeps at least one pixel rather than vanishing.
-      const Rect to{ToPixels(cx), ToPixels(cy), std::max(ToPixels(dw), 1), std::max(ToPixels(dh), 1)};
-      work.PaintPicture(work2, to);
-      break;
+      return PaintedRows::Placement{Rect{ToPixels(cx), ToPixels(cy), std::max(ToPixels(dw), 1), std::max(ToPixels(dh), 1)},
+                                    std::nullopt};
     }
     default:  // 0, and any value a foreign catalogue file may hold: stretched to the cell
-      work.PaintPicture(work2, Rect{0, 0, s.Size_W, s.Size_H});
-      break;
+      return PaintedRows::Placement{Rect{0, 0, s.Size_W, s.Size_H}, std::nullopt};
   }
 }
+
+namespace {
 
 // Loads a decoded picture on `surface` at its own size, as loading its file would.
 bool LoadAtItsSize(Surface& surface, PictureResult picture) {
@@ -79,34 +76,31 @@ bool LoadAtItsSize(Surface& surface, PictureResult picture) {
   return true;
 }
 
-// The files of the pictures still to be read, in catalogue order, decoded ahead.
-PicturesAhead NewPicturesOf(const ProgramState& state) {
+// The pictures still to be read, in catalogue order, decoded ahead: at their own size, or
+// each read into its cell on the sheet's background.
+PicturesAhead NewPicturesOf(const Program& program) {
   std::vector<std::string> files;
-  for (const ImageRecord& r : state.catalogue.records()) {
+  for (const ImageRecord& r : program.state.catalogue.records()) {
     if (r.State == kStateToRead) files.push_back(r.FileName);
   }
-  return PicturesAhead(std::move(files), state.settings.Mask_Back_Color);
+  const SheetSettings settings = program.state.settings;  // the second thread's own copy
+  if (settings.Read_Syu == 0) {
+    return PicturesAhead(std::move(files), [settings](const std::string& file) {
+      return ReadPictureFile(file, settings.Mask_Back_Color);
+    });
+  }
+  return PicturesAhead(std::move(files), [settings, back = program.sheet.picMain.BackColor()](const std::string& file) {
+    return ReadIntoCell(file, settings, back);
+  });
 }
 
-// Produces the next picture to be read on picMain_Work; false when its file cannot be read as
-// a picture.
+// Produces the next picture to be read on picMain_Work, at its own size or fitted into its
+// cell; false when its file cannot be read as a picture.
 bool ReadNewPicture(Program& program, PicturesAhead& pictures, ImageRecord& record) {
-  SheetSurfaces& sheet = program.sheet;
-  const SheetSettings& s = program.state.settings;
-  Surface& work = sheet.picMain_Work;
-  if (s.Read_Syu == 0) {
-    if (!LoadAtItsSize(work, pictures.Next())) return false;
-    record.Width = work.Width();
-    record.Height = work.Height();
-  } else {
-    Surface& work2 = sheet.picMain_Work2;
-    if (!LoadAtItsSize(work2, pictures.Next())) return false;
-    record.Width = s.Size_W;
-    record.Height = s.Size_H;
-    work.Resize(s.Size_W, s.Size_H);
-    FitIntoCell(s, sheet.picMain.BackColor(), work, work2);
-    work.Snapshot();
-  }
+  Surface& work = program.sheet.picMain_Work;
+  if (!LoadAtItsSize(work, pictures.Next())) return false;
+  record.Width = work.Width();
+  record.Height = work.Height();
   record.State = kStateInSheet;
   return true;
 }
@@ -323,6 +317,14 @@ bool BringReadSizeIntoRange(SheetSettings& settings) {
   return true;
 }
 
+PictureResult ReadIntoCell(const std::string& path, const SheetSettings& settings, Colour back) {
+  Image cell(settings.Size_W, settings.Size_H, back);
+  PaintedRows painted(cell, [&settings](int32_t w2, int32_t h2) { return PlacementInCell(settings, w2, h2); });
+  PictureSizeResult read = ReadPictureRows(path, settings.Mask_Back_Color, painted);
+  if (auto* error = std::get_if<PictureError>(&read)) return std::move(*error);
+  return cell;
+}
+
 void ReportOutOfMemory(Services& services) {
   services.MessageBox("メモリが足りないため、この操作はできません。何も変更していません！", kMsgExclamation, "メモリ不足エラー");
 }
@@ -419,7 +421,7 @@ std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<I
     return std::nullopt;
   };
 
-  PicturesAhead pictures = NewPicturesOf(state);
+  PicturesAhead pictures = NewPicturesOf(program);
   const int64_t most_new_pixels = int64_t{width} * height / 4;
   int64_t new_pixels = 0;
   std::vector<std::optional<Image>> new_pictures(records.size());  // and those set aside
@@ -522,11 +524,10 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
     sheet.picMain.FillAll(sheet.picMain.BackColor());
   }
   sheet.picMain_Work.SetBackColor(sheet.picMain.BackColor());
-  sheet.picMain_Work2.SetBackColor(sheet.picMain.BackColor());
   // The sheet grows row by row to the size laid out; its memory is taken once, to that size.
   sheet.picMain.ReserveSize(static_cast<int32_t>(laid_out_width), static_cast<int32_t>(laid_out_height));
 
-  PicturesAhead pictures = NewPicturesOf(state);
+  PicturesAhead pictures = NewPicturesOf(program);
   RowPacking packing(sheet.picMain.Width(), sheet.picMain.Height());
   std::vector<int32_t> unreadable;
   std::vector<std::string> unreadable_files;

@@ -2,6 +2,7 @@
 // Building the sheet: every picture of the catalogue packed greedily, in catalogue order, into
 // rows of the sheet's width.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,15 @@ std::pair<int64_t, int64_t> LaidOutSheetSize(const Program& program);
 // or a cell past the sheet size limit) becomes the default 80 x 80, so that 0 x 0 cells and
 // cells that cannot be allocated never happen. True when it changed anything.
 bool BringReadSizeIntoRange(SheetSettings& settings);
+
+// Where Surface::PaintPicture puts a w2 by h2 picture to fit it into the Size_W by Size_H cell,
+// by `Stretch` and `Center`; nothing when nothing of it is drawn.
+std::optional<PaintedRows::Placement> PlacementInCell(const SheetSettings& settings, int32_t w2, int32_t h2);
+
+// The picture of `path` fitted into the Size_W by Size_H cell on `back`, by `Stretch` and
+// `Center`, its see-through pixels Mask_Back_Color: decoded a row at a time straight into the
+// cell, so that however large the picture, only the cell and a row of it are held.
+PictureResult ReadIntoCell(const std::string& path, const SheetSettings& settings, Colour back);
 
 // Tells the user that memory ran out and nothing was changed.
 void ReportOutOfMemory(Services& services);

@@ -161,8 +161,7 @@ void Map_Change(Program& program) {
   const bool unreadable = std::holds_alternative<PictureError>(ReadPictureSize(path));
   const auto [width, height] = unreadable ? std::pair<int64_t, int64_t>{} : LaidOutSheetSize(program);
   const bool too_large = !SheetSizeAllowed(width, height);
-  if (unreadable || too_large ||
-      std::holds_alternative<PictureError>(ReadPictureFile(path, state.settings.Mask_Back_Color))) {
+  if (unreadable || too_large || CheckPictureFile(path).has_value()) {
     state.catalogue.records() = std::move(records_before);
     if (too_large) {
       ReportSheetTooLarge(program.services, width, height, "この変更はできません");

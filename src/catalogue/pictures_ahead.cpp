@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "platform/picture_file.h"
 #include "platform/second_thread.h"
 
 namespace moz {
@@ -21,8 +20,8 @@ size_t BytesOf(const PictureResult& picture) {
 
 }  // namespace
 
-PicturesAhead::PicturesAhead(std::vector<std::string> files, Colour transparent)
-    : files_(std::move(files)), transparent_(transparent) {
+PicturesAhead::PicturesAhead(std::vector<std::string> files, Read read)
+    : files_(std::move(files)), read_(std::move(read)) {
   if (files_.size() > 1 && HasSecondProcessor()) thread_ = std::thread([this] { DecodeAll(); });
 }
 
@@ -37,7 +36,7 @@ PicturesAhead::~PicturesAhead() {
 
 PicturesAhead::Decoded PicturesAhead::Decode(size_t index) const {
   try {
-    return ReadPictureFile(files_[index], transparent_);
+    return read_(files_[index]);
   } catch (...) {
     return std::current_exception();
   }

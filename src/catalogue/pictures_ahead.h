@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,8 +20,9 @@ namespace moz {
 
 class PicturesAhead {
  public:
-  // `transparent` as for ReadPictureFile.
-  PicturesAhead(std::vector<std::string> files, Colour transparent);
+  // `read(file)` decodes one file; it runs on the second thread.
+  using Read = std::function<PictureResult(const std::string& file)>;
+  PicturesAhead(std::vector<std::string> files, Read read);
   // Stops decoding; pictures not asked for are dropped.
   ~PicturesAhead();
   PicturesAhead(const PicturesAhead&) = delete;
@@ -35,7 +37,7 @@ class PicturesAhead {
   void DecodeAll();
 
   const std::vector<std::string> files_;
-  const Colour transparent_;
+  const Read read_;
   size_t next_ = 0;  // the next to hand out
   std::mutex mutex_;
   std::condition_variable changed_;

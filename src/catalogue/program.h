@@ -16,7 +16,7 @@ struct SheetSurfaces {
   Surface picMain;       // the sheet as shown, with selection frames
   Surface picMain_Dump;  // the clean sheet, source of every picture already placed
   Surface picMain_Work;  // the one picture being placed
-  Surface picMain_Work2; // a source picture as loaded, before it is fitted into a cell
+  Surface picMain_Work2; // not used by composing: a picture read into a cell is decoded straight into the cell
 };
 
 // The public view methods of the main window.

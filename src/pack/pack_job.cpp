@@ -201,8 +201,7 @@ void AddAndCompose(Program& program, int32_t total, Progress* progress) {
 std::vector<std::string> DescribeUnreadable(const std::vector<Picture>& pictures) {
   std::vector<std::string> errors;
   for (const Picture& p : pictures) {
-    const PictureResult read = ReadPictureFile(p.full_path, kRgbMask);  // any colour: only the reason counts
-    if (const auto* error = std::get_if<PictureError>(&read)) {
+    if (const std::optional<PictureError> error = CheckPictureFile(p.full_path)) {
       errors.push_back("cannot read the picture " + Quoted(p.given) + ": " + error->reason);
     }
   }

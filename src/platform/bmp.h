@@ -44,6 +44,12 @@ using BmpResult = PictureResult;
 BmpResult DecodeBmp(const uint8_t* data, size_t size);
 inline BmpResult DecodeBmp(const std::vector<uint8_t>& bytes) { return DecodeBmp(bytes.data(), bytes.size()); }
 
+// DecodeBmp's picture handed to `sink` row by row, top row first, whichever way the file stores
+// them: the picture's size, or DecodeBmp's error for the same bytes (which may come after some
+// rows were handed over). Rows the sink does not want are left unread where nothing in them
+// can make the file refused (rows of palette indices are checked, run-length codes followed).
+PictureSizeResult DecodeBmpRows(const uint8_t* data, size_t size, PictureRowSink& sink);
+
 // Decodes a file of `size` bytes whose first `available` bytes are at `start`, reading its
 // pixel rows through `read_at` a block at a time, so that the file's bytes and the picture are
 // never held whole at once. The result is DecodeBmp's for the same bytes; nothing when the file
@@ -52,6 +58,9 @@ inline BmpResult DecodeBmp(const std::vector<uint8_t>& bytes) { return DecodeBmp
 using BmpReadAt = std::function<bool(size_t offset, size_t size, uint8_t* into)>;
 std::optional<BmpResult> DecodeBmpStreamed(const uint8_t* start, size_t available, size_t size,
                                            const BmpReadAt& read_at);
+// The same as DecodeBmpRows.
+std::optional<PictureSizeResult> DecodeBmpRowsStreamed(const uint8_t* start, size_t available, size_t size,
+                                                       const BmpReadAt& read_at, PictureRowSink& sink);
 
 // The picture's size from the file's first `available` bytes (at least the headers, or the
 // whole file) of `size`: refused exactly where DecodeBmp would refuse the headers, so a size

@@ -149,31 +149,43 @@ class BmpReader {
     return PictureSize{width_, height_};
   }
 
-  BmpResult Read() {
+  PictureSizeResult ReadRows(PictureRowSink& sink) {
     if (!ReadFileHeader() || !ReadInfoHeader() || !CheckFormat() || !ReadMasks() || !ReadPalette() || !LocatePixels())
       return BmpError{error_};
-    return DecodePixels();
+    return DecodePixels(sink);
   }
 
   // Nothing when the file must be read whole: its headers reach beyond the bytes at hand, or
   // its pixels are run-length coded.
-  std::optional<BmpResult> ReadStreamed() {
+  std::optional<PictureSizeResult> ReadRowsStreamed(PictureRowSink& sink) {
     if (available_ < kHeadersMostBytes + 16 + 256 * 4) return std::nullopt;
     if (!ReadFileHeader() || !ReadInfoHeader() || !CheckFormat() || !ReadMasks() || !ReadPalette() || !LocatePixels())
       return BmpError{error_};
     if (IsRle()) return std::nullopt;
-    return DecodePixels();
+    return DecodePixels(sink);
   }
 
  private:
-  BmpResult DecodePixels() {
-    Image image(width_, height_);
-    const bool ok = IsRle() ? DecodeRle(image) : DecodeRows(image);
+  PictureSizeResult DecodePixels(PictureRowSink& sink) {
+    sink.Begin(width_, height_);
+    const bool ok = IsRle() ? DecodeRle(sink) : DecodeRows(sink);
     if (!ok) return BmpError{error_};
     if (highest_index_ >= palette_size_ && bits_ <= 8)
       return BmpError{"a pixel uses colour " + std::to_string(highest_index_) + " but the palette has only " +
                       std::to_string(palette_size_) + " colours"};
-    return image;
+    return PictureSize{width_, height_};
+  }
+
+  // Where row y is decoded: the sink's place for it, or, for a row it does not want whose
+  // palette indices must still be checked, a row of our own; null when it can stay unread.
+  uint32_t* RowTarget(PictureRowSink& sink, int32_t y) {
+    if (uint32_t* wanted = sink.RowFor(y)) return wanted;
+    if (bits_ > 8) return nullptr;
+    unwanted_row_.resize(static_cast<size_t>(width_));
+    return unwanted_row_.data();
+  }
+  void RowDecoded(PictureRowSink& sink, int32_t y, const uint32_t* row) {
+    if (row != unwanted_row_.data()) sink.RowDone(y);
   }
 
   bool Fail(std::string reason) {
@@ -343,9 +355,10 @@ class BmpReader {
     return true;
   }
 
-  // Uncompressed rows, each padded to 4 bytes. The last row in the file may lack its padding,
-  // which holds no pixels; anything shorter is refused rather than shown half black.
-  bool DecodeRows(Image& image) {
+  // Uncompressed rows, each padded to 4 bytes, handed over top row first whichever way the
+  // file stores them. The last row in the file may lack its padding, which holds no pixels;
+  // anything shorter is refused rather than shown half black.
+  bool DecodeRows(PictureRowSink& sink) {
     const size_t stride = ((static_cast<size_t>(width_) * bits_ + 31) / 32) * 4;
     const size_t row_bytes = (static_cast<size_t>(width_) * bits_ + 7) / 8;
     const size_t needed = stride * static_cast<size_t>(height_ - 1) + row_bytes;
@@ -354,12 +367,23 @@ class BmpReader {
                   std::to_string(pixels_end_ - pixels_begin_) + " are present");
     const size_t rows_per_block = read_at_ ? std::max<size_t>(1, kStreamBlockBytes / std::max<size_t>(stride, 1)) : height_;
     std::vector<uint8_t> block;
-    for (int32_t first = 0; first < height_;) {
-      const auto rows = static_cast<int32_t>(std::min<size_t>(rows_per_block, static_cast<size_t>(height_ - first)));
-      const uint8_t* block_start = RowsFrom(first, rows, stride, block);
-      if (!block_start) return Fail("pixel data could not be read");
-      for (int32_t r = 0; r < rows; ++r) DecodeRow(block_start + stride * static_cast<size_t>(r), image, first + r);
-      first += rows;
+    std::vector<uint32_t*> targets;
+    for (int32_t top = 0; top < height_;) {
+      const auto rows = static_cast<int32_t>(std::min<size_t>(rows_per_block, static_cast<size_t>(height_ - top)));
+      targets.clear();
+      for (int32_t r = 0; r < rows; ++r) targets.push_back(RowTarget(sink, top + r));
+      if (std::any_of(targets.begin(), targets.end(), [](const uint32_t* t) { return t != nullptr; })) {
+        const int32_t first_in_file = top_down_ ? top : height_ - top - rows;
+        const uint8_t* block_start = RowsFrom(first_in_file, rows, stride, block);
+        if (!block_start) return Fail("pixel data could not be read");
+        for (int32_t r = 0; r < rows; ++r) {
+          if (!targets[static_cast<size_t>(r)]) continue;
+          const int32_t in_block = top_down_ ? r : rows - 1 - r;
+          UnpackRow(block_start + stride * static_cast<size_t>(in_block), targets[static_cast<size_t>(r)]);
+          RowDecoded(sink, top + r, targets[static_cast<size_t>(r)]);
+        }
+      }
+      top += rows;
     }
     return true;
   }
@@ -374,8 +398,7 @@ class BmpReader {
     return (*read_at_)(offset, bytes, block.data()) ? block.data() : nullptr;
   }
 
-  void DecodeRow(const uint8_t* src, Image& image, int32_t row) {
-    uint32_t* dst = image.Row(top_down_ ? row : height_ - 1 - row);
+  void UnpackRow(const uint8_t* src, uint32_t* dst) {
     switch (bits_) {
       case 1: NoteIndex(UnpackIndexed<1>(src, dst, width_, palette_.data())); break;
       case 4: NoteIndex(UnpackIndexed<4>(src, dst, width_, palette_.data())); break;
@@ -391,18 +414,57 @@ class BmpReader {
     }
   }
 
-  // Run-length data: pairs of (count, index) runs and escapes for end of line, end of
-  // bitmap, a jump, and a literal run. A run or jump that leaves the picture is refused; a
-  // stream that stops between codes without an end-of-bitmap is accepted. Pixels the stream
-  // skips show palette colour 0, which is what Qt shows where its buffer happens to be zeroed
-  // (it leaves them uninitialised).
-  bool DecodeRle(Image& image) {
-    std::fill(image.pixels.begin(), image.pixels.end(), palette_[0]);
-    const bool four = compression_ == kRle4;
-    const uint8_t* p = data_ + pixels_begin_;
-    const uint8_t* const end = data_ + pixels_end_;
+  // Where the run-length codes of a row start, and the column they start at; `at` is past the
+  // end once the codes have ended.
+  struct RleSpot {
+    size_t at = 0;
     int32_t x = 0;
     int32_t y = 0;  // counted from the bottom row
+  };
+
+  // Run-length data: pairs of (count, index) runs and escapes for end of line, end of bitmap,
+  // a jump, and a literal run. The file holds its rows bottom row first, so the codes are
+  // followed through once to check them all and find where each row's codes start, then
+  // each row wanted is decoded from there, top row first. A run or jump that leaves the
+  // picture is refused; a stream that stops between codes without an end-of-bitmap is
+  // accepted. Pixels the stream skips show palette colour 0, which is what Qt shows where its
+  // buffer happens to be zeroed (it leaves them uninitialised).
+  bool DecodeRle(PictureRowSink& sink) {
+    constexpr size_t kNoCodes = SIZE_MAX;
+    std::vector<size_t> row_at(static_cast<size_t>(height_), kNoCodes);
+    std::vector<int32_t> row_x(static_cast<size_t>(height_), 0);
+    std::vector<uint32_t> checked(static_cast<size_t>(width_));
+    for (RleSpot spot{pixels_begin_, 0, 0}; spot.at < pixels_end_;) {
+      if (spot.y < height_) {
+        row_at[static_cast<size_t>(spot.y)] = spot.at;
+        row_x[static_cast<size_t>(spot.y)] = spot.x;
+      }
+      if (!FollowRleRow(spot, checked.data())) return false;
+    }
+    for (int32_t y = 0; y < height_; ++y) {
+      uint32_t* row = sink.RowFor(y);
+      if (!row) continue;
+      std::fill(row, row + width_, palette_[0]);
+      const auto from_bottom = static_cast<size_t>(height_ - 1 - y);
+      RleSpot spot{row_at[from_bottom], row_x[from_bottom], height_ - 1 - y};
+      if (spot.at != kNoCodes) FollowRleRow(spot, row);
+      sink.RowDone(y);
+    }
+    return true;
+  }
+
+  // Follows the codes from `spot` until they leave its row, drawing the row's pixels into
+  // `row`; `spot` becomes where the next codes start. False on a code that breaks the rules.
+  bool FollowRleRow(RleSpot& spot, uint32_t* row) {
+    const bool four = compression_ == kRle4;
+    const uint8_t* p = data_ + spot.at;
+    const uint8_t* const end = data_ + pixels_end_;
+    int32_t& x = spot.x;
+    int32_t& y = spot.y;
+    auto leave = [&](const uint8_t* next) {
+      spot.at = static_cast<size_t>(next - data_);
+      return true;
+    };
     while (end - p >= 2) {
       const uint8_t count = p[0];
       const uint8_t code = p[1];
@@ -410,30 +472,33 @@ class BmpReader {
       if (count != 0) {
         const int32_t shown = RunLength(x, y, count, four);
         if (shown < 0) return false;
-        FillRun(image.Row(height_ - 1 - y) + x, shown, code, four);
+        FillRun(row + x, shown, code, four);
         x += shown;
       } else if (code == 0) {
         x = 0;
         ++y;
+        return leave(p);
       } else if (code == 1) {
-        return true;
+        return leave(end);
       } else if (code == 2) {
         if (end - p < 2) return Fail("RLE data ends inside a jump");
         x += p[0];
         y += p[1];
+        const bool down = p[1] != 0;
         p += 2;
         if (x > width_ || y > height_) return Fail("an RLE jump leaves the picture");
+        if (down) return leave(p);
       } else {
         const size_t bytes = four ? (code + 1) / 2 : code;
         if (static_cast<size_t>(end - p) < bytes) return Fail("RLE data ends inside a literal run");
         const int32_t shown = RunLength(x, y, code, four);
         if (shown < 0) return false;
-        CopyLiteral(image.Row(height_ - 1 - y) + x, p, shown, four);
+        CopyLiteral(row + x, p, shown, four);
         x += shown;
         p += std::min((bytes + 1) & ~size_t{1}, static_cast<size_t>(end - p));  // runs end on a 16-bit boundary
       }
     }
-    return true;
+    return leave(end);
   }
 
   // How many of a run's pixels fall inside the row, or -1 if it overruns the row. RLE4
@@ -472,6 +537,7 @@ class BmpReader {
   size_t available_;
   const BmpReadAt* read_at_ = nullptr;
   std::string error_;
+  std::vector<uint32_t> unwanted_row_;
 
   size_t pixel_offset_ = 0;
   uint32_t header_size_ = 0;
@@ -502,11 +568,26 @@ class BmpReader {
 
 }  // namespace
 
-BmpResult DecodeBmp(const uint8_t* data, size_t size) { return BmpReader(data, size).Read(); }
+PictureSizeResult DecodeBmpRows(const uint8_t* data, size_t size, PictureRowSink& sink) {
+  return BmpReader(data, size).ReadRows(sink);
+}
+
+BmpResult DecodeBmp(const uint8_t* data, size_t size) {
+  WholePicture whole;
+  return TakePicture(DecodeBmpRows(data, size, whole), whole);
+}
+
+std::optional<PictureSizeResult> DecodeBmpRowsStreamed(const uint8_t* start, size_t available, size_t size,
+                                                       const BmpReadAt& read_at, PictureRowSink& sink) {
+  return BmpReader(start, available, size, &read_at).ReadRowsStreamed(sink);
+}
 
 std::optional<BmpResult> DecodeBmpStreamed(const uint8_t* start, size_t available, size_t size,
                                            const BmpReadAt& read_at) {
-  return BmpReader(start, available, size, &read_at).ReadStreamed();
+  WholePicture whole;
+  std::optional<PictureSizeResult> read = DecodeBmpRowsStreamed(start, available, size, read_at, whole);
+  if (!read) return std::nullopt;
+  return TakePicture(std::move(*read), whole);
 }
 
 PictureSizeResult BmpSize(const uint8_t* start, size_t available, size_t size) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "platform/pixel_buffer.h"
@@ -60,5 +61,43 @@ struct PictureSize {
   int32_t height = 0;
 };
 using PictureSizeResult = std::variant<PictureSize, PictureError>;
+
+// Takes a picture's rows as a decoder makes them, top row first, so that a picture can be used
+// without ever being held whole.
+class PictureRowSink {
+ public:
+  virtual ~PictureRowSink() = default;
+  // The picture's size, told once, after its headers are accepted and before any row.
+  virtual void Begin(int32_t width, int32_t height) = 0;
+  // Where row y is to be decoded (room for the picture's width), or null when it is not wanted:
+  // the decoder may then leave it unread, where its format lets it.
+  virtual uint32_t* RowFor(int32_t y) = 0;
+  // Row y now lies where RowFor said.
+  virtual void RowDone(int32_t y) = 0;
+};
+
+// The whole picture, every row decoded in place.
+class WholePicture final : public PictureRowSink {
+ public:
+  void Begin(int32_t width, int32_t height) override { image = Image(width, height); }
+  uint32_t* RowFor(int32_t y) override { return image.Row(y); }
+  void RowDone(int32_t) override {}
+
+  Image image;
+};
+
+// The picture that decoding into `whole` gave, or the error that decoding gave instead.
+inline PictureResult TakePicture(PictureSizeResult decoded, WholePicture& whole) {
+  if (auto* error = std::get_if<PictureError>(&decoded)) return std::move(*error);
+  return std::move(whole.image);
+}
+
+// No row wanted: decoding only checks the picture.
+class NoRows final : public PictureRowSink {
+ public:
+  void Begin(int32_t, int32_t) override {}
+  uint32_t* RowFor(int32_t) override { return nullptr; }
+  void RowDone(int32_t) override {}
+};
 
 }  // namespace moz

@@ -14,27 +14,39 @@ namespace {
 constexpr size_t kStreamedFrom = size_t{4} << 20;
 constexpr size_t kHeadBytes = size_t{64} << 10;
 
-// A large BMP file decoded as it is read; nothing when it is to be read whole. A PNG is read
-// whole: its bytes are compressed, far fewer than its pixels.
-std::optional<BmpResult> DecodeLargeBmp(const FileForReading& file) {
+// A large file decoded as it is read by `decode(head, available, size, read_at)`, or nothing
+// when `decode` leaves it to be read whole.
+template <typename DecodeStreamed>
+auto DecodeLarge(const FileForReading& file, DecodeStreamed decode) -> decltype(decode(nullptr, 0, 0, BmpReadAt{})) {
   std::vector<uint8_t> head(kHeadBytes);
-  if (!file.ReadAt(0, head.size(), head.data()) || HasPngSignature(head.data(), head.size())) return std::nullopt;
+  if (!file.ReadAt(0, head.size(), head.data())) return std::nullopt;
   const BmpReadAt read_at = [&file](size_t offset, size_t count, uint8_t* into) {
     return file.ReadAt(offset, count, into);
   };
-  return DecodeBmpStreamed(head.data(), head.size(), file.size(), read_at);
+  return decode(head.data(), head.size(), file.size(), read_at);
 }
 
-// One open for every picture: a large BMP is decoded as it is read, anything else read whole.
-template <typename Decode>
-PictureResult ReadFile(const std::string& path, Decode decode) {
+// One open for every picture: a large file is decoded as it is read where `decode_streamed`
+// can, anything else read whole and decoded by `decode(bytes)`.
+template <typename Result, typename Decode, typename DecodeStreamed>
+Result ReadFile(const std::string& path, Decode decode, DecodeStreamed decode_streamed) {
   std::string reason;
   const FileForReading file(path, &reason);
   if (!file.ok()) return PictureError{reason};
   if (file.size() >= kStreamedFrom) {
-    if (std::optional<BmpResult> streamed = DecodeLargeBmp(file)) return std::move(*streamed);
+    if (auto streamed = DecodeLarge(file, decode_streamed)) return std::move(*streamed);
   }
   return decode(file.ReadAll());
+}
+
+// A whole picture: a large BMP decoded as it is read. A PNG is read whole, as its picture is
+// held whole too.
+template <typename Decode>
+PictureResult ReadWholePicture(const std::string& path, Decode decode) {
+  auto bmp_streamed = [](const uint8_t* head, size_t available, size_t size, const BmpReadAt& read_at) {
+    return HasPngSignature(head, available) ? std::nullopt : DecodeBmpStreamed(head, available, size, read_at);
+  };
+  return ReadFile<PictureResult>(path, decode, bmp_streamed);
 }
 
 // `size_of(head, available, file_size)` on the file's first bytes.
@@ -52,7 +64,7 @@ PictureSizeResult ReadSize(const std::string& path, SizeOf size_of) {
 }  // namespace
 
 BmpResult ReadBmpFile(const std::string& path) {
-  return ReadFile(path, [](const std::vector<uint8_t>& bytes) { return DecodeBmp(bytes); });
+  return ReadWholePicture(path, [](const std::vector<uint8_t>& bytes) { return DecodeBmp(bytes); });
 }
 
 PictureResult DecodePicture(const uint8_t* data, size_t size, Colour transparent) {
@@ -78,7 +90,27 @@ bool StartsAsPicture(const std::string& path) {
 }
 
 PictureResult ReadPictureFile(const std::string& path, Colour transparent) {
-  return ReadFile(path, [transparent](const std::vector<uint8_t>& bytes) { return DecodePicture(bytes, transparent); });
+  return ReadWholePicture(path, [transparent](const std::vector<uint8_t>& bytes) { return DecodePicture(bytes, transparent); });
+}
+
+PictureSizeResult ReadPictureRows(const std::string& path, Colour transparent, PictureRowSink& sink) {
+  auto decode = [&](const std::vector<uint8_t>& bytes) {
+    if (HasPngSignature(bytes.data(), bytes.size())) return DecodePngRows(bytes.data(), bytes.size(), transparent, sink);
+    return DecodeBmpRows(bytes.data(), bytes.size(), sink);
+  };
+  auto decode_streamed = [&](const uint8_t* head, size_t available, size_t size,
+                             const BmpReadAt& read_at) -> std::optional<PictureSizeResult> {
+    if (HasPngSignature(head, available)) return DecodePngRowsStreamed(head, available, size, read_at, transparent, sink);
+    return DecodeBmpRowsStreamed(head, available, size, read_at, sink);
+  };
+  return ReadFile<PictureSizeResult>(path, decode, decode_streamed);
+}
+
+std::optional<PictureError> CheckPictureFile(const std::string& path) {
+  NoRows none;
+  PictureSizeResult checked = ReadPictureRows(path, kRgbMask, none);
+  if (auto* error = std::get_if<PictureError>(&checked)) return std::move(*error);
+  return std::nullopt;
 }
 
 }  // namespace moz

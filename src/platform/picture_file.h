@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,14 @@ bool StartsAsPicture(const std::string& path);
 
 // Reads and decodes a picture file; a file that cannot be read gives its reason as an error.
 PictureResult ReadPictureFile(const std::string& path, Colour transparent);
+
+// ReadPictureFile's picture handed to `sink` row by row, top row first, without the picture
+// ever being held whole (bar an interlaced PNG, see DecodePngRows): its size, or the error
+// ReadPictureFile gives for the same file.
+PictureSizeResult ReadPictureRows(const std::string& path, Colour transparent, PictureRowSink& sink);
+
+// Why ReadPictureFile would refuse the file, found without holding its picture; nothing when it
+// reads.
+std::optional<PictureError> CheckPictureFile(const std::string& path);
 
 }  // namespace moz

@@ -24,6 +24,19 @@ bool HasPngSignature(const uint8_t* data, size_t size);
 // sizes beyond what the BMP reader accepts or what the file's length can hold compressed.
 PictureResult DecodePng(const uint8_t* data, size_t size, Colour transparent);
 
+// DecodePng's picture handed to `sink` row by row, top row first, holding one row at a time:
+// its size, or DecodePng's refusal of the same bytes (which may come after some rows were
+// handed over). An interlaced picture is finished only by its last pass, so it is decoded whole
+// first.
+PictureSizeResult DecodePngRows(const uint8_t* data, size_t size, Colour transparent, PictureRowSink& sink);
+
+// The same for a file of `size` bytes whose first `available` (at least the signature) are at
+// `start`, read from its start through `read_at` as the decoding goes, so that the file's bytes
+// are never held whole either.
+using PngReadAt = std::function<bool(size_t offset, size_t size, uint8_t* into)>;
+PictureSizeResult DecodePngRowsStreamed(const uint8_t* start, size_t available, size_t size, const PngReadAt& read_at,
+                                        Colour transparent, PictureRowSink& sink);
+
 // The picture's size from the file's first `available` bytes (at least the header chunk) of
 // `size`, refused where DecodePng would refuse the header.
 PictureSizeResult PngSize(const uint8_t* start, size_t available, size_t size);

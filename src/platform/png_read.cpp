@@ -3,10 +3,12 @@
 
 #include <spng.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/bmp.h"
 #include "platform/png.h"
@@ -47,15 +49,29 @@ uint64_t LeastPixelBytes(const spng_ihdr& ihdr) {
   return bits / 8;
 }
 
-// RGBA bytes, read in place into the picture's own pixels: alpha below half becomes the
-// transparent colour, the rest keeps its colour without alpha.
-void ToColours(Image& image, Colour transparent) {
-  auto* bytes = reinterpret_cast<const uint8_t*>(image.pixels.data());
+// RGBA bytes, read in place into the pixels they were decoded into: alpha below half becomes
+// the transparent colour, the rest keeps its colour without alpha.
+void ToColours(uint32_t* pixels, size_t count, Colour transparent) {
+  auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
   const auto see_through = static_cast<uint32_t>(transparent & kRgbMask);
-  for (uint32_t& pixel : image.pixels) {
-    pixel = bytes[3] < kOpaqueFrom ? see_through : static_cast<uint32_t>(Rgb(bytes[0], bytes[1], bytes[2]));
+  for (size_t i = 0; i < count; ++i) {
+    pixels[i] = bytes[3] < kOpaqueFrom ? see_through : static_cast<uint32_t>(Rgb(bytes[0], bytes[1], bytes[2]));
     bytes += 4;
   }
+}
+
+// A picture decoded whole, handed to `sink` row by row.
+PictureSizeResult HandOverRows(PictureResult decoded, PictureRowSink& sink) {
+  if (auto* error = std::get_if<PictureError>(&decoded)) return std::move(*error);
+  const Image& image = std::get<Image>(decoded);
+  sink.Begin(image.width, image.height);
+  for (int32_t y = 0; y < image.height; ++y) {
+    uint32_t* row = sink.RowFor(y);
+    if (!row) continue;
+    std::copy_n(image.Row(y), image.width, row);
+    sink.RowDone(y);
+  }
+  return PictureSize{image.width, image.height};
 }
 
 // A PNG whose header has been read, and that header.
@@ -64,15 +80,35 @@ struct Opened {
   spng_ihdr ihdr;
 };
 
+// A file that libspng reads from its start through `read_at`, as it decodes.
+struct Stream {
+  const PngReadAt& read_at;
+  size_t size;
+  size_t offset = 0;
+};
+
+int ReadFromStream(spng_ctx*, void* user, void* into, size_t length) {
+  Stream& stream = *static_cast<Stream*>(user);
+  if (length > stream.size - stream.offset) return SPNG_IO_EOF;
+  if (!stream.read_at(stream.offset, length, static_cast<uint8_t*>(into))) return SPNG_IO_ERROR;
+  stream.offset += length;
+  return 0;
+}
+
 // The first `available` bytes of a file of `size`, its header read and refused when it asks for
-// more pixels than this program accepts or than the file can hold.
-std::variant<Opened, PictureError> Open(const uint8_t* data, size_t available, size_t size) {
+// more pixels than this program accepts or than the file can hold. The rest of the file is read
+// from `stream` when given, else it is those bytes.
+std::variant<Opened, PictureError> Open(const uint8_t* data, size_t available, size_t size, Stream* stream = nullptr) {
   if (!HasPngSignature(data, available)) return PictureError{"not a PNG file"};
   Context ctx(spng_ctx_new(0));
   if (!ctx) return PictureError{"out of memory"};
   spng_set_image_limits(ctx.get(), kBmpMaxSide, kBmpMaxSide);
   spng_set_chunk_limits(ctx.get(), size, kMaxAncillaryBytes);
-  spng_set_png_buffer(ctx.get(), data, available);
+  if (stream) {
+    spng_set_png_stream(ctx.get(), ReadFromStream, stream);
+  } else {
+    spng_set_png_buffer(ctx.get(), data, available);
+  }
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
   // Mutated inputs seldom keep their chunk CRCs and zlib's Adler-32 right: let them reach the
   // decoder instead of being refused at the first chunk.
@@ -84,6 +120,46 @@ std::variant<Opened, PictureError> Open(const uint8_t* data, size_t available, s
   if (pixels > static_cast<uint64_t>(kBmpMaxPixels)) return PictureError{"picture too large"};
   if (LeastPixelBytes(ihdr) > kMaxDeflateRatio * size) return PictureError{"pixel data larger than the file can hold"};
   return Opened{std::move(ctx), ihdr};
+}
+
+// The picture of an opened PNG, decoded whole.
+PictureResult DecodeWhole(const Opened& opened, Colour transparent) {
+  spng_ctx* ctx = opened.ctx.get();
+  const spng_ihdr& ihdr = opened.ihdr;
+  const uint64_t pixels = uint64_t{ihdr.width} * ihdr.height;
+  Image image(static_cast<int32_t>(ihdr.width), static_cast<int32_t>(ihdr.height));
+  if (const int error = spng_decode_image(ctx, image.pixels.data(), pixels * 4, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS)) {
+    return Refused("bad pixel data", error);
+  }
+  if (const int error = spng_decode_chunks(ctx)) return Refused("bad end of file", error);
+  ToColours(image.pixels.data(), image.pixels.size(), transparent);
+  return image;
+}
+
+// The picture of an opened PNG handed to `sink` row by row, as DecodePngRows says.
+PictureSizeResult DecodeRows(const Opened& opened, Colour transparent, PictureRowSink& sink) {
+  spng_ctx* ctx = opened.ctx.get();
+  const spng_ihdr& ihdr = opened.ihdr;
+  if (ihdr.interlace_method != SPNG_INTERLACE_NONE) return HandOverRows(DecodeWhole(opened, transparent), sink);
+
+  const auto width = static_cast<int32_t>(ihdr.width);
+  const auto height = static_cast<int32_t>(ihdr.height);
+  sink.Begin(width, height);
+  if (const int error = spng_decode_image(ctx, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE)) {
+    return Refused("bad pixel data", error);
+  }
+  std::vector<uint32_t> unwanted(ihdr.width);
+  for (int32_t y = 0; y < height; ++y) {
+    uint32_t* wanted = sink.RowFor(y);
+    uint32_t* row = wanted ? wanted : unwanted.data();
+    const int error = spng_decode_row(ctx, row, size_t{ihdr.width} * 4);
+    if (error != 0 && error != SPNG_EOI) return Refused("bad pixel data", error);
+    if (!wanted) continue;
+    ToColours(row, ihdr.width, transparent);
+    sink.RowDone(y);
+  }
+  if (const int error = spng_decode_chunks(ctx)) return Refused("bad end of file", error);
+  return PictureSize{width, height};
 }
 
 }  // namespace
@@ -102,17 +178,21 @@ PictureSizeResult PngSize(const uint8_t* start, size_t available, size_t size) {
 PictureResult DecodePng(const uint8_t* data, size_t size, Colour transparent) {
   std::variant<Opened, PictureError> opened = Open(data, size, size);
   if (auto* error = std::get_if<PictureError>(&opened)) return std::move(*error);
-  spng_ctx* ctx = std::get<Opened>(opened).ctx.get();
-  const spng_ihdr& ihdr = std::get<Opened>(opened).ihdr;
-  const uint64_t pixels = uint64_t{ihdr.width} * ihdr.height;
+  return DecodeWhole(std::get<Opened>(opened), transparent);
+}
 
-  Image image(static_cast<int32_t>(ihdr.width), static_cast<int32_t>(ihdr.height));
-  if (const int error = spng_decode_image(ctx, image.pixels.data(), pixels * 4, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS)) {
-    return Refused("bad pixel data", error);
-  }
-  if (const int error = spng_decode_chunks(ctx)) return Refused("bad end of file", error);
-  ToColours(image, transparent);
-  return image;
+PictureSizeResult DecodePngRows(const uint8_t* data, size_t size, Colour transparent, PictureRowSink& sink) {
+  std::variant<Opened, PictureError> opened = Open(data, size, size);
+  if (auto* error = std::get_if<PictureError>(&opened)) return std::move(*error);
+  return DecodeRows(std::get<Opened>(opened), transparent, sink);
+}
+
+PictureSizeResult DecodePngRowsStreamed(const uint8_t* start, size_t available, size_t size, const PngReadAt& read_at,
+                                        Colour transparent, PictureRowSink& sink) {
+  Stream stream{read_at, size};
+  std::variant<Opened, PictureError> opened = Open(start, available, size, &stream);
+  if (auto* error = std::get_if<PictureError>(&opened)) return std::move(*error);
+  return DecodeRows(std::get<Opened>(opened), transparent, sink);
 }
 
 }  // namespace moz

@@ -186,10 +186,11 @@ IoResult GoForward(const std::vector<SaveEntry>& entries, std::string* failed_pa
   return {};
 }
 
-// The new set is in place: the backups go, then the record. A backup that cannot be removed
-// keeps the record, so that the next open or save removes it.
+// The new set is in place: the backups go, then the record. Until its folders are synced the
+// switch may not be on the disk, and a backup that cannot be removed is still named by the
+// record: either way everything is kept, so that the next open or save finishes it.
 void FinishForward(const std::vector<SaveEntry>& entries, const std::string& record) {
-  SyncFoldersOf(entries, record);
+  if (!SyncFoldersOf(entries, record)) return;
   bool clean = true;
   for (const SaveEntry& e : entries) {
     if (!disk::Unlink(e.backup) && errno != ENOENT) clean = false;

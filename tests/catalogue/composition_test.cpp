@@ -1,11 +1,10 @@
 #include "catalogue/composition.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <fstream>
 #include <random>
 
+#include "support/address_space_limit.h"
 #include "support/sprite_fixture.h"
 
 namespace moz {
@@ -292,31 +291,6 @@ TEST(SheetMake, MovingChangesGiveWhatAFreshCompositionGives) {
   EXPECT_GT(composed_in_place, 30);
 }
 
-// Lets the process map only `headroom` bytes more than it has mapped now, for its lifetime.
-class AddressSpaceLimit {
- public:
-  explicit AddressSpaceLimit(size_t headroom) {
-    getrlimit(RLIMIT_AS, &saved_);
-    rlimit limited = saved_;
-    limited.rlim_cur = MappedBytes() + headroom;
-    setrlimit(RLIMIT_AS, &limited);
-  }
-  ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
-
- private:
-  static size_t MappedBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string field;
-    size_t kib = 0;
-    while (status >> field) {
-      if (field == "VmSize:" && status >> kib) break;
-      status.ignore(1 << 10, '\n');
-    }
-    return kib * 1024;
-  }
-  rlimit saved_{};
-};
-
 // Memory running out part-way changes nothing: whether the composition works in the clean
 // sheet (adding at the end) or beside it (a picture inserted before the others).
 TEST(SheetMake, MemoryRunningOutPartWayChangesNothing) {
@@ -335,7 +309,7 @@ TEST(SheetMake, MemoryRunningOutPartWayChangesNothing) {
     const auto records = fx.program.state.catalogue.records();
     bool made = true;
     {
-      const AddressSpaceLimit limit(size_t{4} << 20);
+      const test::AddressSpaceLimit limit(size_t{4} << 20);
       made = Sheet_Make(fx.program);
     }
     EXPECT_FALSE(made) << at_the_end;

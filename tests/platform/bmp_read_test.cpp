@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/bmp.h"
+#include "support/row_sinks.h"
 
 namespace moz {
 namespace {
@@ -343,6 +344,18 @@ TEST_P(BmpReadVariant, MatchesQt) {
   EXPECT_TRUE(SamePicture(*Decoded(ours), *qt));
 }
 
+// Rows handed over alone, top row first whichever way the file stores them, are those of the
+// whole picture, for uncompressed, top-down and run-length coded files alike.
+TEST_P(BmpReadVariant, RowsWantedAloneAreThoseOfTheWholePicture) {
+  const BmpResult whole = DecodeBmp(GetParam().bytes);
+  ASSERT_TRUE(Decoded(whole)) << Reason(whole);
+  test::SomeRows some(test::EveryThirdRow);
+  const PictureSizeResult read = DecodeBmpRows(GetParam().bytes.data(), GetParam().bytes.size(), some);
+  ASSERT_TRUE(std::holds_alternative<PictureSize>(read)) << std::get<PictureError>(read).reason;
+  EXPECT_EQ(some.picture, some.Expected(*Decoded(whole)));
+  EXPECT_EQ(some.handed_over, some.ExpectedOrder(Decoded(whole)->height));
+}
+
 INSTANTIATE_TEST_SUITE_P(BmpBuilt, BmpReadVariant, ::testing::ValuesIn(Variants()),
                          [](const auto& info) { return info.param.name; });
 
@@ -490,10 +503,15 @@ std::vector<BadFile> BadFiles() {
 
 class BmpReadRefuses : public ::testing::TestWithParam<BadFile> {};
 
+// Also when no row is wanted: what refuses a file may lie in rows left unused.
 TEST_P(BmpReadRefuses, WithReason) {
   const BmpResult result = DecodeBmp(GetParam().bytes);
   ASSERT_FALSE(Decoded(result)) << "decoded a damaged file";
   EXPECT_NE(Reason(result).find(GetParam().reason), std::string::npos) << Reason(result);
+  NoRows none;
+  const PictureSizeResult checked = DecodeBmpRows(GetParam().bytes.data(), GetParam().bytes.size(), none);
+  ASSERT_TRUE(std::holds_alternative<PictureError>(checked)) << "checked a damaged file as sound";
+  EXPECT_EQ(std::get<PictureError>(checked).reason, Reason(result));
 }
 
 INSTANTIATE_TEST_SUITE_P(BmpDamaged, BmpReadRefuses, ::testing::ValuesIn(BadFiles()),

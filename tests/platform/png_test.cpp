@@ -15,6 +15,7 @@
 #include "platform/file_io.h"
 #include "platform/picture_file.h"
 #include "platform/surface.h"
+#include "support/row_sinks.h"
 #include "support/temp_dir.h"
 
 namespace moz {
@@ -165,6 +166,18 @@ TEST_P(PngKind, DecodesAsQtWithMostlyTransparentPixelsInTheTransparentColour) {
   EXPECT_EQ(std::get<Image>(ours), AsQtReadsIt(WriteKind(reference, 13, 11), kSeeThrough));
 }
 
+// Rows handed over alone are those of the whole picture, interlaced or not.
+TEST_P(PngKind, RowsWantedAloneAreThoseOfTheWholePicture) {
+  const std::vector<uint8_t> file = WriteKind(GetParam(), 13, 11);
+  const PictureResult whole = DecodePng(file.data(), file.size(), kSeeThrough);
+  ASSERT_TRUE(std::holds_alternative<Image>(whole)) << std::get<PictureError>(whole).reason;
+  test::SomeRows some(test::EveryThirdRow);
+  const PictureSizeResult read = DecodePngRows(file.data(), file.size(), kSeeThrough, some);
+  ASSERT_TRUE(std::holds_alternative<PictureSize>(read)) << std::get<PictureError>(read).reason;
+  EXPECT_EQ(some.picture, some.Expected(std::get<Image>(whole)));
+  EXPECT_EQ(some.handed_over, some.ExpectedOrder(11));
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryColourTypeAndDepth, PngKind, ::testing::ValuesIn(Kinds()),
                          [](const auto& info) { return std::string(info.param.name) + (info.param.interlaced ? "_interlaced" : ""); });
 
@@ -198,6 +211,10 @@ void Put32Big(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
 }
 
+void Put32Little(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
 // The file with its header's width and height replaced, checksum kept right.
 std::vector<uint8_t> WithSize(std::vector<uint8_t> file, uint32_t w, uint32_t h) {
   Put32Big(file.data() + 16, w);
@@ -206,8 +223,14 @@ std::vector<uint8_t> WithSize(std::vector<uint8_t> file, uint32_t w, uint32_t h)
   return file;
 }
 
+// Whether the file is refused; decoding it row by row, no row wanted, must agree.
 bool Refused(const std::vector<uint8_t>& file) {
-  return std::holds_alternative<PictureError>(DecodePicture(file, kSeeThrough));
+  const bool refused = std::holds_alternative<PictureError>(DecodePicture(file, kSeeThrough));
+  NoRows none;
+  const bool refused_by_rows =
+      std::holds_alternative<PictureError>(DecodePngRows(file.data(), file.size(), kSeeThrough, none));
+  EXPECT_EQ(refused_by_rows, refused) << file.size() << " bytes";
+  return refused;
 }
 
 TEST(PngDamaged, EveryCutAndEveryChangedByteIsRefused) {
@@ -275,6 +298,39 @@ TEST(PictureFile, NoFileIsRefusedAtOnceAndALargePngIsReadWhole) {
   const PictureResult read = ReadPictureFile(dir.File("large.png"), Rgb(1, 1, 1));
   ASSERT_TRUE(std::holds_alternative<Image>(read)) << std::get<PictureError>(read).reason;
   EXPECT_EQ(std::get<Image>(read), noise);
+}
+
+// A file past 4 MiB is decoded as it is read: the rows handed over, top row first, are those
+// of the whole picture, for a BMP whichever way it stores them, across its blocks of rows, and
+// for a PNG; cut short, both are refused as when read whole.
+TEST(PictureFile, RowsOfALargeFileAreThoseOfTheWholePicture) {
+  test::TempDir dir;
+  Image noise(1200, 1300);
+  uint32_t state = 1;
+  for (uint32_t& pixel : noise.pixels) pixel = (state = state * 1664525u + 1013904223u) >> 8;
+  const std::vector<uint8_t> bottom_up = EncodeBmp24(noise);
+  std::vector<uint8_t> top_down = bottom_up;
+  Put32Little(top_down.data() + 22, static_cast<uint32_t>(-noise.height));
+  const std::vector<uint8_t> png = *EncodePngRgba(noise, Rgb(1, 1, 1), 0);
+  const std::vector<std::pair<const char*, std::vector<uint8_t>>> files = {
+      {"bottom-up.bmp", bottom_up},
+      {"top-down.bmp", top_down},
+      {"stored.png", png},
+      {"cut.bmp", std::vector<uint8_t>(bottom_up.begin(), bottom_up.end() - 5000)},
+      {"cut.png", std::vector<uint8_t>(png.begin(), png.end() - 5000)},
+  };
+  for (const auto& [name, bytes] : files) {
+    ASSERT_GT(bytes.size(), size_t{4} << 20) << name;
+    const std::string path = dir.File(name);
+    ASSERT_TRUE(WriteFileAtomically(path, bytes));
+    const PictureResult whole = ReadPictureFile(path, Rgb(1, 1, 1));
+    test::SomeRows some(test::EveryThirdRow);
+    const PictureSizeResult rows = ReadPictureRows(path, Rgb(1, 1, 1), some);
+    ASSERT_EQ(std::holds_alternative<PictureError>(rows), std::holds_alternative<PictureError>(whole)) << name;
+    if (std::holds_alternative<PictureError>(whole)) continue;
+    EXPECT_EQ(some.picture, some.Expected(std::get<Image>(whole))) << name;
+    EXPECT_EQ(some.handed_over, some.ExpectedOrder(noise.height)) << name;
+  }
 }
 
 TEST(PngWrite, AlphaIsZeroExactlyWhereThePixelIsTheTransparentColour) {

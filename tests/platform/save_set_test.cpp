@@ -194,6 +194,26 @@ TEST(SaveSet, AFaultDuringTheRecoveryLeavesItToTheNextOpen) {
   }
 }
 
+// Once the files are switched, a folder that cannot be synced may lose the switch in a crash:
+// the save stands, and its record and backups stay until an open syncs the folder.
+TEST(SaveSet, ASwitchWhoseFolderCannotBeSyncedIsFinishedByTheNextOpen) {
+  const Scenario& s = Scenarios()[0];
+  test::TempDir dir(test::TempDir::kMemory);
+  Write(dir, s.before);
+  bool switched = false;
+  const IoResult result = Save(dir, s, [&](Step step, const std::string& path) {
+    switched = switched || (step == Step::kRename && path == dir.File("hero.Gat"));
+    return switched && step == Step::kSync && std::filesystem::is_directory(path) ? kEio : Fault{};
+  });
+  ASSERT_TRUE(switched);
+  EXPECT_TRUE(result);
+  const Files found = FilesIn(dir.path());
+  EXPECT_TRUE(found.contains("hero.mz-save"));
+  EXPECT_GT(found.size(), s.After().size() + 1) << "the backups are kept";
+  ASSERT_TRUE(Recover(dir));
+  EXPECT_EQ(FilesIn(dir.path()), s.After());
+}
+
 TEST(SaveSet, LeftoversOfEarlierSavesAreRemovedButNoOtherFile) {
   test::TempDir dir(test::TempDir::kMemory);
   const Files kept = {{"hero.Gat", "gat"}, {"hero.Bmp.backup", "mine"}, {"hero.Bmp.mz-new-abc", "too short"},
