@@ -3,6 +3,8 @@
 # The rows are laid out from the pictures' sizes (read by `identify`), written as a vector
 # drawing that places every picture on a white sheet, which `convert` renders into the PNG.
 set -eu
+MAGICK_CONFIGURE_PATH=$(dirname "$0")/imagemagick
+export MAGICK_CONFIGURE_PATH
 list=$1 width=$2 out=$3
 draw=$out.mvg
 xargs -d '\n' identify -format '%w %h %i\n' < "$list" | awk -v W="$width" '
