@@ -2,7 +2,6 @@
 // pipelines, writing what Mozaret saves for the same pictures; writes a saved sheet as a PNG;
 // or prints a saved catalogue.
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,18 +26,6 @@ using namespace moz::pack;
 constexpr int kExitWritten = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-
-// A run holds one sheet in a mapping of its own and passes many small pieces through the heap.
-// Blocks from this size on get mappings of their own too, given back when freed (by default the
-// allocator learns to keep freed buffers of any size), free space at the top of the heap goes
-// back at once, and the threads share one heap, so that what one frees serves the next another
-// asks for instead of a second heap growing beside the first.
-void KeepTheHeapSmall() {
-  constexpr int kOwnMappingFrom = 128 << 10;
-  mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
-  mallopt(M_TRIM_THRESHOLD, kOwnMappingFrom);
-  mallopt(M_ARENA_MAX, 1);
-}
 
 int ReportErrors(const std::vector<std::string>& errors) {
   for (const std::string& e : errors) std::cerr << "mozaret-pack: " << e << "\n";
@@ -81,7 +68,6 @@ int RunInfo(const InfoRequest& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  KeepTheHeapSmall();
   const Command command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (const auto* error = std::get_if<UsageError>(&command)) {
     std::cerr << "mozaret-pack: " << error->message << "\n\n" << UsageText();
