@@ -70,7 +70,8 @@ class PictureRowSink {
   // The picture's size, told once, after its headers are accepted and before any row.
   virtual void Begin(int32_t width, int32_t height) = 0;
   // Where row y is to be decoded (room for the picture's width), or null when it is not wanted:
-  // the decoder may then leave it unread, where its format lets it.
+  // the decoder may then leave it unread, where its format lets it. It may be asked more than
+  // once for a row (to learn which rows are wanted first) and answers the same each time.
   virtual uint32_t* RowFor(int32_t y) = 0;
   // Row y now lies where RowFor said.
   virtual void RowDone(int32_t y) = 0;

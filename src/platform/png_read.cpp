@@ -60,20 +60,6 @@ void ToColours(uint32_t* pixels, size_t count, Colour transparent) {
   }
 }
 
-// A picture decoded whole, handed to `sink` row by row.
-PictureSizeResult HandOverRows(PictureResult decoded, PictureRowSink& sink) {
-  if (auto* error = std::get_if<PictureError>(&decoded)) return std::move(*error);
-  const Image& image = std::get<Image>(decoded);
-  sink.Begin(image.width, image.height);
-  for (int32_t y = 0; y < image.height; ++y) {
-    uint32_t* row = sink.RowFor(y);
-    if (!row) continue;
-    std::copy_n(image.Row(y), image.width, row);
-    sink.RowDone(y);
-  }
-  return PictureSize{image.width, image.height};
-}
-
 // A PNG whose header has been read, and that header.
 struct Opened {
   Context ctx;
@@ -136,11 +122,50 @@ PictureResult DecodeWhole(const Opened& opened, Colour transparent) {
   return image;
 }
 
+// An interlaced picture's rows are finished only by its last pass: the rows `sink` wants are
+// kept meanwhile, and no other, then handed over top row first.
+PictureSizeResult DecodeInterlacedRows(const Opened& opened, Colour transparent, PictureRowSink& sink) {
+  spng_ctx* ctx = opened.ctx.get();
+  const auto width = static_cast<int32_t>(opened.ihdr.width);
+  const auto height = static_cast<int32_t>(opened.ihdr.height);
+  sink.Begin(width, height);
+  std::vector<int32_t> kept_as(static_cast<size_t>(height), -1);
+  int32_t kept_rows = 0;
+  for (int32_t y = 0; y < height; ++y) {
+    if (sink.RowFor(y)) kept_as[static_cast<size_t>(y)] = kept_rows++;
+  }
+  std::vector<uint32_t> kept(static_cast<size_t>(kept_rows) * static_cast<size_t>(width));
+  std::vector<uint32_t> unwanted(static_cast<size_t>(width));
+  if (const int error = spng_decode_image(ctx, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE)) {
+    return Refused("bad pixel data", error);
+  }
+  int error = 0;
+  do {
+    spng_row_info info{};
+    error = spng_get_row_info(ctx, &info);
+    if (error != 0) break;
+    // Each pass writes its own pixels of the row, leaving the others as earlier passes left them.
+    const int32_t slot = info.row_num < opened.ihdr.height ? kept_as[info.row_num] : -1;
+    uint32_t* row = slot < 0 ? unwanted.data() : kept.data() + static_cast<size_t>(slot) * static_cast<size_t>(width);
+    error = spng_decode_row(ctx, row, size_t{opened.ihdr.width} * 4);
+  } while (error == 0);
+  if (error != SPNG_EOI) return Refused("bad pixel data", error);
+  if (const int end_error = spng_decode_chunks(ctx)) return Refused("bad end of file", end_error);
+  for (int32_t y = 0; y < height; ++y) {
+    if (kept_as[static_cast<size_t>(y)] < 0) continue;
+    uint32_t* row = kept.data() + static_cast<size_t>(kept_as[static_cast<size_t>(y)]) * static_cast<size_t>(width);
+    ToColours(row, opened.ihdr.width, transparent);
+    std::copy_n(row, width, sink.RowFor(y));
+    sink.RowDone(y);
+  }
+  return PictureSize{width, height};
+}
+
 // The picture of an opened PNG handed to `sink` row by row, as DecodePngRows says.
 PictureSizeResult DecodeRows(const Opened& opened, Colour transparent, PictureRowSink& sink) {
   spng_ctx* ctx = opened.ctx.get();
   const spng_ihdr& ihdr = opened.ihdr;
-  if (ihdr.interlace_method != SPNG_INTERLACE_NONE) return HandOverRows(DecodeWhole(opened, transparent), sink);
+  if (ihdr.interlace_method != SPNG_INTERLACE_NONE) return DecodeInterlacedRows(opened, transparent, sink);
 
   const auto width = static_cast<int32_t>(ihdr.width);
   const auto height = static_cast<int32_t>(ihdr.height);

@@ -235,16 +235,13 @@ TEST(ReadIntoCell, AFileThatCannotBeReadWholeCannotBeReadIntoACell) {
 }
 
 // One colour, grey, written a row at a time so that the test itself never holds the picture.
-Bytes LargeGreyPng(int32_t w, int32_t h) {
+Bytes LargeGreyPng(int32_t w, int32_t h, bool interlaced = false) {
   spng_ctx* ctx = NewEncoder();
-  spng_ihdr ihdr{static_cast<uint32_t>(w), static_cast<uint32_t>(h), 8, SPNG_COLOR_TYPE_GRAYSCALE, 0, 0, 0};
+  spng_ihdr ihdr{static_cast<uint32_t>(w), static_cast<uint32_t>(h), 8, SPNG_COLOR_TYPE_GRAYSCALE, 0, 0,
+                 static_cast<uint8_t>(interlaced ? SPNG_INTERLACE_ADAM7 : SPNG_INTERLACE_NONE)};
   spng_set_ihdr(ctx, &ihdr);
-  EXPECT_EQ(spng_encode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE), 0);
-  const Bytes row(static_cast<size_t>(w), 0x80);
-  for (int32_t y = 0; y < h; ++y) {
-    const int error = spng_encode_row(ctx, row.data(), row.size());
-    EXPECT_TRUE(error == 0 || error == SPNG_EOI);
-  }
+  const Bytes pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0x80);
+  EXPECT_EQ(spng_encode_image(ctx, pixels.data(), pixels.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE), 0);
   return Finished(ctx);
 }
 
@@ -261,8 +258,8 @@ Bytes StoredPng(int32_t w, int32_t h) {
   return *EncodePngRgba(noise, kDrawnSeeThrough, 0);
 }
 
-// Pictures whose whole decoding takes 43 to 256 MiB are read into a cell with 32 MiB to spare,
-// where decoding them whole runs out of memory.
+// Pictures whose whole decoding takes 43 to 256 MiB, interlaced or not, are read into a cell
+// with 32 MiB to spare, where decoding them whole runs out of memory.
 TEST(ReadIntoCell, MemoryIsBoundedByTheCellNotThePicture) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "the address sanitizer's own mappings need the address space the limit takes away";
@@ -270,6 +267,7 @@ TEST(ReadIntoCell, MemoryIsBoundedByTheCellNotThePicture) {
   test::TempDir dir;
   const std::vector<std::pair<const char*, Bytes>> files = {
       {"png", LargeGreyPng(8192, 8192)},
+      {"png_interlaced", LargeGreyPng(8192, 8192, true)},
       {"bmp1", LargeBmp1(8192, 8192)},
       {"rle8", Rle8(4096, 8192, 255)},
       {"png_stored", StoredPng(3300, 3300)},
