@@ -70,7 +70,7 @@ IoResult StageSheetExport(const Program& program, const std::string& png, const 
 
 IoResult ExportSheet(const Program& program, const std::string& png, const std::string& json,
                      std::string* failed_path) {
-  SaveSet files(png);
+  SaveSet files(png, {png, json});
   IoResult written = StageSheetExport(program, png, json, "", files, failed_path);
   if (written) written = files.Commit(failed_path);
   return written;

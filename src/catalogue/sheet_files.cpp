@@ -79,11 +79,17 @@ bool RectanglesFit(const std::vector<ImageRecord>& records, int32_t w, int32_t h
   return true;
 }
 
+// Why a save record of the folder is not used.
+std::string ForeignRecordText(const IoResult& refused) {
+  return "中断された保存の記録が、その保存のものではないファイル「" + refused.reason + "」を指しています";
+}
+
 }  // namespace
 
 void ReportSaveFailure(Services& services, const std::string& path, const IoResult& failure) {
-  services.MessageBox("ファイル「" + path + "」に保存できません（" + WriteFailureText(failure.error) + "）！",
-                      kMsgExclamation, "保存エラー");
+  const std::string why =
+      failure.error == kForeignSaveRecord ? ForeignRecordText(failure) : WriteFailureText(failure.error);
+  services.MessageBox("ファイル「" + path + "」に保存できません（" + why + "）！", kMsgExclamation, "保存エラー");
 }
 
 void ReportRefusedOutput(Services& services, const RefusedOutput& refused) {
@@ -233,7 +239,7 @@ bool OutputsAllowed(Program& program, const SheetFiles& targets) {
   return true;
 }
 
-bool SaveSheet(Program& program, const StageMoreFiles& stage_more) {
+bool SaveSheet(Program& program, const MoreFiles& more) {
   BusyPointer busy(program.services);
   ProgramState& state = program.state;
   SheetSurfaces& sheet = program.sheet;
@@ -252,7 +258,9 @@ bool SaveSheet(Program& program, const StageMoreFiles& stage_more) {
     state.Dirty = kYes;
     return false;
   }
-  SaveSet files(base);
+  std::vector<std::string> outputs = {targets.catalogue, targets.bitmap, base + ".Msk", base + ".Dsp"};
+  outputs.insert(outputs.end(), more.outputs.begin(), more.outputs.end());
+  SaveSet files(base, outputs);
   // Most of a save is the system copying the bitmaps' bytes: with the mask option, the mask and
   // display bitmaps are written beside the sheet bitmap, on a second thread.
   std::optional<StageFailure> masks_failed;
@@ -269,9 +277,9 @@ bool SaveSheet(Program& program, const StageMoreFiles& stage_more) {
   }
   if (staging_failed) ReportSaveFailure(program.services, staging_failed->path, staging_failed->result);
   bool ok = !staging_failed;
-  if (ok && stage_more) {
+  if (ok && more.stage) {
     std::string failed;
-    IoResult staged = stage_more(files, &failed);
+    IoResult staged = more.stage(files, &failed);
     if (!staged) ReportSaveFailure(program.services, failed, staged);
     ok = staged.ok;
   }
@@ -306,7 +314,12 @@ bool LoadSheet(Program& program, const SheetFiles& files) {
   const std::string& base = files.base;
   // A save of this name cut short is finished (or undone) first, so the files read are one set.
   if (const IoResult recovered = FinishInterruptedSave(base); !recovered) {
-    ReportOpenFailure(services, "「" + base + "」の中断された保存を完了できないため、読み込めません（" + recovered.reason + "）！");
+    if (recovered.error == kForeignSaveRecord) {
+      ReportOpenFailure(services, "「" + SaveRecordPath(base) + "」は" + ForeignRecordText(recovered) +
+                                      "。記録には手を付けずに残し、読み込みをやめます！");
+    } else {
+      ReportOpenFailure(services, "「" + base + "」の中断された保存を完了できないため、読み込めません（" + recovered.reason + "）！");
+    }
     return false;
   }
   const std::string& gat_path = files.catalogue;
@@ -379,9 +392,9 @@ bool LoadSheet(Program& program, const SheetFiles& files) {
 
 }  // namespace
 
-bool Cat_Save(Program& program, const StageMoreFiles& stage_more) {
+bool Cat_Save(Program& program, const MoreFiles& more) {
   try {
-    return SaveSheet(program, stage_more);
+    return SaveSheet(program, more);
   } catch (const std::bad_alloc&) {
     // Nothing is committed before the last step, which allocates nothing more.
     program.state.Dirty = kYes;

@@ -40,18 +40,21 @@ void ReportSaveFailure(Services& services, const std::string& path, const IoResu
 // Tells the user that an output was refused before anything was written, and why.
 void ReportRefusedOutput(Services& services, const RefusedOutput& refused);
 
-// Stages further files to be replaced in the same step as the sheet's; on failure names the
-// file concerned in *failed_path.
-using StageMoreFiles = std::function<IoResult(SaveSet& files, std::string* failed_path)>;
+// Further files replaced in the same step as the sheet's: `outputs` names every one, and
+// `stage` stages them, naming on failure the file concerned in *failed_path.
+struct MoreFiles {
+  std::vector<std::string> outputs;
+  std::function<IoResult(SaveSet& files, std::string* failed_path)> stage;
+};
 
 // Writes the sheet's files for CurrentFile as one step (SaveSet): the sheet bitmap, the mask
 // and display bitmaps with the mask option (without it any ".Msk" and ".Dsp" of that name, in
-// any spelling, are removed), the catalogue and whatever `stage_more` adds. The catalogue and
+// any spelling, are removed), the catalogue and whatever `more` adds. The catalogue and
 // sheet bitmap are those SaveTargets names, which become FileSpellings. A failure is
 // reported to the user, every file of an earlier save stays as it was, and Dirty stays 9.
 // True when saved. The mask and display bitmaps hold exactly what Mask_Make and the display
 // made from its mask give.
-bool Cat_Save(Program& program, const StageMoreFiles& stage_more = {});
+bool Cat_Save(Program& program, const MoreFiles& more = {});
 
 
 // Whether `path` ends in ".gat" in any letter case.

@@ -249,13 +249,16 @@ PackResult Pack(const PackRequest& request, std::istream& standard_input, Progre
   if (progress) progress->Saving();
   program.state.CurrentFile = request.output;
   program.state.StartFolder = FolderWithSlash(request.output);
-  StageMoreFiles stage_more;
+  MoreFiles more;
   if (!request.png.empty() || !request.json.empty()) {
-    stage_more = [&](SaveSet& files, std::string* failed_path) {
+    for (const std::string* output : {&request.png, &request.json}) {
+      if (!output->empty()) more.outputs.push_back(*output);
+    }
+    more.stage = [&](SaveSet& files, std::string* failed_path) {
       return StageSheetExport(program, request.png, request.json, request.output + ".Bmp", files, failed_path);
     };
   }
-  if (!Cat_Save(program, stage_more)) return Failed(RecordedMessages(services));
+  if (!Cat_Save(program, more)) return Failed(RecordedMessages(services));
   return PackResult{true, {}};
 }
 

@@ -1,5 +1,6 @@
 #include "platform/save_record.h"
 
+#include <climits>
 #include <filesystem>
 #include <utility>
 
@@ -44,10 +45,12 @@ class RecordReader {
     at_ = end + 1;
     return n;
   }
+  // A path: no longer than the system takes, and no NUL, which would end it early.
   std::optional<std::string> Field() {
     const std::optional<size_t> size = Number();
-    if (!size || at_ + *size + 1 > text_.size() || text_[at_ + *size] != '\n') return std::nullopt;
+    if (!size || *size >= PATH_MAX || at_ + *size + 1 > text_.size() || text_[at_ + *size] != '\n') return std::nullopt;
     std::string field = text_.substr(at_, *size);
+    if (field.find('\0') != std::string::npos) return std::nullopt;
     at_ += *size + 1;
     return field;
   }

@@ -2,14 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <set>
@@ -27,6 +30,9 @@ constexpr size_t kUniqueSuffix = 6;  // mkstemp's XXXXXX
 constexpr const char* kRecordExtension = ".mz-save";
 // The files of a sheet, whose leftovers a recovery looks for even without a record.
 constexpr const char* kSheetExtensions[] = {".Gat", ".Bmp", ".Msk", ".Dsp"};
+// Beyond any record a save writes (entries of three paths of at most PATH_MAX bytes, at most
+// 1,000 of them): a larger one is not read.
+constexpr size_t kMostRecordBytes = size_t{16} << 20;
 // Small writes are gathered to this size; a write of half of it or more goes out as it is.
 constexpr size_t kWriteBuffer = size_t{256} << 10;
 // Written pages are handed to the disk in pieces of this size, so that a large file is mostly
@@ -129,9 +135,91 @@ void RemoveLeftovers(const std::string& target, const char* mark) {
 }
 
 std::optional<SaveRecord> ReadRecord(const std::string& record) {
-  const auto bytes = ReadWholeFile(record);
-  if (!bytes) return std::nullopt;
-  return DecodeSaveRecord(std::string(bytes->begin(), bytes->end()), record);
+  const FileForReading file(record);
+  if (!file.ok() || file.size() > kMostRecordBytes) return std::nullopt;
+  const std::vector<uint8_t> bytes = file.ReadAll();
+  return DecodeSaveRecord(std::string(bytes.begin(), bytes.end()), record);
+}
+
+// ----- what a record may name -----
+
+std::string FullNormalPath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(path, error);
+  return error ? path : full.lexically_normal().string();
+}
+
+}  // namespace
+
+// The files a recovery of a set may act on, and a save may write: the set's own files and the
+// save's outputs.
+class SetFiles {
+ public:
+  SetFiles(const std::string& base, const std::vector<std::string>& outputs)
+      : folder_(FolderOf(base)), stem_(NameOf(base)) {
+    for (const std::string& output : outputs) {
+      if (output.empty()) continue;
+      std::string file;
+      (void)CheckSaveTarget(output, &file);  // the file a save of `output` replaces
+      outputs_.insert(FullNormalPath(file));
+    }
+  }
+
+  // One of the set's own files: in its folder, its name with a sheet extension in any case.
+  bool IsOwn(const std::string& path) const {
+    const std::string name = NameOf(path);
+    if (FolderOf(path) != folder_ || name.size() <= stem_.size() || name.compare(0, stem_.size(), stem_) != 0) return false;
+    const char* extension = name.c_str() + stem_.size();
+    return std::any_of(std::begin(kSheetExtensions), std::end(kSheetExtensions),
+                       [&](const char* own) { return ::strcasecmp(extension, own) == 0; });
+  }
+  bool Has(const std::string& path) const { return IsOwn(path) || outputs_.contains(FullNormalPath(path)); }
+  const std::set<std::string>& outputs() const { return outputs_; }
+
+ private:
+  std::string folder_;
+  std::string stem_;
+  std::set<std::string> outputs_;  // full paths
+};
+
+namespace {
+
+// A path as a save records it: a bare name in the record's folder, or a full path without
+// "." or ".." (which could lead through a link to anywhere).
+bool IsRecordedPath(const std::string& path, const std::string& record) {
+  if (FolderOf(path) == FolderOf(record)) {
+    const std::string name = NameOf(path);
+    return !name.empty() && name != "." && name != "..";
+  }
+  const std::filesystem::path p(path);
+  return p.is_absolute() && p.lexically_normal() == p && !NameOf(path).empty();
+}
+
+// "<target><mark>XXXXXX", the names this program gives staged files and backups.
+bool IsMarkedName(const std::string& path, const std::string& target, const char* mark) {
+  const std::string prefix = target + mark;
+  if (path.size() != prefix.size() + kUniqueSuffix || path.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(path.begin() + static_cast<std::ptrdiff_t>(prefix.size()), path.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// The first file `saved` names that a recovery of `set` may not touch.
+std::optional<std::string> ForeignFileIn(const SaveRecord& saved, const std::string& record, const SetFiles& set) {
+  for (const SaveEntry& e : saved.entries) {
+    if (!IsRecordedPath(e.target, record) || !set.Has(e.target)) return e.target;
+    // A save removes only files of its own set, never an output.
+    if (e.staged.empty() && saved.direction != SaveDirection::kStaging && !set.IsOwn(e.target)) return e.target;
+    if (!e.staged.empty() && !IsMarkedName(e.staged, e.target, kStagedMark)) return e.staged;
+    if (!e.backup.empty() && !IsMarkedName(e.backup, e.target, kBackupMark)) return e.backup;
+  }
+  return std::nullopt;
+}
+
+IoResult Refused(const std::string& path) { return {false, path, kForeignSaveRecord}; }
+
+bool IsLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 // Turns the record round in place, one byte, synced: whatever happens next, no later open
@@ -171,16 +259,21 @@ bool KeepBackup(const SaveEntry& e) {
   return disk::Rename(e.target, e.backup);
 }
 
+// Whether GoForward finishes a switch that a recovery found (where a staged file that is gone
+// was renamed into place) or makes one now (where each must still be there).
+enum class Switching { kResumed, kAnew };
+
 // Takes every step still to take towards the new set: backups, then replacements and removals.
-IoResult GoForward(const std::vector<SaveEntry>& entries, std::string* failed_path) {
+IoResult GoForward(const std::vector<SaveEntry>& entries, Switching switching, std::string* failed_path) {
   for (const SaveEntry& e : entries) {
     if (e.existed && !Replaced(e) && !Exists(e.backup) && Exists(e.target) && !KeepBackup(e)) {
       return FailedAt(e.target, failed_path);
     }
   }
   for (const SaveEntry& e : entries) {
+    const bool renamed_before = switching == Switching::kResumed && !Exists(e.staged);
     const bool done = e.staged.empty() ? disk::Unlink(e.target) || errno == ENOENT
-                                       : !Exists(e.staged) || disk::Rename(e.staged, e.target);
+                                       : renamed_before || disk::Rename(e.staged, e.target);
     if (!done) return FailedAt(e.target, failed_path);
   }
   return {};
@@ -207,7 +300,8 @@ IoResult GoBack(const std::vector<SaveEntry>& entries, const std::string& record
   }
   bool moved = false;
   for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
-    if (!e->staged.empty() && !Exists(e->staged)) {
+    // A staged file gone with its target nowhere was never renamed in: nothing to move back.
+    if (!e->staged.empty() && !Exists(e->staged) && Exists(e->target)) {
       if (!disk::Rename(e->target, e->staged)) return LastFailure();
       moved = true;
     }
@@ -240,7 +334,7 @@ IoResult Settle(const SaveRecord& saved, const std::string& record) {
       Discard(record);
       return {};
     case SaveDirection::kForward:
-      if (GoForward(saved.entries, nullptr)) {
+      if (GoForward(saved.entries, Switching::kResumed, nullptr)) {
         FinishForward(saved.entries, record);
         return {};
       }
@@ -251,12 +345,14 @@ IoResult Settle(const SaveRecord& saved, const std::string& record) {
   return {};
 }
 
-IoResult RecoverLocked(const std::string& base) {
+IoResult RecoverLocked(const std::string& base, const SetFiles& set) {
   const std::string record = base + kRecordExtension;
   std::vector<std::string> targets = {record};
   for (const char* extension : kSheetExtensions) targets.push_back(base + extension);
   if (Exists(record)) {
+    if (IsLink(record)) return Refused(record);
     if (const std::optional<SaveRecord> saved = ReadRecord(record)) {
+      if (const std::optional<std::string> foreign = ForeignFileIn(*saved, record, set)) return Refused(*foreign);
       for (const SaveEntry& e : saved->entries) targets.push_back(e.target);
       if (const IoResult settled = Settle(*saved, record); !settled) return settled;
     } else {
@@ -273,13 +369,41 @@ IoResult RecoverLocked(const std::string& base) {
   return {};
 }
 
-// Held for the life of a SaveSet or one recovery: saves into one folder take turns.
-int LockFolderOf(const std::string& base) {
-  const int fd = ::open(FolderToOpen(base).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+// Held for the life of a SaveSet or one recovery: saves into one folder take turns. Every
+// folder the save writes into is locked, in the order of the folders' identities, so that two
+// saves sharing folders never wait for each other in a circle.
+std::vector<int> LockFoldersOf(const std::string& base, const SetFiles& set) {
+  std::vector<std::pair<std::pair<dev_t, ino_t>, int>> folders;
+  const auto open_folder = [&](const std::string& path) {
+    const int fd = ::open(FolderToOpen(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0) return;
+    if (::fstat(fd, &st) != 0) {
+      ::close(fd);
+      return;
+    }
+    for (const auto& [id, open_fd] : folders) {
+      if (id == std::pair{st.st_dev, st.st_ino}) {
+        ::close(fd);
+        return;
+      }
+    }
+    folders.push_back({{st.st_dev, st.st_ino}, fd});
+  };
+  open_folder(base);
+  for (const std::string& output : set.outputs()) open_folder(output);
+  std::sort(folders.begin(), folders.end());
+  std::vector<int> fds;
+  for (const auto& [id, fd] : folders) {
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    fds.push_back(fd);
   }
-  return fd;
+  return fds;
+}
+
+void Unlock(const std::vector<int>& fds) {
+  for (const int fd : fds) ::close(fd);
 }
 
 }  // namespace
@@ -335,15 +459,18 @@ bool StagedWriter::Write(const void* data, size_t size) {
 
 // ----- SaveSet -----
 
-SaveSet::SaveSet(std::string base)
-    : base_(std::move(base)), record_(base_ + kRecordExtension), folder_fd_(LockFolderOf(base_)) {
-  recovered_ = RecoverLocked(base_);
+std::string SaveRecordPath(const std::string& base) { return base + kRecordExtension; }
+
+SaveSet::SaveSet(std::string base, const std::vector<std::string>& outputs)
+    : base_(std::move(base)), record_(SaveRecordPath(base_)), set_(std::make_unique<SetFiles>(base_, outputs)) {
+  folder_fds_ = LockFoldersOf(base_, *set_);
+  recovered_ = RecoverLocked(base_, *set_);
 }
 
 SaveSet::~SaveSet() {
   // Left mid-switch (the disk refused to undo it, or memory ran out), the record decides.
   if (record_state_ != Record::kSwitching) DiscardStaged();
-  if (folder_fd_ >= 0) ::close(folder_fd_);  // lets go of the lock
+  Unlock(folder_fds_);
 }
 
 // The staged files go before the record that lets a later open find them.
@@ -403,6 +530,8 @@ IoResult SaveSet::Stage(const std::string& target, const std::function<bool(Stag
   if (!recovered_) return recovered_;
   std::string file;
   if (const IoResult allowed = CheckSaveTarget(target, &file); !allowed) return allowed;
+  // What the record names must be what a recovery accepts, and its folder locked.
+  if (!set_->Has(file)) return Failure(EPERM);
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (const IoResult noted = NoteStagedTarget(file); !noted) return noted;
@@ -465,7 +594,7 @@ IoResult SaveSet::Switch(std::string* failed_path) {
   if (!SyncFoldersOf(entries_, record_)) {
     forward = FailedAt(record_, failed_path);
   } else {
-    forward = GoForward(entries_, failed_path);
+    forward = GoForward(entries_, Switching::kAnew, failed_path);
   }
   if (forward) {
     FinishForward(entries_, record_);
@@ -496,10 +625,11 @@ IoResult CheckSaveTarget(const std::string& target, std::string* file) {
   return {};
 }
 
-IoResult FinishInterruptedSave(const std::string& base) {
-  const int fd = LockFolderOf(base);
-  const IoResult result = RecoverLocked(base);
-  if (fd >= 0) ::close(fd);
+IoResult FinishInterruptedSave(const std::string& base, const std::vector<std::string>& outputs) {
+  const SetFiles set(base, outputs);
+  const std::vector<int> fds = LockFoldersOf(base, set);
+  const IoResult result = RecoverLocked(base, set);
+  Unlock(fds);
   return result;
 }
 

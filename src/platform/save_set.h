@@ -19,12 +19,19 @@
 // names is removed while it exists, and a missing staged file always means that its target
 // holds the new file. A process killed with the record in place leaves the next open or save
 // of that name to finish the save the way the record says; a save killed before 3 leaves only
-// staged files, which that next open or save removes. Saves in one folder take turns (a lock
-// on the folder).
+// staged files, which that next open or save removes. Saves into one folder take turns (a lock
+// on every folder a save writes into, taken at once in one order).
+//
+// A record read back is outside input (a sheet's folder may come from anywhere): a recovery
+// acts only on the set's own files (the base name with ".Gat", ".Bmp", ".Msk" or ".Dsp" in any
+// letter case, in the record's folder) and the outputs the save at hand writes anyway, on
+// staged and backup files of the save's own pattern for those, and never through a linked
+// record. A record naming anything else is refused and left as it is.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -33,6 +40,8 @@
 #include "platform/save_record.h"
 
 namespace moz {
+
+class SetFiles;
 
 // Where a staged file's bytes go. Write as often as convenient (a row at a time is fine: the
 // writer gathers small writes into large ones); a failed write is remembered, and the staging
@@ -60,12 +69,20 @@ class StagedWriter {
   size_t handed_over_ = 0;  // of which the disk has been asked to write
 };
 
+// The error of a recovery that refuses a record (see above); `reason` names the file refused.
+inline constexpr int kForeignSaveRecord = -1;
+
+// The commit record of the set `base`.
+std::string SaveRecordPath(const std::string& base);
+
 class SaveSet {
  public:
   // `base` is the set's path without extension; its commit record is `base` + ".mz-save".
-  // Takes the folder's save lock (held for the life of the set) and finishes or discards a
-  // save of `base` that was cut short, so the set starts from complete files.
-  explicit SaveSet(std::string base);
+  // `outputs` are the files this save writes besides the set's own files: a record of a save
+  // cut short may name them, and their folders' locks are taken with the set's. Takes the
+  // locks (held for the life of the set) and finishes or discards a save of `base` that was
+  // cut short, so the set starts from complete files.
+  explicit SaveSet(std::string base, const std::vector<std::string>& outputs = {});
   ~SaveSet();  // removes what was staged and not committed
   SaveSet(const SaveSet&) = delete;
   SaveSet& operator=(const SaveSet&) = delete;
@@ -74,8 +91,9 @@ class SaveSet {
   // returns false to give up (the staging then fails and nothing is kept). The staged file is
   // complete when this returns ok, and synced by the commit, so that the disk writes one file
   // while the next is made. `target` may lie in another folder than `base`. Files may be
-  // staged from several threads at once. A target CheckSaveTarget refuses, or one staged
-  // already (EEXIST), is refused before anything is written.
+  // staged from several threads at once. A target CheckSaveTarget refuses, one staged already
+  // (EEXIST), or one neither of the set's own files nor among its outputs (EPERM) is refused
+  // before anything is written.
   IoResult Stage(const std::string& target, const std::function<bool(StagedWriter&)>& write);
   IoResult Stage(const std::string& target, const std::vector<uint8_t>& bytes);
   // `target` is removed by the commit, if it exists then.
@@ -101,7 +119,8 @@ class SaveSet {
 
   std::string base_;
   std::string record_;
-  int folder_fd_ = -1;  // holds the lock
+  std::unique_ptr<const SetFiles> set_;
+  std::vector<int> folder_fds_;  // hold the locks
   IoResult recovered_;
   std::mutex mutex_;  // guards what follows while files are staged
   std::vector<SaveEntry> entries_;
@@ -117,7 +136,7 @@ IoResult CheckSaveTarget(const std::string& target, std::string* file = nullptr)
 
 // Finishes or discards a save of `base` cut short, as SaveSet does on creation. Opening a
 // sheet calls this before reading. Fails when a file of the set cannot be put right (then the
-// record stays for the next try).
-IoResult FinishInterruptedSave(const std::string& base);
+// record stays for the next try), or with kForeignSaveRecord.
+IoResult FinishInterruptedSave(const std::string& base, const std::vector<std::string>& outputs = {});
 
 }  // namespace moz
