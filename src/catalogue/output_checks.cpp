@@ -1,5 +1,6 @@
 #include "catalogue/output_checks.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -49,6 +50,7 @@ std::set<FileId> AmongOutputs(const std::vector<std::string>& files, const std::
 struct Kept {
   std::set<FileId> read;
   std::set<FileId> sheet;
+  const std::vector<std::string>& sheet_names;
 };
 
 std::optional<RefusedOutput> Refusal(const std::vector<std::string>& outputs, size_t i, const Kept& kept) {
@@ -60,6 +62,9 @@ std::optional<RefusedOutput> Refusal(const std::vector<std::string>& outputs, si
     if (kept.read.contains(*id)) return RefusedOutput{file, OutputRefusal::kInput, ""};
     if (kept.sheet.contains(*id)) return RefusedOutput{file, OutputRefusal::kSheetFile, ""};
   }
+  for (const std::string& sheet_file : kept.sheet_names) {
+    if (IsSpellingOf(file, sheet_file)) return RefusedOutput{file, OutputRefusal::kSheetFile, ""};
+  }
   for (size_t j = 0; j < i; ++j) {
     if (SameOutput(outputs[j], file)) return RefusedOutput{file, OutputRefusal::kOtherOutput, outputs[j]};
   }
@@ -68,13 +73,21 @@ std::optional<RefusedOutput> Refusal(const std::vector<std::string>& outputs, si
 
 }  // namespace
 
+bool IsSpellingOf(const std::string& path, const std::string& file) {
+  const std::filesystem::path a(FullPath(path));
+  const std::filesystem::path b(FullPath(file));
+  if (a.stem() != b.stem() || ::strcasecmp(a.extension().c_str(), b.extension().c_str()) != 0) return false;
+  std::error_code error;
+  return std::filesystem::weakly_canonical(a.parent_path(), error) == std::filesystem::weakly_canonical(b.parent_path(), error);
+}
+
 std::vector<RefusedOutput> RefusedOutputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs,
                                           const std::vector<std::string>& sheet_files) {
   std::set<FileId> outputs_found;
   for (const std::string& file : outputs) {
     if (const std::optional<FileId> id = IdOf(file)) outputs_found.insert(*id);
   }
-  const Kept kept{AmongOutputs(inputs, outputs_found), AmongOutputs(sheet_files, outputs_found)};
+  const Kept kept{AmongOutputs(inputs, outputs_found), AmongOutputs(sheet_files, outputs_found), sheet_files};
   std::vector<RefusedOutput> refused;
   for (size_t i = 0; i < outputs.size(); ++i) {
     if (std::optional<RefusedOutput> r = Refusal(outputs, i, kept)) refused.push_back(std::move(*r));

@@ -25,8 +25,12 @@ struct RefusedOutput {
 // Each of `outputs` that may not be written, in their order. Files are the same when the
 // system finds one file under both names (links included); outputs that do not exist yet are
 // the same when their full paths are. An output that is among `inputs` is refused as read,
-// else among `sheet_files` as the sheet's.
+// else among `sheet_files` as the sheet's: the same file, or, existing or not, a spelling of
+// its name (which a save of the sheet writes or removes).
 std::vector<RefusedOutput> RefusedOutputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs,
                                           const std::vector<std::string>& sheet_files = {});
+
+// Whether `path` names `file` with the extension in any letter case, in the same folder.
+bool IsSpellingOf(const std::string& path, const std::string& file);
 
 }  // namespace moz

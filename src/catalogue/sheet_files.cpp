@@ -437,7 +437,7 @@ SheetFiles SheetFilesOf(const std::string& catalogue_path) {
 }
 
 std::vector<std::string> SheetOwnFiles(const SheetFiles& files) {
-  std::vector<std::string> own = {files.catalogue, files.bitmap};
+  std::vector<std::string> own = {files.catalogue, files.bitmap, files.base + ".Msk", files.base + ".Dsp"};
   for (const char* extension : {".Msk", ".Dsp"}) {
     for (std::string& file : ExtensionSpellings(files.base, extension)) own.push_back(std::move(file));
   }

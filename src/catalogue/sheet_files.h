@@ -66,8 +66,8 @@ bool HasCatalogueExtension(const std::string& path);
 // letter case; ".Bmp" where none exists.
 SheetFiles SheetFilesOf(const std::string& catalogue_path);
 
-// The files of the sheet `files` names: its catalogue and sheet bitmap, and the mask and
-// display bitmaps that exist beside them in any letter case.
+// The files of the sheet `files` names: its catalogue and sheet bitmap, and its mask and
+// display bitmaps, whether they exist or not, and in any letter case they exist in.
 std::vector<std::string> SheetOwnFiles(const SheetFiles& files);
 
 // The files a save of CurrentFile writes: those the sheet was opened from or last saved to

@@ -161,6 +161,20 @@ void CheckOutputsWritable(const std::vector<std::string>& outputs, const std::ve
   }
 }
 
+// The save removes OUTPUT's mask and display in every spelling but the one it writes: no other
+// output may be one of them, existing or not.
+void CheckNotRemovedBySave(const PackRequest& request, std::vector<std::string>& errors) {
+  for (const std::string* output : {&request.png, &request.json}) {
+    for (const char* extension : {".Msk", ".Dsp"}) {
+      const std::string name = request.output + extension;
+      const bool written = request.settings.Mask != 0 && *output == name;  // refused as a second output of it
+      if (!output->empty() && !written && IsSpellingOf(*output, name)) {
+        errors.push_back("cannot write " + Quoted(*output) + ": " + RefusalText({*output, OutputRefusal::kSheetFile, ""}));
+      }
+    }
+  }
+}
+
 // A new sheet as the new-sheet command leaves it: shown, as wide as the settings say, no height.
 void StartNewSheet(Program& program, const SheetSettings& settings) {
   program.state.settings = settings;
@@ -236,6 +250,7 @@ PackResult Pack(const PackRequest& request, std::istream& standard_input, Progre
   if (!errors.empty()) return Failed(std::move(errors));
   CheckPicturesExist(pictures, errors);
   CheckOutputsWritable(OutputFiles(request), InputFiles(request, pictures), errors);
+  CheckNotRemovedBySave(request, errors);
   if (!errors.empty()) return Failed(std::move(errors));
 
   ChosenPictures services(pictures);

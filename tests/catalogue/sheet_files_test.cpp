@@ -434,6 +434,16 @@ TEST_F(FailedOpen, BadInputIsReportedAndChangesNothing) {
        ".Bmp"},
       {"a sheet bitmap that is gone", [](const std::string& base) { RemoveFile(base + ".Bmp"); }, ".Bmp"},
       {"a catalogue that is gone", [](const std::string& base) { RemoveFile(base + ".Gat"); }, ".Gat"},
+      // Last: the record stays, and so no later save of the sheet goes on.
+      {"a save record that would remove a file outside the set",
+       [](const std::string& base) {
+         const std::string notes = base + "-notes.txt";
+         EXPECT_TRUE(WriteFileAtomically(notes, std::vector<uint8_t>{'n'}));
+         const std::string record = "mozaret-save 2 F\n1\n1\n" + std::to_string(notes.size()) + ":" + notes +
+                                    "\n0:\n" + std::to_string(notes.size() + 14) + ":" + notes + ".mz-old-AAAAAA\nend\n";
+         EXPECT_TRUE(WriteFileAtomically(SaveRecordPath(base), std::vector<uint8_t>(record.begin(), record.end())));
+       },
+       ".mz-save"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -445,6 +455,8 @@ TEST_F(FailedOpen, BadInputIsReportedAndChangesNothing) {
     EXPECT_NE(before.services.Messages().back().text.find(fx.program.state.CurrentFile + c.named), std::string::npos)
         << before.services.Messages().back().text;
   }
+  EXPECT_TRUE(FileExists(fx.program.state.CurrentFile + "-notes.txt"));
+  EXPECT_TRUE(FileExists(SaveRecordPath(fx.program.state.CurrentFile)));
 }
 
 // A sheet bitmap past the size limit is refused from its headers, before its pixels are read.

@@ -658,6 +658,8 @@ TEST_F(Menus, ExportThatFailsNamesTheFileAndChangesNothing) {
       // The sheet's own files are never written over, by name or through a link.
       {saved.dir.File("hero.Bmp"), "シートのファイル", "保存エラー"},
       {out.File("hero.png"), "シートのファイル", "保存エラー"},
+      // A save of the sheet writes or removes its mask, whether it has one yet or not.
+      {saved.dir.File("hero.msk"), "シートのファイル", "保存エラー"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);

@@ -369,6 +369,19 @@ TEST_F(FailedPackRun, BadInputOrOutputIsNamedAndNothingIsWritten) {
       {"two outputs of one file",
        [this] { return request.json = dir.File("./out.Gat"); },
        "it is also the output"},
+      // The save removes every spelling of the mask and display names it does not write.
+      {"the PNG where the mask of a run with a mask would go",
+       [this] {
+         request.settings.Mask = 1;
+         return request.png = dir.File("out.mSK");
+       },
+       "it is one of the sheet's own files"},
+      {"the JSON where the display of a run without a mask would go",
+       [this] {
+         request.settings.Mask = 0;
+         return request.json = dir.File("out.Dsp");
+       },
+       "it is one of the sheet's own files"},
       // Changes to the folder stay for the cases after: in the reverse order of the outputs.
       {"a link to nothing where an output goes",
        [this] {
@@ -427,6 +440,9 @@ TEST_F(FailedPackRun, FromACatalogueThatCannotBeReadOrIntoWhatCannotBeWrittenCha
        "it is also the output"},
       {"the JSON over the sheet's mask", {dir.File("out.Gat"), dir.File("out.png"), dir.File("out.Msk")},
        dir.File("out.Msk"), "it is one of the sheet's own files"},
+      // A save of the sheet writes or removes its mask and display in whatever spelling.
+      {"the PNG where the sheet's display would go", {dir.File("out.Gat"), dir.File("out.dSP"), ""},
+       dir.File("out.dSP"), "it is one of the sheet's own files"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
