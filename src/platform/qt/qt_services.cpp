@@ -5,12 +5,15 @@
 #include <QCursor>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
 #include <chrono>
 #include <cmath>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/qt/hand_over.h"
 #include "platform/qt/help_viewer.h"
@@ -86,10 +89,26 @@ void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
   if (!filters.isEmpty()) dialog.setNameFilters(filters.split(";;"));
 }
 
+// The user's runtime folder when it is private to the user, else a folder of the user's own in
+// the temporary folder (made for the user alone if missing); empty when neither is private, as
+// where another user made that folder first: then no lock is taken and nothing handed over,
+// since another user's lock or socket could say anything.
 QString LockFolder(const QString& requested) {
   if (!requested.isEmpty()) return requested;
   const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  return runtime.isEmpty() ? QDir::tempPath() : runtime;
+  if (!runtime.isEmpty() && IsPrivateFolder(runtime)) return runtime;
+  const QString own = QDir::tempPath() + "/mozaret-" + QString::number(::geteuid());
+  (void)::mkdir(QFile::encodeName(own).constData(), 0700);
+  return IsPrivateFolder(own) ? own : QString();
+}
+
+// A lock file that is a link or another user's was not left by a copy of this user's: it goes,
+// so that neither it nor where it leads decides whether this copy starts.
+void RemoveForeignLock(const QString& path) {
+  struct stat status {};
+  const QByteArray name = QFile::encodeName(path);
+  if (::lstat(name.constData(), &status) != 0) return;
+  if (S_ISLNK(status.st_mode) || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) (void)::unlink(name.constData());
 }
 
 }  // namespace
@@ -117,9 +136,12 @@ ScreenMetrics MetricsFor(QSize pixels, double dpi_x, double dpi_y) {
 QtServices::QtServices() : QtServices(Places{}) {}
 
 QtServices::QtServices(Places places)
-    : settings_(places.config_folder.isEmpty() ? QtSettingsStore() : QtSettingsStore(places.config_folder)),
-      lock_path_(LockFolder(places.lock_folder) + "/Mozaret.lock"),
-      socket_path_(LockFolder(places.lock_folder) + "/Mozaret.socket") {}
+    : settings_(places.config_folder.isEmpty() ? QtSettingsStore() : QtSettingsStore(places.config_folder)) {
+  if (const QString folder = LockFolder(places.lock_folder); !folder.isEmpty()) {
+    lock_path_ = folder + "/Mozaret.lock";
+    socket_path_ = folder + "/Mozaret.socket";
+  }
+}
 
 QtServices::~QtServices() {
   // A viewer opened while no window of the program was active has no owner to close it.
@@ -164,7 +186,9 @@ Colour QtServices::ChooseColour(Colour initial) {
 }
 
 bool QtServices::PreviousInstance() {
+  if (!previous_instance_ && lock_path_.isEmpty()) previous_instance_ = false;
   if (!previous_instance_) {
+    RemoveForeignLock(lock_path_);
     lock_ = std::make_unique<QLockFile>(lock_path_);
     // Stale only when the process that took it is gone, however long it has been running.
     lock_->setStaleLockTime(0);

@@ -8,11 +8,17 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QtTest/QTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "platform/picture_file.h"
@@ -122,6 +128,107 @@ TEST_F(QtServicesTest, PreviousInstanceWhileAnotherCopyHoldsTheLock) {
   EXPECT_FALSE(services.PreviousInstance());
   QtServices third(Here());
   EXPECT_TRUE(third.PreviousInstance());
+}
+
+// What a lock held by a live copy holds: a planted file with it would say that one runs.
+QByteArray LiveLockContent() {
+  test::TempDir other;
+  QLockFile live(Q(other.File("live.lock")));
+  EXPECT_TRUE(live.tryLock(0));
+  QFile file(Q(other.File("live.lock")));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return file.readAll();
+}
+
+TEST(PlantedLock, ALinkedOrAnotherUsersLockDoesNotStopTheFirstCopy) {
+  const QByteArray live = LiveLockContent();
+  struct Case {
+    const char* what;
+    bool needs_root;
+    std::function<void(const std::string& lock, const std::string& elsewhere)> plant;
+  };
+  const Case cases[] = {
+      {"a link to a live lock elsewhere", false,
+       [&](const std::string& lock, const std::string& elsewhere) {
+         WriteFile(elsewhere, live.toStdString());
+         ASSERT_EQ(::symlink(elsewhere.c_str(), lock.c_str()), 0);
+       }},
+      {"a live lock of another user's", true,
+       [&](const std::string& lock, const std::string&) {
+         WriteFile(lock, live.toStdString());
+         ASSERT_EQ(::chown(lock.c_str(), 65534, 65534), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needs_root && ::geteuid() != 0) continue;
+    test::TempDir dir;
+    test::TempDir outside;
+    c.plant(dir.File("Mozaret.lock"), outside.File("elsewhere.lock"));
+    QtServices first({Q(dir.path()), Q(dir.path())});
+    EXPECT_FALSE(first.PreviousInstance());
+    EXPECT_FALSE(QFileInfo(Q(dir.File("Mozaret.lock"))).isSymLink());
+    QtServices second({Q(dir.path()), Q(dir.path())});
+    EXPECT_TRUE(second.PreviousInstance()) << "the first copy holds the lock now";
+    if (QFileInfo::exists(Q(outside.File("elsewhere.lock")))) {
+      QFile file(Q(outside.File("elsewhere.lock")));
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      EXPECT_EQ(file.readAll(), live) << "nothing written through the link";
+    }
+  }
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+    qputenv(name, value);
+  }
+  ~ScopedVariable() { had_ ? (void)qputenv(name_, old_) : (void)qunsetenv(name_); }
+
+ private:
+  const char* name_;
+  QByteArray old_;
+  bool had_;
+};
+
+// Without a private runtime folder (the one named is open to all, and the one Qt falls back
+// on in the temporary folder was made by another user) the lock goes into a folder of the
+// user's own there; one that is a link, or another user's, is not used at all.
+TEST(LockFolder, WithoutAPrivateRuntimeFolderTheLockIsKeptInAFolderOfTheUsersOwn) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a second user";
+  test::TempDir config;
+  test::TempDir tmp;
+  test::TempDir shared_runtime;
+  ASSERT_EQ(::chmod(shared_runtime.path().c_str(), 0777), 0);
+  const std::string planted_runtime = tmp.File("runtime-" + QFileInfo(Q(tmp.path())).owner().toStdString());
+  ASSERT_EQ(::mkdir(planted_runtime.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(planted_runtime.c_str(), 65534, 65534), 0);
+  const ScopedVariable runtime("XDG_RUNTIME_DIR", QFile::encodeName(Q(shared_runtime.path())));
+  const ScopedVariable temporary("TMPDIR", QFile::encodeName(Q(tmp.path())));
+  const std::string own = tmp.File("mozaret-" + std::to_string(::geteuid()));
+  {
+    QtServices services({Q(config.path()), QString()});
+    EXPECT_FALSE(services.PreviousInstance());
+    EXPECT_TRUE(QFileInfo::exists(Q(own + "/Mozaret.lock")));
+    EXPECT_FALSE(QFileInfo::exists(Q(shared_runtime.File("Mozaret.lock"))));
+    struct stat status {};
+    ASSERT_EQ(::stat(own.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+  }
+  std::filesystem::remove_all(own);
+  ASSERT_EQ(::symlink(shared_runtime.path().c_str(), own.c_str()), 0);
+  {
+    QtServices services({Q(config.path()), QString()});
+    EXPECT_FALSE(services.PreviousInstance());
+    EXPECT_TRUE(std::filesystem::is_empty(shared_runtime.path())) << "nothing made through the link";
+  }
+  std::filesystem::remove(own);
+  ASSERT_EQ(::mkdir(own.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
+  QtServices services({Q(config.path()), QString()});
+  EXPECT_FALSE(services.PreviousInstance());
+  EXPECT_TRUE(std::filesystem::is_empty(own)) << "nothing made in another user's folder";
 }
 
 TEST_F(QtServicesTest, LockIsFreedWhenTheCopyEnds) {
