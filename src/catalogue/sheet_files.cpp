@@ -308,12 +308,12 @@ void TakeNewSheetWidth(Program& program) {
 }
 
 // Reads the catalogue and its sheet; the program state changes only once both are good.
-bool LoadSheet(Program& program, const SheetFiles& files) {
+bool LoadSheet(Program& program, const SheetFiles& files, const std::vector<std::string>& outputs) {
   BusyPointer busy(program.services);
   Services& services = program.services;
   const std::string& base = files.base;
   // A save of this name cut short is finished (or undone) first, so the files read are one set.
-  if (const IoResult recovered = FinishInterruptedSave(base); !recovered) {
+  if (const IoResult recovered = FinishInterruptedSave(base, outputs); !recovered) {
     if (recovered.error == kForeignSaveRecord) {
       ReportOpenFailure(services, "「" + SaveRecordPath(base) + "」は" + ForeignRecordText(recovered) +
                                       "。記録には手を付けずに残し、読み込みをやめます！");
@@ -449,9 +449,9 @@ SheetFiles SaveTargets(const ProgramState& state) {
   return {state.CurrentFile, state.CurrentFile + ".Gat", state.CurrentFile + ".Bmp"};
 }
 
-bool Cat_Load(Program& program, const SheetFiles& files) {
+bool Cat_Load(Program& program, const SheetFiles& files, const std::vector<std::string>& outputs) {
   try {
-    return LoadSheet(program, files);
+    return LoadSheet(program, files, outputs);
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory(program.services);
     return false;

@@ -77,6 +77,8 @@ SheetFiles SaveTargets(const ProgramState& state);
 // Opens the catalogue `files.catalogue` and its sheet bitmap `files.bitmap`. On success
 // CurrentFile becomes `files.base`, and the next save writes these files again. A file that
 // cannot be read, or whose pictures do not fit its bitmap, is reported and changes nothing.
-bool Cat_Load(Program& program, const SheetFiles& files);
+// A save of the sheet cut short is finished first; its record may name `outputs`, files the
+// caller writes next in any case, besides the sheet's own.
+bool Cat_Load(Program& program, const SheetFiles& files, const std::vector<std::string>& outputs = {});
 
 }  // namespace moz

@@ -288,7 +288,8 @@ PackResult PackFrom(const FromRequest& request) {
 
   HeadlessServices services;
   Program program(services);
-  if (!Cat_Load(program, sheet)) {
+  // A run that wrote these outputs with the sheet, cut short, is finished by this one.
+  if (!Cat_Load(program, sheet, outputs)) {
     std::vector<std::string> messages = RecordedMessages(services);
     for (std::string& m : messages) m = "cannot open the catalogue " + Quoted(request.catalogue) + ": " + m;
     return Failed(std::move(messages));
