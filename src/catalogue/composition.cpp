@@ -225,7 +225,6 @@ class InCleanSheet {
   // so usually nothing is kept at all.
   void ClearAroundKept() {
     if (cleared_) return;
-    cleared_ = true;
     Image& image = sheet_.picMain.MutableImage();
     const auto back = static_cast<uint32_t>(sheet_.picMain.BackColor());
     auto holds_other = [&](int32_t y, int32_t from, int32_t to) {
@@ -240,6 +239,8 @@ class InCleanSheet {
     });
     overwritten_runs_.reserve(runs);
     overwritten_.reserve(pixels);
+    // From here on nothing allocates: memory running out above leaves the sheet untouched.
+    cleared_ = true;
     ForEachGap(image, kept_, [&](int32_t y, int32_t from, int32_t to) {
       if (!holds_other(y, from, to)) return;
       overwritten_runs_.push_back({y, from, to});
@@ -249,12 +250,16 @@ class InCleanSheet {
     sheet_.picMain.NotifyPixelsChanged();
   }
 
-  // The clean sheet as it was on entry, on both surfaces.
+  // The clean sheet as it was on entry, on both surfaces. Once cleared, every gap around the
+  // kept pictures is the background or one of the runs kept, whatever new pictures were
+  // painted into it since.
   void GiveBack() {
     Surface& picMain = sheet_.picMain;
     picMain.Resize(width_, height_);
     if (cleared_) {
       Image& image = picMain.MutableImage();
+      const auto back = static_cast<uint32_t>(picMain.BackColor());
+      ForEachGap(image, kept_, [&](int32_t y, int32_t from, int32_t to) { std::fill(image.Row(y) + from, image.Row(y) + to, back); });
       const uint32_t* next = overwritten_.data();
       for (const GapRun& run : overwritten_runs_) {
         std::copy_n(next, run.to - run.from, image.Row(run.y) + run.from);

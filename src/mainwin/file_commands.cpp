@@ -63,8 +63,7 @@ void FileCommands::New() {
   state.selection.Clear();
   program_.history.Clear();
   state.CurrentFile.clear();
-  window_.SetCaption(QStringLiteral("新規"));
-  ShowSheet();
+  ShowSheet(QStringLiteral("新規"));
   state.DialogMode = "A";
   Map_Add(program_);
   hooks_.enable_sheet_menus();
@@ -96,9 +95,8 @@ bool FileCommands::OpenCatalogue(const std::string& catalogue_path) {
   // sheet, CurrentFile and the caption as they were.
   if (!Cat_Load(program_, files)) return false;
   Remember(files.catalogue);
-  SetCaptionFor(files.base);
   window_.Background().SetBackColor(program_.state.settings.Win_Back_Color);
-  ShowSheet();
+  ShowSheet(ToQt(files.base));
   hooks_.enable_sheet_menus();
   return true;
 }
@@ -201,9 +199,11 @@ void FileCommands::ExportPngAndJson() {
   }
 }
 
-void FileCommands::ShowSheet() {
+void FileCommands::ShowSheet(const QString& subtitle) {
   window_.Timer1->stop();
   program_.sheet.picMain.SetVisible(true);
+  // After the sheet is shown, so that the caption gives its zoom factor.
+  window_.SetCaption(subtitle);
   window_.Form_Resize();
   // The keys act on the sheet at once, without a first click.
   window_.picMain->setFocus();

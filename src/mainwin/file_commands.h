@@ -3,6 +3,7 @@
 // unsaved changes that New, Open and closing the window ask first; the catalogues opened or saved
 // most recently, offered again at the end of the menu.
 
+#include <QString>
 #include <functional>
 #include <string>
 
@@ -58,7 +59,8 @@ class FileCommands {
   // Cat_Save, and the catalogue saved becomes the newest recent one.
   bool SaveCatalogue();
   void Remember(const std::string& catalogue);
-  void ShowSheet();
+  // Leaves the title screen for the sheet view, captioned with `subtitle`.
+  void ShowSheet(const QString& subtitle);
   void SetCaptionFor(const std::string& current_file);
 
   Program& program_;

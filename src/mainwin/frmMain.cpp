@@ -213,8 +213,7 @@ void frmMain::ReadWindowSize() {
 }
 
 void frmMain::CentreOnScreen() {
-  // A top-level window's position is that of its frame.
-  move(CentredTopLeft(services_.Screen(), OuterSize()));
+  PlaceFrameAt(*this, CentredTopLeft(services_.Screen(), OuterSize()));
   // The size asked for is applied with the frame once the window system tells it.
   WhenFramed(*this, [this] { ApplyRequestedOuterSize(); });
 }
@@ -275,7 +274,11 @@ void frmMain::SetCaption(const QString& subtitle) {
   ShowCaption();
 }
 
-void frmMain::ShowCaption() { setWindowTitle(Caption(caption_subtitle_) + ZoomCaption(Zoom())); }
+void frmMain::ShowCaption() {
+  // The title screen shows nothing zoomed.
+  const QString zoom = program_.sheet.picMain.Visible() ? ZoomCaption(Zoom()) : QString();
+  setWindowTitle(Caption(caption_subtitle_) + zoom);
+}
 
 void frmMain::ZoomIn() { ZoomAround(ZoomedIn(Zoom()), ViewCentre()); }
 
@@ -455,23 +458,23 @@ int frmMain::PixelsY(double twips) const { return PixelsOfTwips(twips, program_.
 QSize frmMain::OuterSize() const { return OuterSizeOf(*this); }
 
 void frmMain::SetOuterSize(QSize requested) {
-  const QSize pixels = FittedToScreen(services_.Screen(), requested);
   const QMargins frame = FrameMargins(*this);
-  resize(pixels.shrunkBy(frame));
+  resize(FittedToScreen(services_.Screen(), requested).shrunkBy(frame));
   if (frame.isNull()) {
-    requested_outer_ = pixels;
+    requested_outer_ = requested;
   } else {
     requested_outer_.reset();
   }
 }
 
 void frmMain::ApplyRequestedOuterSize() {
-  if (!requested_outer_ || FrameMargins(*this).isNull()) return;
-  const QSize outer = *requested_outer_;
-  SetOuterSize(outer);
+  const QMargins frame = FrameMargins(*this);
+  if (!requested_outer_ || frame.isNull()) return;
   ApplyMinimumHeight();
-  // Centred again by the size it now has with its frame.
-  move(CentredTopLeft(services_.Screen(), outer));
+  // Size and place in one step, the inside by the frame now known: a window as large as the
+  // screen then has its title bar on it, whatever the window manager made of the first request.
+  setGeometry(CentredInside(services_.Screen(), *requested_outer_, frame));
+  requested_outer_.reset();
 }
 
 void frmMain::ApplyMinimumHeight() {

@@ -69,7 +69,7 @@ class frmMain : public QMainWindow, public SheetView {
   void Sel_Map_Disp(int32_t Disp_Map_No) override;
   void Sel_Map_Erase() override;
 
-  // The caption with `subtitle`, and after it the zoom factor while the sheet view is zoomed.
+  // The caption with `subtitle`, and after it the zoom factor while a zoomed sheet is shown.
   void SetCaption(const QString& subtitle);
 
   // The sheet view's zoom: the factor steps up, down or back to 1 around the middle of the

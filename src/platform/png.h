@@ -26,8 +26,9 @@ PictureResult DecodePng(const uint8_t* data, size_t size, Colour transparent);
 
 // DecodePng's picture handed to `sink` row by row, top row first, holding one row at a time:
 // its size, or DecodePng's refusal of the same bytes (which may come after some rows were
-// handed over). An interlaced picture is finished only by its last pass, so it is decoded whole
-// first.
+// handed over). An interlaced picture is finished only by its last pass, so the rows `sink`
+// wants (those a cell takes, when read into one) are held until then, and no others, and handed
+// over at the end.
 PictureSizeResult DecodePngRows(const uint8_t* data, size_t size, Colour transparent, PictureRowSink& sink);
 
 // The same for a file of `size` bytes whose first `available` (at least the signature) are at

@@ -114,6 +114,44 @@ TEST_F(Animation, ZoomedTheDisplayKeepsItsSizeInSheetPixelsAndTheWindowGrowsArou
   });
 }
 
+// Stopped on the background or paused on a picture, the window shows the same frame at every
+// factor it is zoomed to, on the screen as in its surface.
+TEST_F(Animation, ZoomedWhileStoppedOrPausedTheFrameStays) {
+  struct Case {
+    const char* what;
+    bool paused;
+    int32_t frame;
+  };
+  const Case cases[] = {{"stopped: the background", false, 0}, {"paused: the first picture", true, 1}};
+  const Colour green = Rgb(0, 160, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Select({1, 2, 3});
+    Open(kAnimationCheck, [&](frmAnime& w) {
+      TypeInto(w, "txtBack_Color", QString::number(green));
+      if (c.paused) {
+        Click(w, "cmdAnime(1)");
+        w.Timer1_Timer();
+        Click(w, "cmdAnime(2)");
+      }
+      auto& shown = Child<SurfaceWidget>(w, "picAnime");
+      for (const auto& [key, zoom] : {std::pair{Qt::Key_Plus, 2}, std::pair{Qt::Key_Plus, 3}, std::pair{Qt::Key_Minus, 2}}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+        QTest::keyClick(&w, key, Qt::ControlModifier);
+        ASSERT_EQ(shown.Zoom(), zoom);
+        ExpectFrame(w, c.frame, green);
+        const Image expected = ExpectedFrame(c.frame, w.Shown().Width(), w.Shown().Height(), green);
+        const QImage on_screen = shown.grab().toImage();
+        for (const QPoint at : {QPoint(0, 0), QPoint(16, 24), QPoint(31, 47)}) {
+          const QRgb pixel = on_screen.pixel(at * zoom);
+          EXPECT_EQ(Rgb(qRed(pixel), qGreen(pixel), qBlue(pixel)), static_cast<Colour>(expected.Row(at.y())[at.x()]))
+              << at.x() << "," << at.y();
+        }
+      }
+    });
+  }
+}
+
 TEST_F(Animation, PlayingShowsEachPictureForOneTickThenTheBackgroundAndStops) {
   Select({3, 1, 2});
   Open(kAnimationCheck, [&](frmAnime& w) {

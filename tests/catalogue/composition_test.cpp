@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <iterator>
 #include <random>
+#include <string>
 
 #include "support/address_space_limit.h"
 #include "support/sprite_fixture.h"
@@ -318,6 +322,86 @@ TEST(SheetMake, MemoryRunningOutPartWayChangesNothing) {
     EXPECT_EQ(fx.program.state.catalogue.records(), records) << at_the_end;
     ASSERT_EQ(fx.services.Messages().size(), 1u) << at_the_end;
     EXPECT_EQ(fx.services.Messages()[0].title, "メモリ不足エラー") << at_the_end;
+  }
+}
+
+// Keeps the calling thread, and the composition on it, on one processor for the guard's life:
+// pictures are then decoded one at a time as they are placed, none ahead.
+class OneProcessor {
+ public:
+  OneProcessor() {
+    sched_getaffinity(0, sizeof saved_, &saved_);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (!CPU_ISSET(cpu, &saved_)) continue;
+      CPU_SET(cpu, &one);
+      break;
+    }
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  ~OneProcessor() { sched_setaffinity(0, sizeof saved_, &saved_); }
+  OneProcessor(const OneProcessor&) = delete;
+  OneProcessor& operator=(const OneProcessor&) = delete;
+
+ private:
+  cpu_set_t saved_{};
+};
+
+// Several pictures added at the end, painted into the clean sheet's own area (at (50, 20), (70,
+// 20) and (0, 25) of an 80 x 31 sheet), and one of them failing, first, between them or last:
+// memory running out while it is decoded, or the sheet refused as too large once it is read
+// (its file grew after the sheet was laid out). Whatever had been painted, the sheet comes back
+// as it was, gaps of other colours and background alike, and so do the records.
+TEST(SheetMake, APictureFailingAmongSeveralAddedGivesBackTheSheetAsItWas) {
+  struct Failure {
+    const char* what;
+    const char* title;
+  };
+  const Failure failures[] = {{"memory runs out", "メモリ不足エラー"}, {"the sheet grows too large", "シートサイズエラー"}};
+  const Size added[] = {{20, 5}, {10, 5}, {40, 6}};
+  for (const Failure& failure : failures) {
+    const bool memory = std::string(failure.what) == "memory runs out";
+#ifdef __SANITIZE_ADDRESS__
+    if (memory) continue;  // the address sanitizer's own mappings need the address space the limit takes away
+#endif
+    for (size_t failing_at = 0; failing_at <= std::size(added); ++failing_at) {
+      SCOPED_TRACE(testing::Message() << failure.what << ", picture " << failing_at + 1 << " of the added");
+      SheetFixture fx(80, kBack);
+      for (const Size s : kBefore) fx.AddPicture(s.w, s.h);
+      ASSERT_TRUE(Sheet_Make(fx.program));
+      const Image opened = LookOpenedFromAFile(fx);
+      std::string failing_file;
+      for (size_t i = 0; i <= std::size(added); ++i) {
+        if (i == failing_at) {
+          fx.AddPicture(memory ? 2048 : 1, memory ? 2048 : 1);  // 16 MiB to decode, or laid out as 1 x 1
+          failing_file = fx.program.state.catalogue.records().back().FileName;
+        }
+        if (i < std::size(added)) fx.AddPicture(added[i].w, added[i].h);
+      }
+      const auto records = fx.program.state.catalogue.records();
+      bool made = true;
+      if (memory) {
+        const test::AddressSpaceLimit limit(size_t{12} << 20);
+        made = Sheet_Make(fx.program);
+      } else {
+        bool grown = false;
+        fx.program.sheet.picMain.SetListener([&](Surface::Change) {
+          if (grown) return;
+          grown = true;  // 65,535 rows below the first row: past the limit
+          EXPECT_TRUE(WriteFileAtomically(failing_file, EncodeBmp24(Image(1, 65535, PictureColour(9)))));
+        });
+        const OneProcessor one;
+        made = Sheet_Make(fx.program);
+        fx.program.sheet.picMain.SetListener({});
+      }
+      EXPECT_FALSE(made);
+      EXPECT_EQ(fx.program.sheet.picMain_Dump.picture(), opened);
+      EXPECT_EQ(fx.program.sheet.picMain.image(), opened);
+      EXPECT_EQ(fx.program.state.catalogue.records(), records);
+      ASSERT_EQ(fx.services.Messages().size(), 1u);
+      EXPECT_EQ(fx.services.Messages()[0].title, failure.title);
+    }
   }
 }
 

@@ -205,18 +205,13 @@ TEST_F(MainWindowTest, SecondCopyIsRefusedWithoutTouchingTheStore) {
   EXPECT_TRUE(services.Memory().Log().empty());
 }
 
+// The title screen's caption shows no factor: nothing is zoomed there.
 TEST_F(MainWindowTest, TheZoomIsStoredAfterTheTwelveKeysAndReadAtTheNextStart) {
   struct Case {
     const char* stored;
     int zoom;
-    const char* title;
   };
-  const Case cases[] = {
-      {"4", 4, "モザレット    【タイトル】 [400%]"}, {"8", 8, "モザレット    【タイトル】 [800%]"},
-      {"1", 1, "モザレット    【タイトル】"},        {"5", 1, "モザレット    【タイトル】"},
-      {"16", 1, "モザレット    【タイトル】"},       {"-2", 1, "モザレット    【タイトル】"},
-      {"big", 1, "モザレット    【タイトル】"},      {"2.0", 2, "モザレット    【タイトル】 [200%]"},
-  };
+  const Case cases[] = {{"4", 4}, {"8", 8}, {"1", 1}, {"5", 1}, {"16", 1}, {"-2", 1}, {"big", 1}, {"2.0", 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     ScriptedServices run;
@@ -226,8 +221,9 @@ TEST_F(MainWindowTest, TheZoomIsStoredAfterTheTwelveKeysAndReadAtTheNextStart) {
     frmMain main(program_run, run);
     ASSERT_TRUE(main.Form_Load());
     EXPECT_EQ(main.Zoom(), c.zoom);
-    EXPECT_EQ(main.windowTitle(), QString::fromUtf8(c.title));
+    EXPECT_EQ(main.windowTitle(), "モザレット    【タイトル】");
     main.ZoomIn();
+    EXPECT_EQ(main.windowTitle(), "モザレット    【タイトル】");
     main.close();
     EXPECT_EQ(run.Memory().Writes().back(), (std::pair<std::string, std::string>{"Zoom", std::to_string(ZoomedIn(c.zoom))}));
   }
@@ -319,36 +315,54 @@ TEST_F(MainWindowTest, AStoredSizeLargerThanTheScreenComesUpFittedIntoIt) {
   }
 }
 
+// The window with its frame as the window system tells the frame: the inside and the frame told
+// about it, or where none is told, the inside's size where the platform put the window.
+QRect FrameRect(const QWidget& window) {
+  const QMargins told = FrameMargins(window);
+  return told.isNull() ? QRect(window.pos(), window.size()) : window.geometry().marginsAdded(told);
+}
+
 // The window system may tell the frame late, tell one that cannot be (X11 window managers
 // report margins below 0 while the frame is not yet real), or never tell it. The window then
-// still opens at the stored size, and start after start it keeps that size.
+// still opens at the stored size, its frame whole on the screen also when the size stored is the
+// screen's (as a maximised window leaves it), and start after start it keeps that size.
 TEST_F(MainWindowTest, TheStoredSizeStaysWheneverTheFrameIsToldAndWhateverItSays) {
   const QMargins frame(4, 24, 4, 4);
   const auto bogus = [](const QWidget& w) { return QMargins(-(w.width() - 1), -(w.height() - 1), -(w.width() - 1), -(w.height() - 1)); };
-  struct Case {
+  struct Report {
     const char* what;
     FrameReport report;
   };
-  const Case cases[] = {
+  const Report reports[] = {
       {"known at once", [frame](const QWidget&) { return frame; }},
       {"known once shown", [frame](const QWidget& w) { return w.isVisible() ? frame : QMargins(); }},
       {"bogus until shown", [frame, bogus](const QWidget& w) { return w.isVisible() ? frame : bogus(w); }},
       {"always bogus", bogus},
       {"never told", [](const QWidget&) { return QMargins(); }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetFrameReport(c.report);
-    ScriptedServices run;
-    run.SetScreen(kScreen);
-    for (int start = 1; start <= 3; ++start) {
-      SCOPED_TRACE(testing::Message() << "start " << start);
-      StartedProgram started(run);
-      EXPECT_EQ(started.main.OuterSize(), QSize(900, 600));
-      EXPECT_EQ(started.main.pos(), QPoint(50, 100));
-      started.main.close();
-      EXPECT_EQ(run.Memory().Value("Win_Size_W"), "9000");
-      EXPECT_EQ(run.Memory().Value("Win_Size_H"), "6000");
+  struct Stored {
+    const char* w;
+    const char* h;
+    QRect outer;
+  };
+  const Stored sizes[] = {{"9000", "6000", {50, 100, 900, 600}}, {"10000", "8000", {0, 0, 1000, 800}}};
+  for (const Stored& stored : sizes) {
+    for (const Report& r : reports) {
+      SCOPED_TRACE(testing::Message() << r.what << ", stored " << stored.w << " x " << stored.h);
+      SetFrameReport(r.report);
+      ScriptedServices run;
+      run.SetScreen(kScreen);
+      run.Memory().Preset("Win_Size_W", stored.w);
+      run.Memory().Preset("Win_Size_H", stored.h);
+      for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(testing::Message() << "start " << start);
+        StartedProgram started(run);
+        EXPECT_EQ(started.main.OuterSize(), stored.outer.size());
+        EXPECT_EQ(FrameRect(started.main), stored.outer);
+        started.main.close();
+        EXPECT_EQ(run.Memory().Value("Win_Size_W"), stored.w);
+        EXPECT_EQ(run.Memory().Value("Win_Size_H"), stored.h);
+      }
     }
   }
   SetFrameReport({});

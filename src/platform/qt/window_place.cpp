@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <iterator>
 
@@ -22,11 +23,11 @@ namespace {
 
 FrameReport frame_report;
 
+// The native window's report: the widget's own frame geometry is a copy of it taken at the last
+// move or resize, and a window framed where it was asked to be gets neither.
 QMargins WindowSystemFrame(const QWidget& window) {
-  const QRect frame = window.frameGeometry();
-  const QRect inner = window.geometry();
-  return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                  frame.bottom() - inner.bottom());
+  const QWindow* native = window.windowHandle();
+  return native ? native->frameMargins() : QMargins();
 }
 
 int CentredPixels(int32_t screen_twips, int outer_pixels, int32_t twips_per_pixel) {
@@ -149,9 +150,22 @@ QSize FittedToScreen(const ScreenMetrics& screen, QSize outer) {
   return outer.boundedTo(area.size());
 }
 
+QRect CentredInside(const ScreenMetrics& screen, QSize outer, QMargins frame) {
+  const QSize fitted = FittedToScreen(screen, outer);
+  return QRect(CentredTopLeft(screen, fitted) + QPoint(frame.left(), frame.top()), fitted.shrunkBy(frame));
+}
+
+void PlaceFrameAt(QWidget& window, QPoint top_left) {
+  const QMargins frame = FrameMargins(window);
+  if (frame.isNull()) {
+    window.move(top_left);
+  } else {
+    window.setGeometry(QRect(top_left + QPoint(frame.left(), frame.top()), window.size()));
+  }
+}
+
 void CentreOnScreen(QWidget& window, const ScreenMetrics& screen) {
-  // A top-level window's position is that of its frame.
-  const auto centre = [&window, screen] { window.move(CentredTopLeft(screen, OuterSizeOf(window))); };
+  const auto centre = [&window, screen] { PlaceFrameAt(window, CentredTopLeft(screen, OuterSizeOf(window))); };
   centre();
   WhenFramed(window, centre);
 }

@@ -34,6 +34,15 @@ QRect AvailableArea(const ScreenMetrics& screen);
 // at another scale factor brings the title bar and the scroll bars on screen.
 QSize FittedToScreen(const ScreenMetrics& screen, QSize outer);
 
+// Where the inside of a window goes, in pixels, asked to be `outer` pixels large with the frame
+// `frame` about it (none while it is not known): fitted into the screen's available area and
+// centred on it, the frame included.
+QRect CentredInside(const ScreenMetrics& screen, QSize outer, QMargins frame);
+
+// Moves `window` so that its frame's top-left corner is at `top_left`: once the frame is known by
+// placing the inside within it, until then by asking the window system to put the frame there.
+void PlaceFrameAt(QWidget& window, QPoint top_left);
+
 void CentreOnScreen(QWidget& window, const ScreenMetrics& screen);
 
 // The least width (inside the frame) at which a window manager's title bar can show the whole

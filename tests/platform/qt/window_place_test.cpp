@@ -56,6 +56,34 @@ TEST(WindowPlaceTest, AWindowIsFittedAndPlacedIntoTheAvailableArea) {
   }
 }
 
+// The inside of a window asked for at an outer size, once its frame is known: the frame comes
+// whole onto the available area, also for a window as large as the screen (as maximising leaves
+// it stored), and the outer size asked for is what the window then has.
+TEST(WindowPlaceTest, TheInsideIsPlacedSoThatTheFrameFitsTheArea) {
+  struct Case {
+    const char* what;
+    ScreenMetrics screen;
+    QSize outer;
+    QMargins frame;
+    QRect inside;
+  };
+  const QMargins openbox(1, 20, 1, 5);
+  const Case cases[] = {
+      {"the screen's size, 1600 x 1000", {1600 * 15, 1000 * 15, 15, 15}, {1600, 1000}, openbox, {1, 20, 1598, 975}},
+      {"the screen's size, 1280 x 1024", {1280 * 15, 1024 * 15, 15, 15}, {1280, 1024}, openbox, {1, 20, 1278, 999}},
+      {"larger than the screen", {1280 * 15, 1024 * 15, 15, 15}, {1600, 1200}, openbox, {1, 20, 1278, 999}},
+      {"smaller: centred with its frame", {1600 * 15, 1000 * 15, 15, 15}, {1211, 866}, openbox, {195, 87, 1209, 841}},
+      {"under a panel", {1600 * 15, 1000 * 15, 15, 15, 0, 30, 1600, 970}, {1600, 1000}, openbox, {1, 50, 1598, 945}},
+      {"frame not known yet: the outer size inside", {1600 * 15, 1000 * 15, 15, 15}, {1600, 1000}, {}, {0, 0, 1600, 1000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QRect inside = CentredInside(c.screen, c.outer, c.frame);
+    EXPECT_EQ(inside, c.inside);
+    EXPECT_TRUE(AvailableArea(c.screen).contains(inside.marginsAdded(c.frame)));
+  }
+}
+
 TEST(WindowPlaceTest, OnlyAPlausibleFrameIsTakenForOne) {
   struct Case {
     const char* what;
