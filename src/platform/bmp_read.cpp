@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/bmp.h"
+#include "platform/little_endian.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -41,13 +42,6 @@ constexpr uint32_t kAlphaBitfields = 6;
 // No scanner or printer comes near a million pixels per metre (25,400 dpi); a larger value
 // means the header is garbage even where the pixels look intact.
 constexpr uint32_t kMaxPixelsPerMetre = 1'000'000;
-
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-uint32_t Get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
 
 uint32_t FromBgr(const uint8_t* p) { return p[2] | (p[1] << 8) | (static_cast<uint32_t>(p[0]) << 16); }
 
@@ -143,15 +137,17 @@ class BmpReader {
   BmpReader(const uint8_t* data, size_t available, size_t size, const BmpReadAt* read_at)
       : data_(data), size_(size), available_(available), read_at_(read_at) {}
 
+  // Reading runs in stages, each on what the one before accepted: the headers (ReadHeaders),
+  // then the tables and the place of the pixels (ReadUpToPixels), then the pixels.
+
   PictureSizeResult ReadSize() {
     if (available_ < std::min(size_, kHeadersMostBytes)) return PictureError{"the headers were not read"};
-    if (!ReadFileHeader() || !ReadInfoHeader() || !CheckFormat()) return PictureError{error_};
+    if (!ReadHeaders()) return PictureError{error_};
     return PictureSize{width_, height_};
   }
 
   PictureSizeResult ReadRows(PictureRowSink& sink) {
-    if (!ReadFileHeader() || !ReadInfoHeader() || !CheckFormat() || !ReadMasks() || !ReadPalette() || !LocatePixels())
-      return BmpError{error_};
+    if (!ReadUpToPixels()) return BmpError{error_};
     return DecodePixels(sink);
   }
 
@@ -159,13 +155,18 @@ class BmpReader {
   // its pixels are run-length coded.
   std::optional<PictureSizeResult> ReadRowsStreamed(PictureRowSink& sink) {
     if (available_ < kHeadersMostBytes + 16 + 256 * 4) return std::nullopt;
-    if (!ReadFileHeader() || !ReadInfoHeader() || !CheckFormat() || !ReadMasks() || !ReadPalette() || !LocatePixels())
-      return BmpError{error_};
+    if (!ReadUpToPixels()) return BmpError{error_};
     if (IsRle()) return std::nullopt;
     return DecodePixels(sink);
   }
 
  private:
+  // The file header, the info header and whether this reader takes the format they declare:
+  // all that the picture's size needs.
+  bool ReadHeaders() { return ReadFileHeader() && ReadInfoHeader() && CheckFormat(); }
+  // The headers, the colour masks and palette, and where the pixels lie.
+  bool ReadUpToPixels() { return ReadHeaders() && ReadMasks() && ReadPalette() && LocatePixels(); }
+
   PictureSizeResult DecodePixels(PictureRowSink& sink) {
     sink.Begin(width_, height_);
     const bool ok = IsRle() ? DecodeRle(sink) : DecodeRows(sink);

@@ -85,10 +85,8 @@ std::vector<uint8_t> EncodeBmp24(const Image& image) {
 }
 
 bool IsEmptyBmp(const std::vector<uint8_t>& bytes) {
-  auto le32 = [&](size_t at) {
-    return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (static_cast<uint32_t>(bytes[at + 3]) << 24);
-  };
-  return bytes.size() >= 54 && bytes[0] == 'B' && bytes[1] == 'M' && le32(14) >= 40 && le32(18) == 0 && le32(22) == 0;
+  return bytes.size() >= 54 && bytes[0] == 'B' && bytes[1] == 'M' && Get32(&bytes[14]) >= 40 && Get32(&bytes[18]) == 0 &&
+         Get32(&bytes[22]) == 0;
 }
 
 }  // namespace moz

@@ -1,9 +1,16 @@
 #pragma once
-// Little-endian integers into byte buffers, as the file formats store them.
+// Little-endian integers in byte buffers, as the file formats store them: read and written.
 
 #include <cstdint>
 
 namespace moz {
+
+inline uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+inline uint32_t Get32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
 
 inline void Put16(uint8_t* p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v);
