@@ -11,7 +11,7 @@
 #include <random>
 
 #include "platform/bmp.h"
-#include "platform/file_io.h"
+#include "platform/staged_file.h"
 
 namespace bench {
 

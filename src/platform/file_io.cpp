@@ -17,8 +17,6 @@ namespace {
 
 std::string ErrnoText() { return std::strerror(errno); }
 
-IoResult Failure() { return {false, ErrnoText(), errno}; }
-
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
@@ -32,12 +30,6 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
-mode_t CreationMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 // What a path that is no regular file names instead.
 std::string NotAFileText(mode_t mode) {
   if (S_ISDIR(mode)) return "is a folder";
@@ -48,6 +40,10 @@ std::string NotAFileText(mode_t mode) {
 }
 
 }  // namespace
+
+IoResult IoFailure(int error) { return {false, std::strerror(error), error}; }
+
+IoResult LastIoFailure() { return IoFailure(errno); }
 
 FileForReading::FileForReading(const std::string& path, std::string* reason) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -100,44 +96,12 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::
   return file.ReadAll();
 }
 
-namespace {
-
-// Writes a new temporary file beside `path`; its name in *temp.
-IoResult WriteBeside(const std::string& path, const void* data, size_t size, std::string* temp) {
-  *temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp->data());
-  if (fd < 0) return Failure();
-  IoResult result;
-  if (!WriteAll(fd, static_cast<const uint8_t*>(data), size) || ::fsync(fd) != 0 ||
-      ::fchmod(fd, CreationMode()) != 0) {
-    result = Failure();
-  }
-  if (::close(fd) != 0 && result.ok) result = Failure();
-  if (!result.ok) ::unlink(temp->c_str());
-  return result;
-}
-
-IoResult RenameInto(const std::string& temp, const std::string& path) {
-  if (::rename(temp.c_str(), path.c_str()) == 0) return {};
-  IoResult failure = Failure();
-  ::unlink(temp.c_str());
-  return failure;
-}
-
-}  // namespace
-
-IoResult WriteFileAtomically(const std::string& path, const void* data, size_t size) {
-  std::string temp;
-  IoResult written = WriteBeside(path, data, size, &temp);
-  return written.ok ? RenameInto(temp, path) : written;
-}
-
 IoResult WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return Failure();
+  if (fd < 0) return LastIoFailure();
   IoResult result;
-  if (!WriteAll(fd, bytes.data(), bytes.size())) result = Failure();
-  if (::close(fd) != 0 && result.ok) result = Failure();
+  if (!WriteAll(fd, bytes.data(), bytes.size())) result = LastIoFailure();
+  if (::close(fd) != 0 && result.ok) result = LastIoFailure();
   if (!result.ok) ::unlink(path.c_str());
   return result;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Whole-file reads and safe whole-file writes: a write goes to a file beside the target and is
-// renamed into place, so a failed write never leaves a half-written file where a good one was.
+// Files by path: reading them, making a new one, and finding a name in any letter case of its
+// extension. Replacing a file safely is platform/staged_file.h's.
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +16,10 @@ struct [[nodiscard]] IoResult {
   int error = 0;       // errno when !ok
   explicit operator bool() const { return ok; }
 };
+
+// The failure the system reported as `error`, with its text; LastIoFailure's is errno.
+IoResult IoFailure(int error);
+IoResult LastIoFailure();
 
 // Where bytes go as they are made, a piece at a time; false when they could not be written,
 // which stops the writing.
@@ -46,13 +50,6 @@ class FileForReading {
 
 // Reads the whole file in one read; nullopt (with the reason in *reason) when it cannot.
 [[nodiscard]] std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string* reason = nullptr);
-
-// Writes beside `path`, syncs, and renames into place. For a set of files that must change
-// together, see SaveSet (platform/save_set.h).
-IoResult WriteFileAtomically(const std::string& path, const void* data, size_t size);
-inline IoResult WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-  return WriteFileAtomically(path, bytes.data(), bytes.size());
-}
 
 // Writes a file that must not exist yet; fails, touching nothing, when it does.
 IoResult WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -11,7 +11,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -24,24 +23,13 @@ namespace moz {
 
 namespace {
 
-constexpr const char* kStagedMark = ".mz-new-";
 constexpr const char* kBackupMark = ".mz-old-";
-constexpr size_t kUniqueSuffix = 6;  // mkstemp's XXXXXX
 constexpr const char* kRecordExtension = ".mz-save";
 // The files of a sheet, whose leftovers a recovery looks for even without a record.
 constexpr const char* kSheetExtensions[] = {".Gat", ".Bmp", ".Msk", ".Dsp"};
 // Beyond any record a save writes (entries of three paths of at most PATH_MAX bytes, at most
 // 1,000 of them): a larger one is not read.
 constexpr size_t kMostRecordBytes = size_t{16} << 20;
-// Small writes are gathered to this size; a write of half of it or more goes out as it is.
-constexpr size_t kWriteBuffer = size_t{256} << 10;
-// Written pages are handed to the disk in pieces of this size, so that a large file is mostly
-// on disk by the time the commit syncs it.
-constexpr size_t kHandOverBytes = size_t{8} << 20;
-
-IoResult Failure(int error) { return {false, std::strerror(error), error}; }
-IoResult LastFailure() { return Failure(errno); }
-
 // The folder part of a path, "" or ending in "/".
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
@@ -93,12 +81,6 @@ bool SyncFoldersOf(const std::vector<SaveEntry>& entries, const std::string& rec
   return ok;
 }
 
-mode_t CreationMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 std::string UniqueSuffix() {
   static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   thread_local std::mt19937_64 random{std::random_device{}()};
@@ -132,6 +114,12 @@ void RemoveLeftovers(const std::string& target, const char* mark) {
   }
   ::closedir(dir);
   for (const std::string& leftover : leftovers) Discard(leftover);
+}
+
+// Written whole beside `path` and renamed over it.
+IoResult PutRecord(const SaveRecord& record, const std::string& path, bool sync) {
+  const std::string text = EncodeSaveRecord(record, path);
+  return ReplaceFile(path, [&text](StagedWriter& w) { return w.Write(text.data(), text.size()); }, sync);
 }
 
 std::optional<SaveRecord> ReadRecord(const std::string& record) {
@@ -242,7 +230,7 @@ bool Replaced(const SaveEntry& e) { return e.staged.empty() ? !Exists(e.target) 
 IoResult FailedAt(const std::string& path, std::string* failed_path) {
   const int error = errno != 0 ? errno : EIO;
   if (failed_path) *failed_path = path;
-  return Failure(error);
+  return IoFailure(error);
 }
 
 // Keeps the existing target under its backup name: a second link where the file system
@@ -296,22 +284,22 @@ void FinishForward(const std::vector<SaveEntry>& entries, const std::string& rec
 // without changing anything when a file replaced has no backup to put back.
 IoResult GoBack(const std::vector<SaveEntry>& entries, const std::string& record) {
   for (const SaveEntry& e : entries) {
-    if (e.existed && Replaced(e) && !Exists(e.backup)) return Failure(ENOENT);
+    if (e.existed && Replaced(e) && !Exists(e.backup)) return IoFailure(ENOENT);
   }
   bool moved = false;
   for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
     // A staged file gone with its target nowhere was never renamed in: nothing to move back.
     if (!e->staged.empty() && !Exists(e->staged) && Exists(e->target)) {
-      if (!disk::Rename(e->target, e->staged)) return LastFailure();
+      if (!disk::Rename(e->target, e->staged)) return LastIoFailure();
       moved = true;
     }
     if (e->existed && Exists(e->backup) && !SameFile(e->backup, e->target)) {
-      if (!disk::Rename(e->backup, e->target)) return LastFailure();
+      if (!disk::Rename(e->backup, e->target)) return LastIoFailure();
       moved = true;
     }
   }
   // What was moved back is on disk before the record that says so goes.
-  if ((moved && !SyncFoldersOf(entries, record)) || !disk::Unlink(record)) return LastFailure();
+  if ((moved && !SyncFoldersOf(entries, record)) || !disk::Unlink(record)) return LastIoFailure();
   for (const SaveEntry& e : entries) {
     if (!e.staged.empty()) Discard(e.staged);
     Discard(e.backup);  // a link to the target, never moved
@@ -408,55 +396,6 @@ void Unlock(const std::vector<int>& fds) {
 
 }  // namespace
 
-// ----- StagedWriter -----
-
-StagedWriter::StagedWriter(int fd, const std::string& path) : fd_(fd), path_(path) { buffer_.reserve(kWriteBuffer); }
-
-void StagedWriter::Put(const uint8_t* data, size_t size) {
-  while (size > 0 && error_ == 0) {
-    const ssize_t n = disk::Write(fd_, data, size, path_);
-    if (n < 0) {
-      if (errno != EINTR) error_ = errno;
-      continue;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-    written_ += static_cast<size_t>(n);
-  }
-  if (error_ == 0 && written_ - handed_over_ >= kHandOverBytes) {
-    // Only a start: failures show in the sync at the commit.
-    ::sync_file_range(fd_, static_cast<off_t>(handed_over_), static_cast<off_t>(written_ - handed_over_),
-                      SYNC_FILE_RANGE_WRITE);
-    handed_over_ = written_;
-  }
-}
-
-bool StagedWriter::Flush() {
-  Put(buffer_.data(), buffer_.size());
-  buffer_.clear();
-  return error_ == 0;
-}
-
-bool StagedWriter::Write(const void* data, size_t size) {
-  if (error_ != 0) return false;
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  if (size >= kWriteBuffer / 2) {
-    // A large piece goes out as it is, after what is gathered, rather than copied first.
-    if (!Flush()) return false;
-    Put(bytes, size);
-    return error_ == 0;
-  }
-  while (size > 0) {
-    const size_t room = kWriteBuffer - buffer_.size();
-    const size_t n = std::min(room, size);
-    buffer_.insert(buffer_.end(), bytes, bytes + n);
-    bytes += n;
-    size -= n;
-    if (buffer_.size() == kWriteBuffer && !Flush()) return false;
-  }
-  return true;
-}
-
 // ----- SaveSet -----
 
 std::string SaveRecordPath(const std::string& base) { return base + kRecordExtension; }
@@ -483,38 +422,8 @@ void SaveSet::DiscardStaged() {
   record_state_ = Record::kNone;
 }
 
-IoResult SaveSet::WriteStaged(const std::string& target, const std::function<bool(StagedWriter&)>& write,
-                              std::string* staged, bool sync) {
-  *staged = target + kStagedMark + std::string(kUniqueSuffix, 'X');
-  const int fd = disk::CreateUnique(*staged);
-  if (fd < 0) return LastFailure();
-  StagedWriter writer(fd, *staged);
-  IoResult result;
-  if (!write(writer) || !writer.Flush()) {
-    result = writer.ok() ? IoResult{false, "not written", 0} : Failure(writer.error_);
-  } else if ((sync && !disk::Sync(fd, *staged)) || ::fchmod(fd, CreationMode()) != 0) {
-    result = LastFailure();
-  }
-  if (::close(fd) != 0 && result.ok) result = LastFailure();
-  if (!result.ok) Discard(*staged);
-  return result;
-}
-
-// Written whole beside `path` and renamed over it.
-IoResult SaveSet::PutRecord(const SaveRecord& record, const std::string& path, bool sync) {
-  const std::string text = EncodeSaveRecord(record, path);
-  std::string staged;
-  IoResult written =
-      WriteStaged(path, [&text](StagedWriter& w) { return w.Write(text.data(), text.size()); }, &staged, sync);
-  if (written && !disk::Rename(staged, path)) {
-    written = LastFailure();
-    Discard(staged);
-  }
-  return written;
-}
-
 IoResult SaveSet::NoteStagedTarget(const std::string& target) {
-  if (std::find(staged_targets_.begin(), staged_targets_.end(), target) != staged_targets_.end()) return Failure(EEXIST);
+  if (std::find(staged_targets_.begin(), staged_targets_.end(), target) != staged_targets_.end()) return IoFailure(EEXIST);
   SaveRecord staging;
   for (const std::string& t : staged_targets_) staging.entries.push_back({t, "", "", false});
   staging.entries.push_back({target, "", "", false});
@@ -531,7 +440,7 @@ IoResult SaveSet::Stage(const std::string& target, const std::function<bool(Stag
   std::string file;
   if (const IoResult allowed = CheckSaveTarget(target, &file); !allowed) return allowed;
   // What the record names must be what a recovery accepts, and its folder locked.
-  if (!set_->Has(file)) return Failure(EPERM);
+  if (!set_->Has(file)) return IoFailure(EPERM);
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (const IoResult noted = NoteStagedTarget(file); !noted) return noted;
@@ -615,13 +524,13 @@ IoResult CheckSaveTarget(const std::string& target, std::string* file) {
   if (::lstat(target.c_str(), &st) != 0) return {};
   if (S_ISLNK(st.st_mode)) {
     char* resolved = ::realpath(target.c_str(), nullptr);
-    if (!resolved) return Failure(EINVAL);
+    if (!resolved) return IoFailure(EINVAL);
     if (file) *file = resolved;
     const bool found = ::stat(resolved, &st) == 0;
     std::free(resolved);
-    if (!found) return Failure(EINVAL);
+    if (!found) return IoFailure(EINVAL);
   }
-  if (const int refusal = RefusalOf(st.st_mode); refusal != 0) return Failure(refusal);
+  if (const int refusal = RefusalOf(st.st_mode); refusal != 0) return IoFailure(refusal);
   return {};
 }
 

@@ -38,36 +38,11 @@
 
 #include "platform/file_io.h"
 #include "platform/save_record.h"
+#include "platform/staged_file.h"
 
 namespace moz {
 
 class SetFiles;
-
-// Where a staged file's bytes go. Write as often as convenient (a row at a time is fine: the
-// writer gathers small writes into large ones); a failed write is remembered, and the staging
-// then fails with its reason.
-class StagedWriter {
- public:
-  [[nodiscard]] bool Write(const void* data, size_t size);
-  // Write as a sink, for writers that make their bytes a piece at a time.
-  ByteSink Sink() {
-    return [this](const uint8_t* data, size_t size) { return Write(data, size); };
-  }
-  bool ok() const { return error_ == 0; }
-
- private:
-  friend class SaveSet;
-  StagedWriter(int fd, const std::string& path);
-  [[nodiscard]] bool Flush();
-  void Put(const uint8_t* data, size_t size);
-
-  int fd_;
-  const std::string& path_;
-  int error_ = 0;
-  std::vector<uint8_t> buffer_;
-  size_t written_ = 0;      // bytes in the file
-  size_t handed_over_ = 0;  // of which the disk has been asked to write
-};
 
 // The error of a recovery that refuses a record (see above); `reason` names the file refused.
 inline constexpr int kForeignSaveRecord = -1;
@@ -108,11 +83,6 @@ class SaveSet {
   // What of this save's record is on disk.
   enum class Record { kNone, kStaging, kSwitching };
 
-  // Writes a new file beside `target` through `write` ("<target>.mz-new-XXXXXX"), its name in
-  // *staged; synced only when `sync` is true. Nothing is left when it fails.
-  static IoResult WriteStaged(const std::string& target, const std::function<bool(StagedWriter&)>& write,
-                              std::string* staged, bool sync);
-  static IoResult PutRecord(const SaveRecord& record, const std::string& path, bool sync);
   IoResult NoteStagedTarget(const std::string& target);
   IoResult Switch(std::string* failed_path);
   void DiscardStaged();

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/bmp.h"
-#include "platform/file_io.h"
 #include "platform/picture_file.h"
+#include "platform/staged_file.h"
 
 namespace moz {
 

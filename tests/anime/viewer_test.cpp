@@ -12,6 +12,7 @@
 #include "platform/file_io.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window_place.h"
+#include "platform/staged_file.h"
 
 namespace moz::test {
 namespace {

@@ -13,9 +13,9 @@
 
 #include "catalogue/composition.h"
 #include "platform/bmp.h"
-#include "platform/file_io.h"
 #include "platform/picture_file.h"
 #include "platform/png.h"
+#include "platform/staged_file.h"
 #include "support/address_space_limit.h"
 #include "support/temp_dir.h"
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "platform/staged_file.h"
 #include "support/address_space_limit.h"
 #include "support/sprite_fixture.h"
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "catalogue/composition.h"
+#include "platform/staged_file.h"
 #include "support/sprite_fixture.h"
 
 namespace moz {

@@ -14,6 +14,7 @@
 #include "catalogue/equal_split.h"
 #include "catalogue/file_names.h"
 #include "catalogue/sheet_files.h"
+#include "platform/staged_file.h"
 #include "support/file_size_limit.h"
 #include "support/sprite_fixture.h"
 

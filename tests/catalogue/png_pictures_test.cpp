@@ -8,6 +8,7 @@
 #include "catalogue/editing.h"
 #include "catalogue/sheet_files.h"
 #include "platform/picture_file.h"
+#include "platform/staged_file.h"
 #include "support/sprite_fixture.h"
 
 namespace moz {

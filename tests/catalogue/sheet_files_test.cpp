@@ -10,6 +10,7 @@
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/composition.h"
+#include "platform/staged_file.h"
 #include "support/file_size_limit.h"
 #include "platform/save_set.h"
 #include "support/disk_faults.h"

@@ -13,8 +13,8 @@
 #include <QtTest/QTest>
 #include <functional>
 
-#include "platform/file_io.h"
 #include "platform/qt/qt_text.h"
+#include "platform/staged_file.h"
 #include "support/scripted_services.h"
 #include "support/temp_dir.h"
 #include "support/window_driver.h"

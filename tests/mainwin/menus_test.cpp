@@ -23,6 +23,7 @@
 #include "mainwin/recent_files.h"
 #include "pack/pack_job.h"
 #include "platform/qt/qt_text.h"
+#include "platform/staged_file.h"
 #include "support/scripted_services.h"
 #include "support/sprite_fixture.h"
 #include "support/window_driver.h"

@@ -24,6 +24,7 @@
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "platform/headless_services.h"
+#include "platform/staged_file.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 

@@ -9,6 +9,7 @@
 #include "catalogue/catalogue_file.h"
 #include "platform/bmp.h"
 #include "platform/file_io.h"
+#include "platform/staged_file.h"
 #include "support/temp_dir.h"
 
 extern char** environ;

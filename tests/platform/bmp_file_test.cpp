@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/bmp.h"
-#include "platform/file_io.h"
 #include "platform/little_endian.h"
+#include "platform/staged_file.h"
 #include "support/temp_dir.h"
 
 namespace moz {

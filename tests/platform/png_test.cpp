@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/bmp.h"
-#include "platform/file_io.h"
 #include "platform/picture_file.h"
+#include "platform/staged_file.h"
 #include "platform/surface.h"
 #include "support/row_sinks.h"
 #include "support/temp_dir.h"

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/disk_steps.h"
+#include "platform/staged_file.h"
 #include "support/disk_faults.h"
 #include "support/temp_dir.h"
 

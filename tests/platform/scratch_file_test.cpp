@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/file_io.h"
+#include "platform/staged_file.h"
 #include "support/temp_dir.h"
 
 namespace moz {

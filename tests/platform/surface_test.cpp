@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/bmp.h"
-#include "platform/file_io.h"
+#include "platform/staged_file.h"
 #include "support/temp_dir.h"
 
 namespace moz {

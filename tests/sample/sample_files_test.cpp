@@ -10,6 +10,7 @@
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "platform/headless_services.h"
+#include "platform/staged_file.h"
 #include "sample_fixture.h"
 
 namespace moz {

@@ -1,8 +1,8 @@
 // The two reference commands of the settings dialog: sizes taken from picture files.
 
 #include "platform/bmp.h"
-#include "platform/file_io.h"
 #include "platform/picture_file.h"
+#include "platform/staged_file.h"
 #include "settings_dialog_fixture.h"
 #include "support/temp_dir.h"
 

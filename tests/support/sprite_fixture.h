@@ -10,7 +10,7 @@
 
 #include "catalogue/program.h"
 #include "platform/bmp.h"
-#include "platform/file_io.h"
+#include "platform/staged_file.h"
 #include "support/scripted_services.h"
 #include "support/temp_dir.h"
 

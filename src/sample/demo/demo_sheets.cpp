@@ -4,8 +4,8 @@
 #include "catalogue/program.h"
 #include "catalogue/sheet_files.h"
 #include "platform/bmp.h"
-#include "platform/file_io.h"
 #include "platform/headless_services.h"
+#include "platform/staged_file.h"
 
 namespace moz {
 
