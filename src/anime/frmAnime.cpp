@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "catalogue/num_check.h"
-#include "catalogue/sheet_files.h"
+#include "catalogue/reports.h"
 #include "decor/gradient.h"
 #include "platform/bmp.h"
 #include "platform/qt/qt_text.h"

@@ -1,7 +1,6 @@
 #include "catalogue/composition.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -9,59 +8,15 @@
 #include <variant>
 #include <vector>
 
+#include "catalogue/cell_fitting.h"
 #include "catalogue/move_plan.h"
 #include "catalogue/pictures_ahead.h"
+#include "catalogue/reports.h"
 #include "catalogue/row_packing.h"
 #include "platform/picture_file.h"
+#include "platform/picture_limits.h"
 
 namespace moz {
-
-namespace {
-
-// Real offsets and sizes become whole pixels by rounding to nearest, halves to even, as every
-// number applied from a field is rounded.
-int32_t ToPixels(double value) { return static_cast<int32_t>(std::lrint(value)); }
-
-}  // namespace
-
-std::optional<PaintedRows::Placement> PlacementInCell(const SheetSettings& s, int32_t w2, int32_t h2) {
-  switch (s.Stretch) {
-    case 1: {  // own size, cut at the cell's edges
-      double cx = 0;
-      double cy = 0;
-      if (s.Center != 0) {
-        if (s.Size_W > w2) cx = (s.Size_W - w2) / 2.0;
-        if (s.Size_H > h2) cy = (s.Size_H - h2) / 2.0;
-      }
-      return PaintedRows::Placement{Rect{ToPixels(cx), ToPixels(cy), s.Size_W, s.Size_H}, Rect{0, 0, s.Size_W, s.Size_H}};
-    }
-    case 2: {  // scaled to fit, proportions kept
-      if (w2 <= 0 || h2 <= 0) return std::nullopt;
-      const double rw = static_cast<double>(w2) / s.Size_W;
-      const double rh = static_cast<double>(h2) / s.Size_H;
-      double dw = 0;
-      double dh = 0;
-      if (rw > rh) {
-        dw = s.Size_W;
-        dh = static_cast<double>(s.Size_W) / w2 * h2;
-      } else {
-        dh = s.Size_H;
-        dw = static_cast<double>(s.Size_H) / h2 * w2;
-      }
-      double cx = 0;
-      double cy = 0;
-      if (s.Center != 0) {
-        cx = (s.Size_W - dw) / 2;
-        cy = (s.Size_H - dh) / 2;
-      }
-      // A very thin picture keeps at least one pixel rather than vanishing.
-      return PaintedRows::Placement{Rect{ToPixels(cx), ToPixels(cy), std::max(ToPixels(dw), 1), std::max(ToPixels(dh), 1)},
-                                    std::nullopt};
-    }
-    default:  // 0, and any value a foreign catalogue file may hold: stretched to the cell
-      return PaintedRows::Placement{Rect{0, 0, s.Size_W, s.Size_H}, std::nullopt};
-  }
-}
 
 namespace {
 
@@ -297,42 +252,6 @@ void PutBack(Program& program, const std::vector<ImageRecord>& records) {
 }
 
 }  // namespace
-
-void ReportUnreadablePictures(Services& services, const std::vector<std::string>& files, const std::string& outcome) {
-  constexpr size_t kListed = 10;
-  std::string text;
-  for (size_t i = 0; i < files.size() && i < kListed; ++i) text += "「" + files[i] + "」\n";
-  if (files.size() > kListed) text += "（ほか " + std::to_string(files.size() - kListed) + " 件）\n";
-  text += "は画像として読み込めないため、" + outcome + "！";
-  services.MessageBox(text, kMsgExclamation, "読込エラー");
-}
-
-void ReportSheetTooLarge(Services& services, int64_t width, int64_t height, const std::string& outcome) {
-  services.MessageBox("シートの大きさが " + std::to_string(width) + " x " + std::to_string(height) +
-                          " ピクセルになり、上限（幅・高さとも " + std::to_string(kSheetMaxSide) + "、合計 " +
-                          std::to_string(kSheetMaxPixels) + " ピクセル）を超えるため、" + outcome + "！",
-                      kMsgExclamation, "シートサイズエラー");
-}
-
-bool BringReadSizeIntoRange(SheetSettings& settings) {
-  if (settings.Size_W >= 1 && settings.Size_H >= 1 && SheetSizeAllowed(settings.Size_W, settings.Size_H)) return false;
-  const SheetSettings defaults;
-  settings.Size_W = defaults.Size_W;
-  settings.Size_H = defaults.Size_H;
-  return true;
-}
-
-PictureResult ReadIntoCell(const std::string& path, const SheetSettings& settings, Colour back) {
-  Image cell(settings.Size_W, settings.Size_H, back);
-  PaintedRows painted(cell, [&settings](int32_t w2, int32_t h2) { return PlacementInCell(settings, w2, h2); });
-  PictureSizeResult read = ReadPictureRows(path, settings.Mask_Back_Color, painted);
-  if (auto* error = std::get_if<PictureError>(&read)) return std::move(*error);
-  return cell;
-}
-
-void ReportOutOfMemory(Services& services) {
-  services.MessageBox("メモリが足りないため、この操作はできません。何も変更していません！", kMsgExclamation, "メモリ不足エラー");
-}
 
 std::pair<int64_t, int64_t> LaidOutSheetSize(const Program& program) {
   const SheetSettings& s = program.state.settings;

@@ -8,7 +8,9 @@
 
 #include "catalogue/composition.h"
 #include "catalogue/file_names.h"
+#include "catalogue/reports.h"
 #include "platform/picture_file.h"
+#include "platform/picture_limits.h"
 
 namespace moz {
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <functional>
 #include <new>
 #include <optional>
@@ -12,9 +11,11 @@
 #include <variant>
 
 #include "catalogue/catalogue_file.h"
-#include "catalogue/composition.h"
+#include "catalogue/cell_fitting.h"
+#include "catalogue/reports.h"
 #include "platform/bmp.h"
 #include "platform/little_endian.h"
+#include "platform/picture_limits.h"
 #include "platform/save_set.h"
 #include "platform/second_thread.h"
 
@@ -23,23 +24,6 @@ namespace moz {
 namespace {
 
 constexpr Colour kBlack = 0;
-
-// Why a file could not be written, in the user's words.
-std::string WriteFailureText(int error) {
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT: return "ディスクの空きが足りません";
-    case EACCES:
-    case EPERM:
-    case EROFS: return "書き込みが許可されていません";
-    case ENOENT:
-    case ENOTDIR: return "フォルダがありません";
-    case EISDIR:
-    case EINVAL: return "通常のファイルではありません";
-    case EEXIST: return "同じ保存のほかのファイルと同じファイルです";
-    default: return "書き込みに失敗しました";
-  }
-}
 
 // A file of the save that could not be staged, and why.
 struct StageFailure {
@@ -78,33 +62,6 @@ bool RectanglesFit(const std::vector<ImageRecord>& records, int32_t w, int32_t h
   }
   return true;
 }
-
-// Why a save record of the folder is not used.
-std::string ForeignRecordText(const IoResult& refused) {
-  return "中断された保存の記録が、その保存のものではないファイル「" + refused.reason + "」を指しています";
-}
-
-}  // namespace
-
-void ReportSaveFailure(Services& services, const std::string& path, const IoResult& failure) {
-  const std::string why =
-      failure.error == kForeignSaveRecord ? ForeignRecordText(failure) : WriteFailureText(failure.error);
-  services.MessageBox("ファイル「" + path + "」に保存できません（" + why + "）！", kMsgExclamation, "保存エラー");
-}
-
-void ReportRefusedOutput(Services& services, const RefusedOutput& refused) {
-  std::string why;
-  switch (refused.why) {
-    case OutputRefusal::kFolder:
-    case OutputRefusal::kNotRegularFile: why = WriteFailureText(EISDIR); break;
-    case OutputRefusal::kInput: why = "読み込むファイルと同じファイルです"; break;
-    case OutputRefusal::kSheetFile: why = "シートのファイルです"; break;
-    case OutputRefusal::kOtherOutput: why = "一緒に書き込む「" + refused.other_output + "」と同じファイルです"; break;
-  }
-  services.MessageBox("ファイル「" + refused.path + "」に保存できません（" + why + "）！", kMsgExclamation, "保存エラー");
-}
-
-namespace {
 
 // The 1-bit BMP of `img`: bit 1 where a pixel is `ink`, 0 elsewhere.
 std::vector<uint8_t> MonoBmpBytesOf(const Image& img, uint32_t ink) {

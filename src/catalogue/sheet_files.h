@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/output_checks.h"
 #include "catalogue/program.h"
 #include "platform/file_io.h"
 #include "platform/save_set.h"
@@ -34,11 +33,6 @@ struct MaskPixel {
 // `on`, in one pass into the image it already holds when it has picMain_Dump's size; the mask
 // becomes its picture. No other surface and no file is used.
 void DrawSheetMask(Program& program, Surface& on);
-
-// Tells the user that `path` could not be written, and why.
-void ReportSaveFailure(Services& services, const std::string& path, const IoResult& failure);
-// Tells the user that an output was refused before anything was written, and why.
-void ReportRefusedOutput(Services& services, const RefusedOutput& refused);
 
 // Further files replaced in the same step as the sheet's: `outputs` names every one, and
 // `stage` stages them, naming on failure the file concerned in *failed_path.

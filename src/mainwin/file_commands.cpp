@@ -4,6 +4,8 @@
 
 #include "catalogue/editing.h"
 #include "catalogue/file_names.h"
+#include "catalogue/output_checks.h"
+#include "catalogue/reports.h"
 #include "catalogue/sheet_export.h"
 #include "catalogue/sheet_files.h"
 #include "mainwin/frmMain.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "catalogue/composition.h"
+#include "catalogue/cell_fitting.h"
 #include "platform/view_zoom.h"
 #include "platform/whole_number.h"
 

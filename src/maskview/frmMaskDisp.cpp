@@ -13,7 +13,7 @@
 #include <new>
 #include <string>
 
-#include "catalogue/composition.h"
+#include "catalogue/reports.h"
 #include "catalogue/sheet_files.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/scroll_bars.h"

@@ -11,6 +11,7 @@
 
 #include "platform/bmp.h"
 #include "platform/little_endian.h"
+#include "platform/picture_limits.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -29,6 +30,9 @@ constexpr uint32_t kOs2MinHeaderSize = 16;  // OS/2 2.x headers may stop after a
 constexpr uint32_t kOs2MaxHeaderSize = 64;
 constexpr uint32_t kMaskedInfoHeaderSize = 52;  // 40 bytes plus the three colour masks
 constexpr size_t kHeadersMostBytes = kFileHeaderSize + kV5HeaderSize;
+
+static_assert(kSheetMaxSide <= kBmpMaxSide && kSheetMaxPixels <= kBmpMaxPixels,
+              "every sheet the program writes can be read again");
 
 // Compression codes. OS/2 2.x headers use 3 and 4 for their own Huffman and RLE24 codings.
 constexpr uint32_t kRgb = 0;

@@ -46,17 +46,6 @@ void WithRasterOp(uint32_t rop, Body body) {
   }
 }
 
-// For each of `count` destination steps, the source index it samples (nearest neighbour at the
-// step's centre), or -1 where that falls outside [0, limit).
-std::vector<int32_t> SampleMap(int32_t from_start, int32_t from_len, int32_t to_len, int32_t limit) {
-  std::vector<int32_t> map(static_cast<size_t>(to_len));
-  for (int32_t i = 0; i < to_len; ++i) {
-    const int64_t s = from_start + (int64_t{2} * i + 1) * from_len / (int64_t{2} * to_len);
-    map[static_cast<size_t>(i)] = (s >= 0 && s < limit) ? static_cast<int32_t>(s) : -1;
-  }
-  return map;
-}
-
 void BlitUnscaled(Image& dst, const Image& src, Rect to, Rect from, uint32_t rop) {
   // Destination columns/rows whose source pixel lies inside the source picture.
   const int32_t shift_x = from.x - to.x;
@@ -142,50 +131,13 @@ bool OnOutline(const Surface::Outline& o, int32_t x, int32_t y) {
 
 }  // namespace
 
-void PaintedRows::Begin(int32_t width, int32_t height) {
-  const std::optional<Placement> placed = place_(width, height);
-  if (!placed) return;
-  const Rect to = placed->to;
-  const Rect from = placed->from.value_or(Rect{0, 0, width, height});
-  if (to.w <= 0 || to.h <= 0 || from.w <= 0 || from.h <= 0) return;
-  // The same samples as BlitScaled's, which BlitUnscaled's are when the sizes agree. Columns
-  // and rows sampling inside the picture lie together, as the samples only grow.
-  const int32_t x0 = std::max(to.x, 0);
-  const int32_t x1 = std::min(to.x + to.w, target_.width);
-  const int32_t y0 = std::max(to.y, 0);
-  const int32_t y1 = std::min(to.y + to.h, target_.height);
-  if (x0 >= x1 || y0 >= y1) return;
-  const std::vector<int32_t> cols = SampleMap(from.x, from.w, to.w, width);
-  for (int32_t x = x0; x < x1; ++x) {
-    const int32_t sx = cols[static_cast<size_t>(x - to.x)];
-    if (sx < 0) continue;
-    if (columns_.empty()) first_column_ = x;
-    columns_.push_back(sx);
+std::vector<int32_t> SampleMap(int32_t from_start, int32_t from_len, int32_t to_len, int32_t limit) {
+  std::vector<int32_t> map(static_cast<size_t>(to_len));
+  for (int32_t i = 0; i < to_len; ++i) {
+    const int64_t s = from_start + (int64_t{2} * i + 1) * from_len / (int64_t{2} * to_len);
+    map[static_cast<size_t>(i)] = (s >= 0 && s < limit) ? static_cast<int32_t>(s) : -1;
   }
-  if (columns_.empty()) return;
-  const std::vector<int32_t> rows = SampleMap(from.y, from.h, to.h, height);
-  target_rows_.resize(static_cast<size_t>(height));
-  for (int32_t y = y0; y < y1; ++y) {
-    const int32_t sy = rows[static_cast<size_t>(y - to.y)];
-    if (sy < 0) continue;
-    TargetRows& taking = target_rows_[static_cast<size_t>(sy)];
-    if (taking.begin == taking.end) taking.begin = y;
-    taking.end = y + 1;
-  }
-  row_.resize(static_cast<size_t>(width));
-}
-
-uint32_t* PaintedRows::RowFor(int32_t y) {
-  if (static_cast<size_t>(y) >= target_rows_.size()) return nullptr;
-  const TargetRows& taking = target_rows_[static_cast<size_t>(y)];
-  return taking.begin < taking.end ? row_.data() : nullptr;
-}
-
-void PaintedRows::RowDone(int32_t y) {
-  const TargetRows taking = target_rows_[static_cast<size_t>(y)];
-  uint32_t* first = target_.Row(taking.begin) + first_column_;
-  for (size_t i = 0; i < columns_.size(); ++i) first[i] = row_[static_cast<size_t>(columns_[i])];
-  for (int32_t ty = taking.begin + 1; ty < taking.end; ++ty) std::copy_n(first, columns_.size(), target_.Row(ty) + first_column_);
+  return map;
 }
 
 Surface::Surface() : image_(NewImage(0, 0, 0)), picture_(image_), back_color_(kDefaultBackColor) {}

@@ -37,34 +37,10 @@ struct [[nodiscard]] SurfaceResult {
   explicit operator bool() const { return ok; }
 };
 
-// Paints a picture into `target` as its rows arrive, exactly as Surface::PaintPicture (SRCCOPY)
-// paints the whole picture: rows the painting does not take are not asked for, and only one
-// row of the picture is held at a time. `place(width, height)` gives PaintPicture's `to` and
-// `from` once the picture's size is known; nothing paints nothing.
-class PaintedRows final : public PictureRowSink {
- public:
-  struct Placement {
-    Rect to;
-    std::optional<Rect> from;
-  };
-  using Place = std::function<std::optional<Placement>(int32_t width, int32_t height)>;
-
-  PaintedRows(Image& target, Place place) : target_(target), place_(std::move(place)) {}
-  void Begin(int32_t width, int32_t height) override;
-  uint32_t* RowFor(int32_t y) override;
-  void RowDone(int32_t y) override;
-
- private:
-  Image& target_;
-  Place place_;
-  std::vector<uint32_t> row_;
-  std::vector<int32_t> columns_;  // for each target column from first_column_, the picture's column
-  int32_t first_column_ = 0;
-  struct TargetRows {
-    int32_t begin = 0, end = 0;
-  };
-  std::vector<TargetRows> target_rows_;  // for each row of the picture, the target rows taking it
-};
+// For each of `to_len` destination steps of a painting that scales `from_len` source pixels from
+// `from_start`, the source index it samples (nearest neighbour at the step's centre), or -1
+// where that falls outside [0, limit): what PaintPicture samples, for painting as it paints.
+std::vector<int32_t> SampleMap(int32_t from_start, int32_t from_len, int32_t to_len, int32_t limit);
 
 class Surface {
  public:

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/composition.h"
+#include "catalogue/reports.h"
 #include "platform/picture_file.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window_place.h"

@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/composition.h"
+#include "catalogue/cell_fitting.h"
 #include "platform/bmp.h"
 #include "platform/picture_file.h"
 #include "platform/png.h"
 #include "platform/staged_file.h"
+#include "platform/surface.h"
 #include "support/address_space_limit.h"
 #include "support/temp_dir.h"
 
