@@ -56,8 +56,7 @@ constexpr double kViewerAboveAndBelowTwips = 1000;
 }  // namespace
 
 void ShowAnimeWindow(Program& program, WindowServices& services, QWidget* parent) {
-  frmAnime window(program, services, parent);
-  if (window.Loaded()) services.RunModal(window);
+  ShowModal<frmAnime>(program, services, parent);
 }
 
 void ShowPictureViewer(Program& program, WindowServices& services, QWidget* parent, const char* mode) {
@@ -68,15 +67,9 @@ void ShowPictureViewer(Program& program, WindowServices& services, QWidget* pare
 }
 
 frmAnime::frmAnime(Program& program, WindowServices& services, QWidget* parent)
-    : QDialog(parent), program_(program), services_(services) {
-  setObjectName(QStringLiteral("frmAnime"));
-  UseFrameWithoutMinMaxBoxes(*this);
+    : ModalDialog(program, services, parent, QStringLiteral("frmAnime")) {
   BuildControls();
   Form_Load();
-}
-
-QRect frmAnime::Twips(int left, int top, int width, int height) const {
-  return TwipsOf(program_.state).Rect(left, top, width, height);
 }
 
 void frmAnime::BuildControls() {
@@ -156,9 +149,9 @@ void frmAnime::Form_Load() {
   if (mode == kAnimationCheck) {
     LoadAnimationCheck();
   } else if (mode == kViewSheetPicture) {
-    loaded_ = LoadSheetPicture();
+    if (!LoadSheetPicture()) LoadFailed();
   } else if (mode == kViewSourcePicture) {
-    loaded_ = LoadSourcePicture();
+    if (!LoadSourcePicture()) LoadFailed();
   }
 }
 

@@ -22,7 +22,6 @@
 // "O"; a source file that exists but cannot be read as a picture is reported here
 // ("元の画像を読み込めません！", titled "元の画像表示エラー") and no viewer opens.
 
-#include <QDialog>
 #include <array>
 #include <string>
 
@@ -32,6 +31,7 @@
 #include "platform/qt/surface_widget.h"
 #include "platform/qt/window_services.h"
 #include "widgets/checked_field.h"
+#include "widgets/modal_dialog.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -54,17 +54,13 @@ void ShowAnimeWindow(Program& program, WindowServices& services, QWidget* parent
 // back as it was when the viewer has closed.
 void ShowPictureViewer(Program& program, WindowServices& services, QWidget* parent, const char* mode);
 
-class frmAnime : public QDialog {
+class frmAnime : public ModalDialog {
   Q_OBJECT
 
  public:
   // The picture zooms by the zoom keys and Ctrl with the wheel, opening at the sheet view's
   // factor as far as the window fits on the screen.
   frmAnime(Program& program, WindowServices& services, QWidget* parent);
-
-  // False when loading found nothing to show (an unreadable source picture): it has told the
-  // user, and the window is not to be shown.
-  bool Loaded() const { return loaded_; }
 
   // One tick of the frame timer; the timer runs it while playing.
   void Timer1_Timer();
@@ -121,13 +117,8 @@ class frmAnime : public QDialog {
   int SetSizeTwips(double width, double height);
   // The viewer's OK takes the focus and the Return key.
   void ShowWithOkAtHand();
-  QRect Twips(int left, int top, int width, int height) const;
   int PanelHeight() const;
   int ButtonHeight() const;
-
-  Program& program_;
-  WindowServices& services_;
-  bool loaded_ = true;
 
   SurfaceWidget* const picAnime = new SurfaceWidget(this);
   Surface& picAnime_ = picAnime->surface();

@@ -60,16 +60,11 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QPo
 }  // namespace
 
 void ShowAboutBox(Program& program, WindowServices& services, QWidget* owner) {
-  frmAbout window(program, services, owner);
-  services.RunModal(window);
+  ShowModal<frmAbout>(program, services, owner);
 }
 
 frmAbout::frmAbout(Program& program, WindowServices& services, QWidget* owner)
-    : QDialog(owner), services_(services), twips_(TwipsOf(program.state)) {
-  setObjectName(QStringLiteral("frmAbout"));
-  // A fixed border with a title bar alone: no close button and no window menu.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  AskForFrameWithoutMinMaxBoxes(*this);
+    : ModalDialog(program, services, owner, QStringLiteral("frmAbout"), Closing::kByButtonsOnly) {
   setFixedSize(twips_.Size(kWindowWidthTwips, kWindowHeightTwips));
   BuildControls();
   Form_Load();

@@ -2,12 +2,11 @@
 // The About box: the product title, what the tool is for, its version and date on a white panel
 // over a gradient. Its OK button is the only way to close it.
 
-#include <QDialog>
 #include <map>
 
 #include "catalogue/program.h"
-#include "platform/qt/twips.h"
 #include "platform/qt/window_services.h"
+#include "widgets/modal_dialog.h"
 
 class QFrame;
 class QLabel;
@@ -18,7 +17,7 @@ namespace moz {
 // Builds the box afresh above `owner`, shows it modally and returns once OK has closed it.
 void ShowAboutBox(Program& program, WindowServices& services, QWidget* owner);
 
-class frmAbout : public QDialog {
+class frmAbout : public ModalDialog {
   Q_OBJECT
 
  public:
@@ -44,9 +43,6 @@ class frmAbout : public QDialog {
   void BuildControls();
   void Form_Load();
   void Command1_Click();
-
-  WindowServices& services_;
-  const TwipsScale twips_;
 };
 
 }  // namespace moz

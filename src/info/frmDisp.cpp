@@ -28,18 +28,11 @@ QString ButtonName(int index) { return QStringLiteral("cmdDisp(%1)").arg(index);
 }  // namespace
 
 void ShowInformationWindow(Program& program, WindowServices& services, QWidget* owner) {
-  frmDisp window(program, services, owner);
-  services.RunModal(window);
+  ShowModal<frmDisp>(program, services, owner);
 }
 
 frmDisp::frmDisp(Program& program, WindowServices& services, QWidget* owner)
-    : QDialog(owner),
-      program_(program),
-      services_(services),
-      twips_(TwipsOf(program.state)),
-      selected_only_(program.state.DialogMode == "S") {
-  setObjectName(QStringLiteral("frmDisp"));
-  UseFrameWithoutMinMaxBoxes(*this);
+    : ModalDialog(program, services, owner, QStringLiteral("frmDisp")), selected_only_(program.state.DialogMode == "S") {
   BuildGrid();
   BuildButtons();
   Form_Load();

@@ -4,13 +4,12 @@
 // chooses a picture for the main window to select (all pictures only), or opens the picture
 // viewer on the picture as it lies in the sheet or on its source file.
 
-#include <QDialog>
 #include <array>
 
 #include "catalogue/dialog_results.h"
 #include "catalogue/program.h"
-#include "platform/qt/twips.h"
 #include "platform/qt/window_services.h"
+#include "widgets/modal_dialog.h"
 
 class QPushButton;
 class QTableView;
@@ -26,7 +25,7 @@ enum DispButton : int { kDispOk = 0, kDispChoose = 1, kDispShow = 2, kDispShowSo
 // closed; after a choice DialogResult is kPictureChosen and TargetNo the picture chosen.
 void ShowInformationWindow(Program& program, WindowServices& services, QWidget* owner);
 
-class frmDisp : public QDialog {
+class frmDisp : public ModalDialog {
   Q_OBJECT
 
  public:
@@ -41,9 +40,6 @@ class frmDisp : public QDialog {
   void Form_Load();
   void cmdDisp_Click(int index);
 
-  Program& program_;
-  WindowServices& services_;
-  const TwipsScale twips_;
   const bool selected_only_;
   PictureInfoModel* model_ = nullptr;
   QTableView* grdDisp = nullptr;

@@ -54,18 +54,11 @@ QFrame* MakeLine(QWidget* parent, const char* name, int top, int width) {
 }  // namespace
 
 void ShowSearchWindow(Program& program, WindowServices& services, QWidget* owner) {
-  frmSearch window(program, services, owner);
-  services.RunModal(window);
+  ShowModal<frmSearch>(program, services, owner);
 }
 
 frmSearch::frmSearch(Program& program, WindowServices& services, QWidget* owner)
-    : QDialog(owner),
-      program_(program),
-      services_(services),
-      twips_(TwipsOf(program.state)),
-      by_name_(program.state.DialogMode == "NM") {
-  setObjectName(QStringLiteral("frmSearch"));
-  UseFrameWithoutMinMaxBoxes(*this);
+    : ModalDialog(program, services, owner, QStringLiteral("frmSearch")), by_name_(program.state.DialogMode == "NM") {
   setFixedSize(twips_.Size(kWindowWidthTwips, kWindowHeightTwips));
   BuildControls();
   Form_Load();

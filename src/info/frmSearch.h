@@ -3,13 +3,12 @@
 // DialogMode). It selects nothing itself: a hit leaves DialogResult kSearchFound and the picture in
 // TargetNo and closes the window; the Search menu selects it and opens the window again.
 
-#include <QDialog>
 #include <array>
 
 #include "catalogue/dialog_results.h"
 #include "catalogue/program.h"
-#include "platform/qt/twips.h"
 #include "platform/qt/window_services.h"
+#include "widgets/modal_dialog.h"
 
 class QFrame;
 class QLabel;
@@ -25,7 +24,7 @@ enum SearchButton : int { kSearchCancel = 0, kSearchNext = 1, kSearchFromTop = 2
 // closed; DialogResult and TargetNo hold its outcome.
 void ShowSearchWindow(Program& program, WindowServices& services, QWidget* owner);
 
-class frmSearch : public QDialog {
+class frmSearch : public ModalDialog {
   Q_OBJECT
 
  public:
@@ -40,9 +39,6 @@ class frmSearch : public QDialog {
   bool SearchByNumber();
   void Found(int32_t number);
 
-  Program& program_;
-  WindowServices& services_;
-  const TwipsScale twips_;
   const bool by_name_;
 
   QLabel* lblNM1 = nullptr;

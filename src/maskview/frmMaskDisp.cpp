@@ -77,15 +77,11 @@ QTimer* MakeMaskTimer(QObject* parent) {
 }  // namespace
 
 std::optional<Colour> ShowMaskDisp(Program& program, WindowServices& services, const MaskDispOpener& opener) {
-  frmMaskDisp window(program, services, opener);
-  services.RunModal(window);
-  return window.PickedColour();
+  return ShowModal<frmMaskDisp>(program, services, opener)->PickedColour();
 }
 
 frmMaskDisp::frmMaskDisp(Program& program, WindowServices& services, const MaskDispOpener& opener)
-    : QDialog(opener.window),
-      program_(program),
-      services_(services),
+    : ModalDialog(program, services, opener.window, QStringLiteral("frmMaskDisp")),
       picMaskDisp(new SurfaceWidget(this)),
       hscMaskDisp(MakeScrollBar(Qt::Horizontal, "hscMaskDisp", this)),
       vscMaskDisp(MakeScrollBar(Qt::Vertical, "vscMaskDisp", this)),
@@ -96,8 +92,6 @@ frmMaskDisp::frmMaskDisp(Program& program, WindowServices& services, const MaskD
       txtSize_W(MakeField(picFrame2, "txtSize_W", {}, QStringLiteral("1"))),
       txtSize_H(MakeField(picFrame2, "txtSize_H", {}, QStringLiteral("1"))),
       Timer1(MakeMaskTimer(this)) {
-  setObjectName("frmMaskDisp");
-  UseFrameWithoutMinMaxBoxes(*this);
   setSizeGripEnabled(false);
 
   background_.SetBackColor(FromQColor(palette().color(QPalette::Window)));
@@ -129,10 +123,6 @@ frmMaskDisp::frmMaskDisp(Program& program, WindowServices& services, const MaskD
                        [this] { ZoomAround(kUnzoomed, ViewCentre()); }});
   OnCommandWithoutLeaving(cmdMaskDisp, [this] { reject(); });
   Form_Load(opener);
-}
-
-QRect frmMaskDisp::Twips(int left, int top, int width, int height) const {
-  return TwipsOf(program_.state).Rect(left, top, width, height);
 }
 
 void frmMaskDisp::BuildSplitStrip() {

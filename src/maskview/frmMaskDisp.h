@@ -3,7 +3,6 @@
 // whole sheet, "S" shows the sheet so that a click picks the transparent colour, and "B" shows
 // the selected picture with the equal split's counts and grid. Any other mode is laid out as "S".
 
-#include <QDialog>
 #include <array>
 #include <optional>
 
@@ -12,6 +11,7 @@
 #include "catalogue/program.h"
 #include "platform/qt/surface_widget.h"
 #include "platform/qt/window_services.h"
+#include "widgets/modal_dialog.h"
 
 class QFrame;
 class QLabel;
@@ -36,12 +36,8 @@ struct MaskDispOpener {
 // DialogResult is kSplitConfirmed after a confirmed split, kDialogNothing otherwise.
 std::optional<Colour> ShowMaskDisp(Program& program, WindowServices& services, const MaskDispOpener& opener);
 
-class frmMaskDisp : public QDialog {
+class frmMaskDisp : public ModalDialog {
   Q_OBJECT
-
- private:
-  Program& program_;
-  WindowServices& services_;
 
  public:
   frmMaskDisp(Program& program, WindowServices& services, const MaskDispOpener& opener);
@@ -100,8 +96,6 @@ class frmMaskDisp : public QDialog {
   void DrawSplitPreview();
   std::optional<SplitCounts> CountsInFields() const;
   void cmdBunkatsu_Click(int index);
-
-  QRect Twips(int left, int top, int width, int height) const;
 
   Surface& picture_ = picMaskDisp->surface();  // what picMaskDisp shows
   // The window's own background, beneath everything.

@@ -50,15 +50,12 @@ bool DiffersFrom(const QString& text, int32_t value) { return text != QString::n
 
 int ShowSettingsDialog(Program& program, WindowServices& services, const SettingsDialogOpener& opener) {
   program.state.NewSheetResult = kSettingsCancelled;
-  frmNew dialog(program, services, opener);
-  services.RunModal(dialog);
+  ShowModal<frmNew>(program, services, opener);
   return program.state.NewSheetResult;
 }
 
 frmNew::frmNew(Program& program, WindowServices& services, const SettingsDialogOpener& opener)
-    : QDialog(opener.window), program_(program), services_(services), opener_(opener) {
-  setObjectName(QStringLiteral("frmNew"));
-  UseFrameWithoutMinMaxBoxes(*this);
+    : ModalDialog(program, services, opener.window, QStringLiteral("frmNew")), opener_(opener) {
   setFixedSize(Twips(0, 0, kWindowWidthTwips, kWindowHeightTwips).size());
   picWork.SetVisible(false);
   picWork.SetAutoSize(true);
@@ -70,10 +67,6 @@ frmNew::frmNew(Program& program, WindowServices& services, const SettingsDialogO
   BuildReadSizeGroup();
   BuildButtons();
   Form_Load();
-}
-
-QRect frmNew::Twips(int left, int top, int width, int height) const {
-  return TwipsOf(program_.state).Rect(left, top, width, height);
 }
 
 void frmNew::BuildSheetSizeGroup() {

@@ -3,7 +3,6 @@
 // It works on a copy of the settings in its fields; only OK writes them back, and the outcome
 // is left in NewSheetResult.
 
-#include <QDialog>
 #include <array>
 #include <functional>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "platform/qt/surface_widget.h"
 #include "platform/qt/window_services.h"
 #include "widgets/checked_field.h"
+#include "widgets/modal_dialog.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -41,7 +41,7 @@ struct SettingsDialogOpener {
 // first.
 int ShowSettingsDialog(Program& program, WindowServices& services, const SettingsDialogOpener& opener);
 
-class frmNew : public QDialog {
+class frmNew : public ModalDialog {
   Q_OBJECT
 
  public:
@@ -88,10 +88,6 @@ class frmNew : public QDialog {
   void cmdNew_Click(int index);
   void AcceptSettings();
 
-  QRect Twips(int left, int top, int width, int height) const;
-
-  Program& program_;
-  WindowServices& services_;
   SettingsDialogOpener opener_;
 
   // The largest width and height among the files of the last reference command.
