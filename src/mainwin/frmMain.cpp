@@ -3,29 +3,21 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
 
 #include "catalogue/editing.h"
-#include "catalogue/sheet_files.h"
 #include "decor/gradient.h"
 #include "mainwin/main_menu.h"
 #include "mainwin/settings_keys.h"
 #include "maskview/frmMaskDisp.h"
-#include "platform/picture_file.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/scroll_bars.h"
 #include "platform/qt/window_place.h"
 #include "platform/qt/zoom_keys.h"
-#include "platform/twips.h"
 #include "platform/view_zoom.h"
 #include "settings/frmNew.h"
 
@@ -36,9 +28,6 @@ namespace {
 constexpr int kTitleTimerMs = 1000;
 // How often a catalogue handed over looks again whether the window's questions are answered.
 constexpr int kHandOverWaitMs = 300;
-constexpr double kMinimumOuterHeightTwips = 512;
-constexpr double kScreenMarginWidthTwips = 1000;
-constexpr double kScreenMarginHeightTwips = 2000;
 constexpr Colour kDesignBackColor = Rgb(192, 192, 192);
 
 QTimer* MakeTitleTimer(QObject* parent) {
@@ -79,40 +68,6 @@ int PositionShowing(int start, int length, int position, int view, int maximum) 
 }
 
 }  // namespace
-
-Drop DropOf(const QMimeData& data) {
-  Drop drop;
-  for (const QUrl& url : data.urls()) {
-    // As the open dialog, which offers only existing files: other places are left.
-    if (!url.isLocalFile()) continue;
-    const QFileInfo entry(url.toLocalFile());
-    if (entry.isDir()) {
-      drop.folders = true;
-    } else if (entry.isFile()) {
-      const std::string file = FromQt(url.toLocalFile());
-      (HasCatalogueExtension(file) ? drop.catalogues : drop.pictures).push_back(file);
-    }
-  }
-  return drop;
-}
-
-std::optional<std::string> DropRefusal(const Drop& drop, bool sheet_shown) {
-  if (!drop.catalogues.empty() && !drop.pictures.empty()) {
-    return "画像情報ファイルと画像は一緒にドロップできません。どちらか一方だけをドロップして下さい！";
-  }
-  if (drop.catalogues.size() > 1) return "画像情報ファイルは１つずつドロップして下さい！";
-  if (!drop.catalogues.empty()) return std::nullopt;
-  if (!sheet_shown) {
-    return "まだシートがありません。「新規ﾌｧｲﾙ作成」か「既存ﾌｧｲﾙの読み込み」でシートを用意してから、"
-           "画像をドロップして下さい！";
-  }
-  if (drop.pictures.empty()) return "フォルダは追加できません。フォルダの中の画像ファイルをドロップして下さい！";
-  // Read only on the drop, not at every move of the drag.
-  if (std::none_of(drop.pictures.begin(), drop.pictures.end(), StartsAsPicture)) {
-    return "ドロップしたファイルには、読み込める画像（BMP・PNG）がありません！";
-  }
-  return std::nullopt;
-}
 
 std::string StartFolderFor(const std::string& current_folder) {
   std::string folder = current_folder + "/";
@@ -199,23 +154,6 @@ bool frmMain::Form_Load(const std::string& start_catalogue) {
   Timer1_Timer();
   state.LoadDone = kYes;
   return true;
-}
-
-void frmMain::ReadWindowSize() {
-  const ScreenMetrics screen = services_.Screen();
-  const float width = static_cast<float>(screen.width_twips - kScreenMarginWidthTwips);
-  const float height = static_cast<float>(screen.height_twips - kScreenMarginHeightTwips);
-  SetOuterSize(QSize(PixelsX(width), PixelsY(height)));
-  SettingsStore& store = services_.Settings();
-  const float stored_width = ReadSingle(store, "Win_Size_W", width);
-  const float stored_height = ReadSingle(store, "Win_Size_H", height);
-  SetOuterSize(QSize(PixelsX(stored_width), PixelsY(stored_height)));
-}
-
-void frmMain::CentreOnScreen() {
-  PlaceFrameAt(*this, CentredTopLeft(services_.Screen(), OuterSize()));
-  // The size asked for is applied with the frame once the window system tells it.
-  WhenFramed(*this, [this] { ApplyRequestedOuterSize(); });
 }
 
 void frmMain::SetViewSize() {
@@ -384,9 +322,7 @@ void frmMain::RunSettingsDialog() {
 
 void frmMain::WriteSettings() {
   SettingsStore& store = services_.Settings();
-  const QSize outer = OuterSize();
-  store.Set("Win_Size_W", SingleText(static_cast<float>(outer.width() * program_.state.PixelTwipsX)));
-  store.Set("Win_Size_H", SingleText(static_cast<float>(outer.height() * program_.state.PixelTwipsY)));
+  WriteWindowSize();
   WriteSheetSettings(store, program_.state.settings);
   WriteZoom(store, Zoom());
 }
@@ -415,73 +351,7 @@ void frmMain::BringToFront() {
   activateWindow();
 }
 
-void frmMain::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData() && !DropOf(*event->mimeData()).Empty()) event->acceptProposedAction();
-}
-
-void frmMain::dragMoveEvent(QDragMoveEvent* event) {
-  if (event->mimeData() && !DropOf(*event->mimeData()).Empty()) event->acceptProposedAction();
-}
-
-void frmMain::dropEvent(QDropEvent* event) {
-  if (!event->mimeData()) return;
-  const Drop drop = DropOf(*event->mimeData());
-  if (drop.Empty()) return;
-  event->acceptProposedAction();
-  if (!drop.catalogues.empty()) {
-    // After the drop has ended, so that the file manager is not held by the questions asked.
-    QTimer::singleShot(0, this, [this, drop] { OpenDroppedCatalogue(drop); });
-    return;
-  }
-  if (const std::optional<std::string> refusal = DropRefusal(drop, program_.sheet.picMain.Visible())) {
-    services_.MessageBox(*refusal, kMsgExclamation, "ドロップエラー");
-    return;
-  }
-  program_.state.DialogMode = "A";
-  Map_Add_Files(program_, drop.pictures);
-}
-
-void frmMain::OpenDroppedCatalogue(const Drop& drop) {
-  if (const std::optional<std::string> refusal = DropRefusal(drop, program_.sheet.picMain.Visible())) {
-    services_.MessageBox(*refusal, kMsgExclamation, "ドロップエラー");
-  } else {
-    menu_->Files().OpenAfterAsking(drop.catalogues.front());
-  }
-}
-
 QSize frmMain::ClientSize() const { return client_->size(); }
-
-int frmMain::PixelsX(double twips) const { return PixelsOfTwips(twips, program_.state.PixelTwipsX); }
-
-int frmMain::PixelsY(double twips) const { return PixelsOfTwips(twips, program_.state.PixelTwipsY); }
-
-QSize frmMain::OuterSize() const { return OuterSizeOf(*this); }
-
-void frmMain::SetOuterSize(QSize requested) {
-  const QMargins frame = FrameMargins(*this);
-  resize(FittedToScreen(services_.Screen(), requested).shrunkBy(frame));
-  if (frame.isNull()) {
-    requested_outer_ = requested;
-  } else {
-    requested_outer_.reset();
-  }
-}
-
-void frmMain::ApplyRequestedOuterSize() {
-  const QMargins frame = FrameMargins(*this);
-  if (!requested_outer_ || frame.isNull()) return;
-  ApplyMinimumHeight();
-  // Size and place in one step, the inside by the frame now known: a window as large as the
-  // screen then has its title bar on it, whatever the window manager made of the first request.
-  setGeometry(CentredInside(services_.Screen(), *requested_outer_, frame));
-  requested_outer_.reset();
-}
-
-void frmMain::ApplyMinimumHeight() {
-  const QMargins frame = FrameMargins(*this);
-  const int outer = static_cast<int>(std::ceil(kMinimumOuterHeightTwips / program_.state.PixelTwipsY));
-  setMinimumHeight(std::max(0, outer - frame.top() - frame.bottom()));
-}
 
 void frmMain::LayOutClientNow() {
   // A hidden window lays itself out only when shown; start-up needs the client size before, and

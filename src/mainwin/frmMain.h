@@ -9,35 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/drop.h"
 #include "catalogue/program.h"
 #include "catalogue/sheet_selection.h"
 #include "mainwin/selection_frames.h"
 #include "platform/qt/surface_widget.h"
 #include "platform/qt/window_services.h"
 
-class QMimeData;
 class QScrollBar;
 class QTimer;
 
 namespace moz {
 
 class MainMenu;
-
-// What a drag onto the main window brings, told apart in this one place for the drag and the
-// drop: the existing local files in the order they were dropped, catalogues (".Gat" in any
-// letter case) apart from every other file, which is taken for a picture; and whether there
-// are local folders, which are never added.
-struct Drop {
-  std::vector<std::string> catalogues;
-  std::vector<std::string> pictures;
-  bool folders = false;
-  // Whether the drag holds anything the window answers, by opening, adding or a message.
-  bool Empty() const { return catalogues.empty() && pictures.empty() && !folders; }
-};
-Drop DropOf(const QMimeData& data);
-// Why `drop` opens or adds nothing (a Japanese message), or nothing when it goes ahead;
-// `sheet_shown` false while the title screen shows, where a catalogue alone is still opened.
-std::optional<std::string> DropRefusal(const Drop& drop, bool sheet_shown);
 
 // StartFolder for a current folder: the folder and exactly one "/" ("/" stays "/").
 std::string StartFolderFor(const std::string& current_folder);
@@ -99,7 +83,7 @@ class frmMain : public QMainWindow, public SheetView {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Picture files dropped on the window while a sheet is shown are added as the add command adds
   // them; a catalogue dropped on it is opened as File > Open opens it; a drop that does
-  // neither says why.
+  // neither says why (main_drop.cpp).
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -136,11 +120,10 @@ class frmMain : public QMainWindow, public SheetView {
   // Information > selected pictures, as its menu item runs it.
   void ShowSelectedPicturesInfo();
 
+  // The window's size at start-up and at exit (main_size.cpp).
   void ReadWindowSize();
+  void WriteWindowSize();
   void CentreOnScreen();
-  void SetViewSize();
-  void PlaceScrollBars();
-
   int PixelsX(double twips) const;
   int PixelsY(double twips) const;
   // Fitted into the screen's available area: a size from a larger screen or another scale
@@ -148,6 +131,9 @@ class frmMain : public QMainWindow, public SheetView {
   void SetOuterSize(QSize pixels);
   void ApplyRequestedOuterSize();
   void ApplyMinimumHeight();
+
+  void SetViewSize();
+  void PlaceScrollBars();
   void LayOutClientNow();
   void SizeBackgroundToClient();
 

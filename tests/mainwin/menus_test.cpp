@@ -464,20 +464,6 @@ TEST_F(Menus, ARecentCatalogueThatIsGoneIsReportedAndLeavesTheList) {
   EXPECT_EQ(program.state.CurrentFile, saved.dir.File("hero")) << "the sheet shown stays";
 }
 
-TEST(DropOf, SortsCataloguesInAnyLetterCaseFromPictures) {
-  test::TempDir dir;
-  for (const char* name : {"a.Gat", "b.GAT", "c.gat", "p.bmp", "q.png", "gat"}) {
-    ASSERT_TRUE(WriteFileAtomically(dir.File(name), {1}));
-  }
-  QMimeData data;
-  data.setUrls({LocalUrl(dir.File("p.bmp")), LocalUrl(dir.File("a.Gat")), LocalUrl(dir.path()), LocalUrl(dir.File("b.GAT")),
-                LocalUrl(dir.File("missing.Gat")), LocalUrl(dir.File("q.png")), LocalUrl(dir.File("c.gat")),
-                LocalUrl(dir.File("gat"))});
-  const Drop drop = DropOf(data);
-  EXPECT_EQ(drop.catalogues, (std::vector<std::string>{dir.File("a.Gat"), dir.File("b.GAT"), dir.File("c.gat")}));
-  EXPECT_EQ(drop.pictures, (std::vector<std::string>{dir.File("p.bmp"), dir.File("q.png"), dir.File("gat")}));
-}
-
 TEST_F(Menus, ADroppedCatalogueOpensAsOpenDoesAlsoOnTheTitleScreen) {
   std::filesystem::rename(saved.dir.File("hero.Gat"), saved.dir.File("hero.gAT"));
   ASSERT_TRUE(DropOn(*window, {LocalUrl(saved.dir.File("hero.gAT"))}));
