@@ -1,6 +1,6 @@
 #pragma once
-// Fitting a picture into the Size_W by Size_H cell: where it goes by `Stretch` and `Center`, and
-// decoding it straight into the cell a row at a time.
+// Fitting a picture into the Size_W by Size_H cell, by `Stretch` and `Center`.
+// The picture is decoded straight into the cell, a row at a time.
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
-// Building the sheet: every picture of the catalogue packed greedily, in catalogue order, into
-// rows of the sheet's width.
+// Composing the sheet from the catalogue's pictures, or putting everything back as it was.
+// Every picture is packed greedily, in catalogue order, into rows of the sheet's width.
 
 #include <cstdint>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
-// What the user is told when the core cannot make a change, a save or an open: one message box
-// each, in the program's own words.
+// The messages that tell the user why the core made no change, no save or no open.
+// One message box each, in the program's own words.
 
 #include <cstdint>
 #include <string>

@@ -1,3 +1,5 @@
+// The main window: start-up, the layout of the sheet view, its zoom and keys, and shutdown.
+
 #include "mainwin/frmMain.h"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
-// The main window's drag and drop: pictures dropped are added as the add command adds them, a
-// catalogue dropped is opened as File > Open opens it, and any other drop says why not.
+// The main window's drag and drop.
+// Pictures dropped are added as the add command adds them, a catalogue dropped is opened as
+// File > Open opens it, and any other drop says why not.
 
 #include "mainwin/frmMain.h"
 

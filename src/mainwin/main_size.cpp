@@ -1,5 +1,6 @@
-// The main window's size: the size stored at the last exit, fitted to the screen and applied
-// with the frame once the window system tells it, and stored again at exit.
+// The main window's size at start-up, and storing it at exit.
+// The size stored at the last exit is fitted to the screen and applied with the frame once the
+// window system tells it.
 
 #include "mainwin/frmMain.h"
 

@@ -1,6 +1,7 @@
-// The BMP reader. Every length and offset taken from the file is checked against the bytes
-// actually present before it is used, and every write into the picture is checked at the level
-// of a row or a run, so the per-pixel loops need no checks of their own.
+// The BMP reader, in stages: the headers, then the colour tables, then the pixels.
+// Every length and offset taken from the file is checked against the bytes actually present
+// before it is used, and every write into the picture is checked at the level of a row or a
+// run, so the per-pixel loops need no checks of their own.
 
 #include <algorithm>
 #include <array>

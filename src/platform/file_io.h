@@ -1,6 +1,6 @@
 #pragma once
-// Files by path: reading them, making a new one, and finding a name in any letter case of its
-// extension. Replacing a file safely is platform/staged_file.h's.
+// Files by path: reading them, making a new one, finding a name in any case of its extension.
+// Replacing a file safely is platform/staged_file.h's.
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,7 @@
 #pragma once
-// The largest sheet, and so the largest picture the program makes: every sheet composed, opened
-// or saved, every cell and every mask and display bitmap stays within it.
+// The largest sheet, and so the largest picture the program makes.
+// Every sheet composed, opened or saved, every cell and every mask and display bitmap stays
+// within it.
 
 #include <cstdint>
 

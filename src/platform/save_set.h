@@ -1,6 +1,7 @@
 #pragma once
-// Replacing a set of files as one step: a sheet's catalogue, bitmap, mask and display are
-// either all old or all new on disk, whatever fails and whenever the process is killed.
+// Replacing a set of files as one step, and finishing a step that was cut short.
+// A sheet's catalogue, bitmap, mask and display are either all old or all new on disk,
+// whatever fails and whenever the process is killed.
 //
 // How (the commit record "<base>.mz-save" is described in platform/save_record.h):
 // 1. Before a target's file is staged, a record of the targets being staged is put in place,

@@ -1,6 +1,6 @@
 #pragma once
-// Writing a file safely: its bytes go to a new file beside it, which is renamed over it only once
-// complete, so that a failed write never leaves a half-written file where a good one was.
+// Writing one file safely: staged in a new file beside it, then renamed over it.
+// A failed write never leaves a half-written file where a good one was.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
 #pragma once
-// A picture surface: a pixel canvas with a size, a place in its window, a background colour,
-// a loaded *picture* and the *image* shown (the picture plus what has been drawn since).
+// A picture surface, and the raster operations that draw on it.
+// A surface is a pixel canvas with a size, a place in its window, a background colour, a loaded
+// *picture* and the *image* shown (the picture plus what has been drawn since).
 //
 // Pictures and images share their pixel buffers until one of them is drawn on, so snapshots,
 // hand-overs and loads cost no copy; a copy happens only when a shared buffer is changed.

@@ -1,7 +1,7 @@
 #pragma once
-// What every dialog of the program opens with, and how it is shown: built afresh above its
-// owner for each showing, named as the tests know it, framed without minimise and maximise
-// boxes, and run modally until it closes.
+// How every dialog of the program opens and is shown.
+// Each is built afresh above its owner for each showing, named as the tests know it, framed
+// without minimise and maximise boxes, and run modally until it closes.
 
 #include <QDialog>
 #include <QRect>
