@@ -315,8 +315,8 @@ bool LoadSheet(Program& program, const SheetFiles& files, const std::vector<std:
   // A save of this name cut short is finished (or undone) first, so the files read are one set.
   if (const IoResult recovered = FinishInterruptedSave(base, outputs); !recovered) {
     if (recovered.error == kForeignSaveRecord) {
-      ReportOpenFailure(services, "「" + SaveRecordPath(base) + "」は" + ForeignRecordText(recovered) +
-                                      "。記録には手を付けずに残し、読み込みをやめます！");
+      ReportOpenFailure(services, "「" + SaveRecordPath(base) + "」（中断された保存の記録）が、その保存のものではないファイル「" +
+                                      recovered.reason + "」を指しているため、記録はそのままにして読み込みません！");
     } else {
       ReportOpenFailure(services, "「" + base + "」の中断された保存を完了できないため、読み込めません（" + recovered.reason + "）！");
     }
