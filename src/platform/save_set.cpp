@@ -555,6 +555,17 @@ void SaveSet::Remove(const std::string& target) {
   entries_.push_back({target, "", "", false});
 }
 
+std::optional<struct stat> SaveSet::StagedStatus(const std::string& target) {
+  std::string file;
+  (void)CheckSaveTarget(target, &file);
+  const std::lock_guard<std::mutex> lock(mutex_);
+  for (const SaveEntry& e : entries_) {
+    struct stat st {};
+    if (e.target == file && !e.staged.empty() && ::lstat(e.staged.c_str(), &st) == 0) return st;
+  }
+  return std::nullopt;
+}
+
 IoResult SaveSet::Commit(std::string* failed_path) {
   IoResult committed = Switch(failed_path);
   if (record_state_ != Record::kSwitching) DiscardStaged();
