@@ -4,8 +4,8 @@
 
 #include "catalogue/editing.h"
 #include "catalogue/file_names.h"
-#include "catalogue/sheet_export.h"
 #include "catalogue/sheet_files.h"
+#include "engine/sheet_export.h"
 #include "mainwin/frmMain.h"
 #include "platform/file_io.h"
 #include "platform/qt/qt_text.h"
@@ -193,8 +193,9 @@ void FileCommands::ExportPngAndJson() {
     return;
   }
   BusyPointer busy(services_);
+  const ExportPlanResult plan = PlanExport(program_, ExportRequest{png, json, "", "", {}});
   std::string failed;
-  if (const IoResult written = ExportSheet(program_, png, json, &failed); !written) {
+  if (const IoResult written = ExportSheet(program_, std::get<ExportPlan>(plan), &failed); !written) {
     ReportSaveFailure(services_, failed, written);
   }
 }

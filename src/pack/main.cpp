@@ -34,6 +34,11 @@ int ReportErrors(const std::vector<std::string>& errors) {
   return kExitFailed;
 }
 
+// Warnings are given even with -q: the outputs were written, but an engine may refuse them.
+void ReportWarnings(const std::vector<std::string>& warnings) {
+  for (const std::string& w : warnings) std::cerr << "mozaret-pack: " << w << "\n";
+}
+
 template <typename Run>
 PackResult RunReportingMemory(const Run& run) {
   try {
@@ -54,6 +59,7 @@ int PackOnce(const PackRequest& request, bool say_packed) {
   const PackResult result = RunReportingMemory([&] { return Pack(request, std::cin, progress.get()); });
   progress.reset();  // erases the line before any message
   if (!result.ok) return ReportErrors(result.errors);
+  ReportWarnings(result.warnings);
   if (request.quiet) return kExitWritten;
   if (result.up_to_date) {
     std::cerr << "mozaret-pack: the outputs of '" << request.output << "' are up to date\n";
@@ -76,7 +82,9 @@ int RunPack(const PackRequest& request) {
 
 int RunFrom(const FromRequest& request) {
   const PackResult result = RunReportingMemory([&] { return PackFrom(request); });
-  return result.ok ? kExitWritten : ReportErrors(result.errors);
+  if (!result.ok) return ReportErrors(result.errors);
+  ReportWarnings(result.warnings);
+  return kExitWritten;
 }
 
 int RunInfo(const InfoRequest& request) {

@@ -25,6 +25,7 @@ struct [[nodiscard]] PackResult {
   std::vector<std::string> errors;  // one line each, naming the file concerned
   bool up_to_date = false;          // ok, and nothing written: the outputs were as asked for
   int32_t pictures = 0;             // packed, when ok
+  std::vector<std::string> warnings = {};  // one line each: written, but maybe not what an engine loads
 };
 
 // `standard_input` is what "--list -" reads. When the outputs are up to date (see

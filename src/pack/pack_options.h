@@ -8,6 +8,7 @@
 
 #include "catalogue/program_state.h"
 #include "catalogue/version.h"
+#include "engine/engine_layout.h"
 
 namespace moz::pack {
 
@@ -22,6 +23,8 @@ struct PackRequest {
   std::string json;                   // the JSON frames file; empty for none
   std::string png;                    // the sheet as an RGBA PNG as well; empty for none
   std::string depfile;                // a Make dependency file of the outputs; empty for none
+  std::string multiatlas;             // every PNG page in Phaser's multiatlas form; empty for none
+  EngineOptions engine;               // how the PNG pages are laid out
   // Pack again from the pictures and settings this catalogue stores; OUTPUT is its own path
   // without extension. Empty for a run from the command line's pictures.
   std::string rebuild;
@@ -46,7 +49,9 @@ struct InfoRequest {
 struct FromRequest {
   std::string catalogue;
   std::string png;
-  std::string json;  // empty for none
+  std::string json;        // empty for none
+  std::string multiatlas = {};  // empty for none
+  EngineOptions engine = {};
 };
 
 struct HelpRequest {};

@@ -20,7 +20,7 @@
 #include "catalogue/composition.h"
 #include "catalogue/file_names.h"
 #include "catalogue/sheet_files.h"
-#include "catalogue/frames_json.h"
+#include "engine/frames_json.h"
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "platform/headless_services.h"

@@ -1,7 +1,7 @@
 // The frames JSON: keys for repeated names, the animations numbered names make, the layout, and
 // the strings in it.
 
-#include "catalogue/frames_json.h"
+#include "engine/frames_json.h"
 
 #include <gtest/gtest.h>
 
@@ -85,10 +85,12 @@ TEST(FramesJson, WrittenInPiecesThatStopWhereTheSinkFails) {
   for (int i = 0; i < 2000; ++i) names.push_back("walk_" + std::to_string(i));
   const std::vector<ImageRecord> records = Named(names);
   const SheetBitmap sheet{"s.png", 1, 1, "RGBA8888"};
+  const EngineSet set = SheetAsItIs(records, 1, 1);
+  const FrameNames frame_names = FrameNamesOf(records);
   std::string joined;
   size_t pieces = 0;
   size_t largest = 0;
-  EXPECT_TRUE(WriteFramesJson(records, sheet, [&](const uint8_t* data, size_t size) {
+  EXPECT_TRUE(WriteFramesJson(set, 0, frame_names, sheet, [&](const uint8_t* data, size_t size) {
     joined.append(reinterpret_cast<const char*>(data), size);
     ++pieces;
     largest = std::max(largest, size);
@@ -99,7 +101,7 @@ TEST(FramesJson, WrittenInPiecesThatStopWhereTheSinkFails) {
   EXPECT_LT(largest, joined.size() / 2) << "the frames of a large sheet are never held whole";
 
   size_t calls = 0;
-  EXPECT_FALSE(WriteFramesJson(records, sheet, [&calls](const uint8_t*, size_t) { return ++calls < 2; }));
+  EXPECT_FALSE(WriteFramesJson(set, 0, frame_names, sheet, [&calls](const uint8_t*, size_t) { return ++calls < 2; }));
   EXPECT_EQ(calls, 2u) << "nothing more is written after a failed piece";
 }
 
