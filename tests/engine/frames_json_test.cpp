@@ -2,6 +2,7 @@
 // the strings in it.
 
 #include "engine/frames_json.h"
+#include "engine/multiatlas_json.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,67 @@ TEST(FramesJson, HashLayoutWithUntrimmedFramesAndTheSheetBitmap) {
             "  \"meta\": {\"app\": \"mozaret-pack\", \"version\": \"" + Version() + "\", "
             "\"image\": \"sheets/hero.Bmp\", \"format\": \"RGB888\", \"size\": {\"w\": 1200, \"h\": 25}, "
             "\"scale\": \"1\"}\n"
+            "}\n");
+}
+
+// Two pages of a shaped set: "run_1" trimmed on the first, "run_2" whole on the second.
+EngineSet TwoPages() {
+  EngineSet set;
+  set.shaped = true;
+  set.pivot = Pivot{0.5, 1};
+  set.pages = {{20, 20, 0, 1}, {40, 30, 1, 2}};
+  set.frames = {{{4, 5, 8, 9}, 0, {2, 2, 8, 9}, {4, 5, 8, 9}, 16, 16, true},
+                {{0, 20, 32, 24}, 1, {1, 1, 32, 24}, {0, 0, 32, 24}, 32, 24, false}};
+  return set;
+}
+
+TEST(FramesJson, EachPageHasItsFramesTheFirstTheAnimationsAndTheOtherPages) {
+  const std::vector<ImageRecord> records = Named({"run_1", "run_2"});
+  const EngineSet set = TwoPages();
+  const FrameNames names = FrameNamesOf(records);
+  EXPECT_EQ(FramesJson(set, 0, names, SheetBitmap{"s.png", 20, 20, "RGBA8888", {"s-2.json"}}),
+            "{\n"
+            "  \"frames\": {\n"
+            "    \"run_1\": {\"frame\": {\"x\": 2, \"y\": 2, \"w\": 8, \"h\": 9}, \"rotated\": false, "
+            "\"trimmed\": true, \"spriteSourceSize\": {\"x\": 4, \"y\": 5, \"w\": 8, \"h\": 9}, "
+            "\"sourceSize\": {\"w\": 16, \"h\": 16}, \"anchor\": {\"x\": 0.5, \"y\": 1}, "
+            "\"pivot\": {\"x\": 0.5, \"y\": 1}}\n"
+            "  },\n"
+            "  \"animations\": {\n"
+            "    \"run\": [\"run_1\", \"run_2\"]\n"
+            "  },\n"
+            "  \"meta\": {\"app\": \"mozaret-pack\", \"version\": \"" + Version() + "\", "
+            "\"image\": \"s.png\", \"format\": \"RGBA8888\", \"size\": {\"w\": 20, \"h\": 20}, "
+            "\"scale\": \"1\", \"related_multi_packs\": [\"s-2.json\"]}\n"
+            "}\n");
+  const std::string second = FramesJson(set, 1, names, SheetBitmap{"s-2.png", 40, 30, "RGBA8888"});
+  EXPECT_NE(second.find("\"run_2\": {\"frame\": {\"x\": 1, \"y\": 1, \"w\": 32, \"h\": 24}, \"rotated\": false, "
+                        "\"trimmed\": false"), std::string::npos) << second;
+  EXPECT_EQ(second.find("run_1"), std::string::npos) << second;
+  EXPECT_EQ(second.find("related_multi_packs"), std::string::npos) << second;
+  EXPECT_NE(second.find("\"image\": \"s-2.png\""), std::string::npos) << second;
+}
+
+TEST(MultiAtlasJson, EveryPageWithItsFramesAsAnArray) {
+  const std::vector<ImageRecord> records = Named({"run_1", "run_2"});
+  EXPECT_EQ(MultiAtlasJson(TwoPages(), FrameNamesOf(records),
+                           {SheetBitmap{"s.png", 20, 20, "RGBA8888"}, SheetBitmap{"s-2.png", 40, 30, "RGBA8888"}}),
+            "{\n"
+            "  \"textures\": [\n"
+            "    {\"image\": \"s.png\", \"format\": \"RGBA8888\", \"size\": {\"w\": 20, \"h\": 20}, \"scale\": 1, "
+            "\"frames\": [\n"
+            "      {\"filename\": \"run_1\", \"frame\": {\"x\": 2, \"y\": 2, \"w\": 8, \"h\": 9}, \"rotated\": false, "
+            "\"trimmed\": true, \"spriteSourceSize\": {\"x\": 4, \"y\": 5, \"w\": 8, \"h\": 9}, "
+            "\"sourceSize\": {\"w\": 16, \"h\": 16}, \"pivot\": {\"x\": 0.5, \"y\": 1}}\n"
+            "    ]},\n"
+            "    {\"image\": \"s-2.png\", \"format\": \"RGBA8888\", \"size\": {\"w\": 40, \"h\": 30}, \"scale\": 1, "
+            "\"frames\": [\n"
+            "      {\"filename\": \"run_2\", \"frame\": {\"x\": 1, \"y\": 1, \"w\": 32, \"h\": 24}, \"rotated\": false, "
+            "\"trimmed\": false, \"spriteSourceSize\": {\"x\": 0, \"y\": 0, \"w\": 32, \"h\": 24}, "
+            "\"sourceSize\": {\"w\": 32, \"h\": 24}, \"pivot\": {\"x\": 0.5, \"y\": 1}}\n"
+            "    ]}\n"
+            "  ],\n"
+            "  \"meta\": {\"app\": \"mozaret-pack\", \"version\": \"" + Version() + "\", \"scale\": \"1\"}\n"
             "}\n");
 }
 
