@@ -151,7 +151,7 @@ Rect TrimmedPart(const Image& sheet, Rect rect, Colour transparent) {
 }
 
 LayoutResult LayOutPages(const std::vector<ImageRecord>& records, const Image& sheet, Colour transparent,
-                         int32_t sheet_width, const EngineOptions& options) {
+                         const EngineOptions& options) {
   if (!options.Shaped()) return SheetAsItIs(records, std::min(PicturesWidth(records), sheet.width), sheet.height);
   EngineSet set;
   set.shaped = true;
@@ -169,7 +169,8 @@ LayoutResult LayOutPages(const std::vector<ImageRecord>& records, const Image& s
     }
     widest = std::max(widest, w);
   }
-  const int64_t width_limit = options.max_size != 0 ? options.max_size : std::max<int64_t>(sheet_width, widest);
+  const int64_t width_limit =
+      options.max_size != 0 ? options.max_size : std::max<int64_t>(PicturesWidth(records), widest);
   const int64_t height_limit = options.max_size != 0 ? options.max_size : std::numeric_limits<int64_t>::max() / 4;
   PagePlacer placer(set, options.padding, options.extrude, width_limit, height_limit);
   for (size_t i = 0; i < set.frames.size(); ++i) placer.Place(i);

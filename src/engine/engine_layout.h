@@ -99,11 +99,12 @@ int32_t PicturesWidth(const std::vector<ImageRecord>& records);
 EngineSet SheetAsItIs(const std::vector<ImageRecord>& records, int32_t width, int32_t height);
 
 // Lays out the pictures of `records` in `sheet`; with no option set, the sheet as it is, cut
-// to the pictures' width. `sheet_width` is the width rows fill when no
-// largest page size is given; `transparent` is the colour that is see-through (the border
-// trimming cuts, the padding's colour).
+// to the pictures' width. Rows are as wide as the largest page size, or else as the pictures
+// reach in the sheet (so that a sheet saved and read again gives the same pages);
+// `transparent` is the colour that is see-through (the border trimming cuts, the padding's
+// colour).
 LayoutResult LayOutPages(const std::vector<ImageRecord>& records, const Image& sheet, Colour transparent,
-                         int32_t sheet_width, const EngineOptions& options);
+                         const EngineOptions& options);
 
 // The part of the picture at `rect` in `sheet` left when its wholly `transparent` rows and
 // columns at the edges are cut, relative to `rect`; one transparent pixel of a picture that is

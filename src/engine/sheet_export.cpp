@@ -125,7 +125,7 @@ std::vector<std::string> ExportPlan::Outputs() const {
 ExportPlanResult PlanExport(const Program& program, const ExportRequest& request) {
   const ProgramState& state = program.state;
   LayoutResult laid_out = LayOutPages(state.catalogue.records(), program.sheet.picMain_Dump.picture(),
-                                      state.settings.Mask_Back_Color, state.settings.SheetWidth, request.options);
+                                      state.settings.Mask_Back_Color, request.options);
   if (auto* refused = std::get_if<LayoutRefusal>(&laid_out)) return *refused;
   ExportPlan plan{request, std::move(std::get<EngineSet>(laid_out)), {}, {}};
   plan.pngs = PageFiles(request.png, plan.set.pages.size());

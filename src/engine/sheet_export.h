@@ -44,8 +44,8 @@ struct ExportPlan {
 
 using ExportPlanResult = std::variant<ExportPlan, LayoutRefusal>;
 
-// Lays out the pages of the program's sheet (the clean sheet, its transparent colour, rows as
-// wide as its sheet width) as `request` asks.
+// Lays out the pages of the program's sheet (the clean sheet and its transparent colour) as
+// `request` asks.
 ExportPlanResult PlanExport(const Program& program, const ExportRequest& request);
 
 // Stages every file of `plan` in `files`, so that they change in the same step as whatever else

@@ -54,15 +54,17 @@ struct Sheet {
   Sheet() {
     int32_t height = 0;
     for (const Picture& p : kPictures) height += p.h;
-    image = Image(kSheetWidth, height, kSheetBack);
+    image = Image(kSheetWidth + 10, height, kSheetBack);  // wider than its pictures, as before a save
     int32_t y = 0;
     for (size_t i = 0; i < kCount; ++i) {
       const Picture& p = kPictures[i];
-      records.push_back({"p" + std::to_string(i + 1), "", p.w, p.h, 3, y, kStateInSheet});
+      // Ending at kSheetWidth: rows are as wide as the pictures reach.
+      const int32_t x = kSheetWidth - p.w;
+      records.push_back({"p" + std::to_string(i + 1), "", p.w, p.h, x, y, kStateInSheet});
       for (int32_t py = 0; py < p.h; ++py) {
         for (int32_t px = 0; px < p.w; ++px) {
           const bool content = Inside(p.content, px, py) && !Cut(i, p, px, py);
-          image.Row(y + py)[3 + px] = static_cast<uint32_t>(content ? Rgb(20 + 20 * int(i), 7 * px, 9 * py) : kClear);
+          image.Row(y + py)[x + px] = static_cast<uint32_t>(content ? Rgb(20 + 20 * int(i), 7 * px, 9 * py) : kClear);
         }
       }
       y += p.h;
@@ -79,7 +81,7 @@ struct Sheet {
 };
 
 EngineSet LaidOut(const Sheet& sheet, const EngineOptions& options) {
-  LayoutResult result = LayOutPages(sheet.records, sheet.image, kClear, kSheetWidth, options);
+  LayoutResult result = LayOutPages(sheet.records, sheet.image, kClear, options);
   EXPECT_TRUE(std::holds_alternative<EngineSet>(result));
   return std::holds_alternative<EngineSet>(result) ? std::get<EngineSet>(result) : EngineSet{};
 }
@@ -87,7 +89,7 @@ EngineSet LaidOut(const Sheet& sheet, const EngineOptions& options) {
 // The smallest page size that puts the pictures on three pages.
 int32_t SizeForThreePages(const Sheet& sheet, EngineOptions options) {
   for (options.max_size = kMinPageSize; options.max_size < 1024; ++options.max_size) {
-    const LayoutResult result = LayOutPages(sheet.records, sheet.image, kClear, kSheetWidth, options);
+    const LayoutResult result = LayOutPages(sheet.records, sheet.image, kClear, options);
     if (std::holds_alternative<EngineSet>(result) && std::get<EngineSet>(result).pages.size() == 3) return options.max_size;
   }
   ADD_FAILURE() << "no page size gives three pages";
@@ -107,7 +109,7 @@ void ExpectFramesInCatalogueOrder(const EngineSet& set) {
     }
     for (size_t i = page.first; i < page.end; ++i) {
       EXPECT_EQ(set.frames[i].page, p);
-      if (i + 1 == page.end) continue;
+      if (i + 1 == page.end || !set.shaped) continue;
       // Reading order: on along the row, or on a row further down.
       const Rect& a = set.frames[i].frame;
       const Rect& b = set.frames[i + 1].frame;
@@ -216,7 +218,7 @@ TEST(EngineLayout, WithoutOptionsTheOnePageIsTheSheetCutToItsPictures) {
   const EngineSet set = LaidOut(sheet, EngineOptions{});
   EXPECT_FALSE(set.shaped);
   ASSERT_EQ(set.pages.size(), 1u);
-  EXPECT_EQ((std::vector{set.pages[0].width, set.pages[0].height}), (std::vector{63, sheet.image.height}));
+  EXPECT_EQ((std::vector{set.pages[0].width, set.pages[0].height}), (std::vector{kSheetWidth, sheet.image.height}));
   for (size_t i = 0; i < kCount; ++i) {
     const Rect& f = set.frames[i].frame;
     const ImageRecord& r = sheet.records[i];
@@ -225,7 +227,7 @@ TEST(EngineLayout, WithoutOptionsTheOnePageIsTheSheetCutToItsPictures) {
   }
 }
 
-TEST(EngineLayout, RowsFillTheSheetWidthWithoutALargestPageSize) {
+TEST(EngineLayout, RowsAreAsWideAsThePicturesReachWithoutALargestPageSize) {
   const Sheet sheet;
   EngineOptions options;
   options.padding = 1;
@@ -247,9 +249,9 @@ TEST(EngineLayout, APictureLargerThanAPageOrAPageTooLargeIsRefused) {
   // Pictures 3 (20 x 60) and 5 (60 x 24) are the largest: 66 with their rings and padding. The
   // first is named.
   options.max_size = 66;
-  EXPECT_TRUE(std::holds_alternative<EngineSet>(LayOutPages(sheet.records, sheet.image, kClear, kSheetWidth, options)));
+  EXPECT_TRUE(std::holds_alternative<EngineSet>(LayOutPages(sheet.records, sheet.image, kClear, options)));
   options.max_size = 65;
-  LayoutResult refused = LayOutPages(sheet.records, sheet.image, kClear, kSheetWidth, options);
+  LayoutResult refused = LayOutPages(sheet.records, sheet.image, kClear, options);
   ASSERT_TRUE(std::holds_alternative<LayoutRefusal>(refused));
   const LayoutRefusal& why = std::get<LayoutRefusal>(refused);
   EXPECT_EQ(why.why, LayoutRefusal::kPictureTooLarge);
@@ -262,7 +264,7 @@ TEST(EngineLayout, APictureLargerThanAPageOrAPageTooLargeIsRefused) {
   for (int32_t y = 0; y < 1100; ++y) records.push_back({"n", "", 1, 1, 0, y, kStateInSheet});
   EngineOptions padded;
   padded.padding = kMaxPadding;
-  refused = LayOutPages(records, narrow, kClear, 1, padded);
+  refused = LayOutPages(records, narrow, kClear, padded);
   ASSERT_TRUE(std::holds_alternative<LayoutRefusal>(refused));
   EXPECT_EQ(std::get<LayoutRefusal>(refused).why, LayoutRefusal::kPageTooLarge);
   EXPECT_GT(std::get<LayoutRefusal>(refused).height, kMaxPageSize);
