@@ -95,7 +95,7 @@ void frmExport::BuildMaxSizeGroup() {
   });
   MakeUnitLabel(fraMax_Size, Indexed("lblUnit", 2), Twips(1090, 320, 465, 180));
   // Why a limit: a larger page is a texture many renderers refuse.
-  MakeLabel(fraMax_Size, "lblMax_Size_Note", QStringLiteral("（WebGLの多くは8192まで、携帯は4096まで）"),
+  MakeLabel(fraMax_Size, "lblMax_Size_Note", QStringLiteral("（WebGLの多くは8192まで）"),
             Twips(1700, 320, 3100, 180));
   connect(chkMax_Size, &QCheckBox::toggled, fraMax_Size, &QWidget::setVisible);
 }
