@@ -22,6 +22,8 @@ struct PackRequest {
   std::string json;                   // the JSON frames file; empty for none
   std::string png;                    // the sheet as an RGBA PNG as well; empty for none
   std::string depfile;                // a Make dependency file of the outputs; empty for none
+  std::string timing;                 // a timing file for the pictures; empty for none
+  int32_t frame_ms = 0;               // the time of every picture the timing gives none; 0 for none
   // Pack again from the pictures and settings this catalogue stores; OUTPUT is its own path
   // without extension. Empty for a run from the command line's pictures.
   std::string rebuild;
