@@ -76,7 +76,7 @@ EngineFrame FrameOf(const ImageRecord& r, const Image& sheet, Colour transparent
   const Rect part = trim ? TrimmedPart(sheet, whole, transparent) : Rect{0, 0, r.Width, r.Height};
   const Rect in_sheet{r.X + part.x, r.Y + part.y, part.w, part.h};
   const bool trimmed = part.w != r.Width || part.h != r.Height;
-  return EngineFrame{in_sheet, 0, Rect{0, 0, part.w, part.h}, part, r.Width, r.Height, trimmed};
+  return EngineFrame{in_sheet, 0, Rect{0, 0, part.w, part.h}, part, r.Width, r.Height, trimmed, r.DisplayMs};
 }
 
 bool RowTransparent(const uint32_t* row, int32_t from, int32_t to, uint32_t see_through) {
@@ -123,7 +123,8 @@ EngineSet SheetAsItIs(const std::vector<ImageRecord>& records, int32_t width, in
   set.pages.push_back(EnginePage{width, height, 0, records.size()});
   set.frames.reserve(records.size());
   for (const ImageRecord& r : records) {
-    set.frames.push_back(EngineFrame{RectOf(r), 0, RectOf(r), Rect{0, 0, r.Width, r.Height}, r.Width, r.Height, false});
+    set.frames.push_back(
+        EngineFrame{RectOf(r), 0, RectOf(r), Rect{0, 0, r.Width, r.Height}, r.Width, r.Height, false, r.DisplayMs});
   }
   return set;
 }

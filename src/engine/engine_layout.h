@@ -64,6 +64,7 @@ struct EngineFrame {
   int32_t source_w = 0;  // the picture's size ("sourceSize")
   int32_t source_h = 0;
   bool trimmed = false;  // some border was cut
+  int32_t duration_ms = 0;  // how long it shows in an animation; 0 when no time is recorded
 };
 
 struct EnginePage {

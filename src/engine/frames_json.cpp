@@ -1,11 +1,5 @@
 #include "engine/frames_json.h"
 
-#include <algorithm>
-#include <optional>
-#include <string_view>
-#include <unordered_map>
-#include <unordered_set>
-
 #include "catalogue/json_text.h"
 #include "catalogue/version.h"
 
@@ -40,28 +34,6 @@ std::string Meta(const SheetBitmap& sheet) {
          SizeJson(sheet.width, sheet.height) + ", \"scale\": \"1\"" + Related(sheet.related) + "}\n";
 }
 
-// Where a numbered name belongs: its animation, and its number without leading zeros.
-struct NumberedName {
-  std::string stem;
-  std::string_view number;
-};
-
-std::optional<NumberedName> SplitNumber(const std::string& name) {
-  size_t number_start = name.size();
-  while (number_start > 0 && name[number_start - 1] >= '0' && name[number_start - 1] <= '9') --number_start;
-  if (number_start == name.size()) return std::nullopt;
-  std::string stem = name.substr(0, number_start);
-  if (!stem.empty() && std::string_view("_-.").find(stem.back()) != std::string_view::npos) stem.pop_back();
-  if (stem.empty()) return std::nullopt;
-  std::string_view number(name);
-  number.remove_prefix(number_start);
-  while (number.size() > 1 && number.front() == '0') number.remove_prefix(1);
-  return NumberedName{std::move(stem), number};
-}
-
-// Numbers of any length compared by value: without leading zeros, the shorter is the smaller.
-bool NumberLess(std::string_view a, std::string_view b) { return a.size() != b.size() ? a.size() < b.size() : a < b; }
-
 std::string AnimationsPart(const std::vector<Animation>& animations) {
   if (animations.empty()) return {};
   std::string out = "  \"animations\": {";
@@ -77,50 +49,6 @@ std::string AnimationsPart(const std::vector<Animation>& animations) {
 
 }  // namespace
 
-std::vector<Animation> Animations(const std::vector<ImageRecord>& records, const std::vector<std::string>& keys) {
-  struct Frame {
-    std::string_view number;
-    size_t picture;
-  };
-  std::vector<std::pair<std::string, std::vector<Frame>>> stems;  // in the order of their first frame
-  std::unordered_map<std::string, size_t> stem_index;
-  for (size_t i = 0; i < records.size(); ++i) {
-    std::optional<NumberedName> numbered = SplitNumber(records[i].Name);
-    if (!numbered) continue;
-    const auto [at, added] = stem_index.try_emplace(numbered->stem, stems.size());
-    if (added) stems.emplace_back(std::move(numbered->stem), std::vector<Frame>{});
-    stems[at->second].second.push_back({numbered->number, i});
-  }
-  std::vector<Animation> animations;
-  for (auto& [stem, frames] : stems) {
-    if (frames.size() < 2) continue;
-    std::stable_sort(frames.begin(), frames.end(),
-                     [](const Frame& a, const Frame& b) { return NumberLess(a.number, b.number); });
-    Animation& animation = animations.emplace_back(Animation{stem, {}});
-    for (const Frame& f : frames) animation.frames.push_back(keys[f.picture]);
-  }
-  return animations;
-}
-
-std::vector<std::string> FrameKeys(const std::vector<ImageRecord>& records) {
-  std::vector<std::string> keys;
-  keys.reserve(records.size());
-  std::unordered_set<std::string> taken;
-  // Where the search for a free suffix of each name resumes: keys are never given back, so
-  // every number below it is still taken.
-  std::unordered_map<std::string, int> next_suffix;
-  for (const ImageRecord& r : records) {
-    std::string key = r.Name;
-    if (taken.count(key) != 0) {
-      int& suffix = next_suffix.try_emplace(r.Name, 2).first->second;
-      while (taken.count(key = r.Name + "~" + std::to_string(suffix)) != 0) ++suffix;
-    }
-    taken.insert(key);
-    keys.push_back(std::move(key));
-  }
-  return keys;
-}
-
 std::string SizeJson(int32_t w, int32_t h) {
   return "{\"w\": " + std::to_string(w) + ", \"h\": " + std::to_string(h) + "}";
 }
@@ -130,6 +58,8 @@ std::string FrameFields(const EngineSet& set, size_t i, bool with_anchor) {
   std::string out = "\"frame\": " + Rectangle(f.frame) + ", \"rotated\": false, \"trimmed\": " +
                     (f.trimmed ? "true" : "false") + ", \"spriteSourceSize\": " + Rectangle(f.source) +
                     ", \"sourceSize\": " + SizeJson(f.source_w, f.source_h);
+  // A frame with a display time says it, as the engines' animation loaders read it.
+  if (f.duration_ms > 0) out += ", \"duration\": " + std::to_string(f.duration_ms);
   if (set.pivot) {
     if (with_anchor) out += ", \"anchor\": " + Point(*set.pivot);
     out += ", \"pivot\": " + Point(*set.pivot);

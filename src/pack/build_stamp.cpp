@@ -94,14 +94,16 @@ std::optional<std::string> PathOf(const std::string& line) {
 
 std::string StampPath(const std::string& output) { return output + ".mz-stamp"; }
 
-std::optional<std::string> RunDescription(const PackRequest& request, const std::vector<std::string>& pictures) {
+std::optional<std::string> RunDescription(const PackRequest& request, const std::vector<std::string>& pictures,
+                                          const std::string& timing) {
   const SheetSettings& s = request.settings;
   std::ostringstream out;
   out << kHeader << "version " << VersionText() << "settings " << s.SheetWidth << ' ' << s.Win_Back_Color << ' '
       << s.Pic_Back_Color << ' ' << s.Read_Syu << ' ' << s.Size_W << ' ' << s.Size_H << ' ' << s.Stretch << ' '
       << s.Center << ' ' << s.Mask << ' ' << s.Mask_Back_Color << ' ' << s.Pic_Sel_Color << "\n"
       << OutputLine("output", request.output) << OutputLine("png", request.png) << OutputLine("json", request.json)
-      << OutputLine("depfile", request.depfile) << PagesLines(request);
+      << OutputLine("depfile", request.depfile) << "frame-ms " << request.frame_ms << "\ntiming " << Field(timing)
+      << "\n" << PagesLines(request);
   for (const std::string& picture : pictures) {
     const std::optional<std::string> line = InputLine("picture", picture);
     if (!line) return std::nullopt;

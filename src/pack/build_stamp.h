@@ -17,8 +17,10 @@ std::string StampPath(const std::string& output);
 
 // What decides a run's outputs: the program's version, the settings, every output's path, and
 // every input (the pictures in order, the lists) by path, size and modification time to the
-// nanosecond. nullopt when an input cannot be looked at: the run then packs, and says why.
-std::optional<std::string> RunDescription(const PackRequest& request, const std::vector<std::string>& pictures);
+// nanosecond, and the timing. nullopt when an input cannot be looked at: the run then packs, and says why.
+// `timing` is the text of the timing the run applies, which goes in whole.
+std::optional<std::string> RunDescription(const PackRequest& request, const std::vector<std::string>& pictures,
+                                          const std::string& timing);
 
 // A file as it was written: it is unchanged while all of these are.
 struct WrittenFile {

@@ -58,7 +58,10 @@ int PackOnce(const PackRequest& request, bool say_packed) {
   if (!request.quiet && ::isatty(STDERR_FILENO)) progress = std::make_unique<ProgressLine>(stderr);
   const PackResult result = RunReportingMemory([&] { return Pack(request, std::cin, progress.get()); });
   progress.reset();  // erases the line before any message
-  if (!result.ok) return ReportErrors(result.errors);
+  if (!result.ok) {
+    const int failed = ReportErrors(result.errors);
+    return result.usage ? kExitUsage : failed;
+  }
   ReportWarnings(result.warnings);
   if (request.quiet) return kExitWritten;
   if (result.up_to_date) {

@@ -20,6 +20,7 @@
 #include "catalogue/output_checks.h"
 #include "catalogue/program.h"
 #include "catalogue/sheet_files.h"
+#include "catalogue/timing.h"
 #include "engine/sheet_export.h"
 #include "platform/bmp.h"
 #include "platform/file_io.h"
@@ -138,6 +139,9 @@ std::vector<std::string> OutputFiles(const PackRequest& request, const std::vect
   for (const std::string* more : {&request.json, &request.png, &request.depfile, &request.multiatlas}) {
     if (!more->empty()) files.push_back(*more);
   }
+  if (!request.timing.empty() || request.frame_ms > 0 || !request.rebuild.empty()) {
+    files.push_back(request.output + kTimingExtension);
+  }
   files.insert(files.end(), later_pages.begin(), later_pages.end());
   return files;
 }
@@ -196,6 +200,7 @@ std::vector<std::string> InputFiles(const PackRequest& request, const std::vecto
     if (list != "-") files.push_back(list);
   }
   for (const Picture& p : pictures) files.push_back(p.full_path);
+  if (!request.timing.empty()) files.push_back(request.timing);
   return files;
 }
 
@@ -302,6 +307,13 @@ std::vector<std::string> RecordedMessages(const HeadlessServices& services) {
 
 PackResult Failed(std::vector<std::string> errors) { return PackResult{false, std::move(errors)}; }
 
+PackResult Packed(int32_t pictures, bool up_to_date) {
+  PackResult packed{true, {}};
+  packed.up_to_date = up_to_date;
+  packed.pictures = pictures;
+  return packed;
+}
+
 // Adds every picture to the new sheet: why not, when one could not be added. The names are
 // let go on return, before the save makes its buffers.
 std::vector<std::string> AddAll(Program& program, const HeadlessServices& services, std::vector<Picture> pictures,
@@ -341,6 +353,44 @@ std::optional<PackResult> TakeFromCatalogue(PackRequest& run) {
   return std::nullopt;
 }
 
+// The timing a run applies: its text, and what it says of `pictures`.
+struct RunTiming {
+  std::string text;
+  TimingParse parsed;
+};
+
+// From --timing, or with --rebuild from the sheet's own timing file when it has one; why not,
+// when it cannot be read or has a wrong line.
+std::variant<RunTiming, PackResult> TimingOf(const PackRequest& run, const std::vector<Picture>& pictures) {
+  const std::string path = run.rebuild.empty() ? run.timing : run.output + kTimingExtension;
+  RunTiming timing;
+  if (!path.empty() && (run.rebuild.empty() || FileExists(path))) {
+    std::string reason;
+    const auto bytes = ReadWholeFile(path, &reason);
+    if (!bytes) return Failed({"cannot read the timing " + Quoted(path) + ": " + reason});
+    timing.text.assign(bytes->begin(), bytes->end());
+  }
+  std::vector<ImageRecord> named(pictures.size());
+  for (size_t i = 0; i < pictures.size(); ++i) named[i].Name = PictureNameOf(pictures[i].full_path);
+  timing.parsed = ParseTiming(timing.text, named);
+  if (!timing.parsed.ok) {
+    PackResult wrong = Failed({"the timing " + Quoted(path) + ", line " + std::to_string(timing.parsed.line) + ": " +
+                               timing.parsed.reason});
+    wrong.usage = true;
+    return wrong;
+  }
+  return timing;
+}
+
+// Gives every picture its time, and the sheet its animations' ways of playing.
+void ApplyTiming(Program& program, const TimingParse& timing, int32_t frame_ms) {
+  std::vector<ImageRecord>& records = program.state.catalogue.records();
+  for (size_t i = 0; i < records.size(); ++i) {
+    records[i].DisplayMs = timing.display_ms[i] > 0 ? timing.display_ms[i] : frame_ms;
+  }
+  program.state.plays = timing.plays;
+}
+
 std::vector<std::string> FullPathsOf(const std::vector<Picture>& pictures) {
   std::vector<std::string> paths;
   paths.reserve(pictures.size());
@@ -358,14 +408,15 @@ IoResult StageDepfile(SaveSet& files, const PackRequest& request, const std::vec
   return files.Stage(request.depfile, std::vector<uint8_t>(text->begin(), text->end()));
 }
 
-// The stamp, last: every other output is staged, and each is after the commit as staged now.
+// The stamp, last: every other output is staged, and each is after the commit as staged now
+// (a timing file with nothing recorded is removed instead).
 IoResult StageStamp(SaveSet& files, const PackRequest& request, const std::vector<std::string>& later_pages,
                     const std::string& description) {
   std::vector<WrittenFile> made;
   for (const std::string& output : OutputFiles(request, later_pages)) {
-    const std::optional<struct stat> staged = files.StagedStatus(output);
-    if (!staged) return {false, "not staged", ENOENT};
-    made.push_back(WrittenFileOf(FullPath(output), *staged));
+    if (const std::optional<struct stat> staged = files.StagedStatus(output)) {
+      made.push_back(WrittenFileOf(FullPath(output), *staged));
+    }
   }
   const std::string text = StampText(description, made);
   return files.Stage(StampPath(request.output), std::vector<uint8_t>(text.begin(), text.end()));
@@ -386,6 +437,7 @@ std::vector<std::string> RunInputs(const PackRequest& request, std::istream& sta
   for (const std::string& list : run.lists) {
     if (list != "-") inputs.push_back(FullPath(list));
   }
+  if (!run.timing.empty()) inputs.push_back(FullPath(run.timing));
   return inputs;
 }
 
@@ -397,9 +449,12 @@ PackResult Pack(const PackRequest& request, std::istream& standard_input, Progre
   std::vector<std::string> errors;
   std::vector<Picture> pictures = CollectPictures(run, standard_input, errors);
   if (!errors.empty()) return Failed(std::move(errors));
-  const std::optional<std::string> description = RunDescription(run, FullPathsOf(pictures));
+  std::variant<RunTiming, PackResult> timing_or_failure = TimingOf(run, pictures);
+  if (auto* failed = std::get_if<PackResult>(&timing_or_failure)) return std::move(*failed);
+  const RunTiming& timing = std::get<RunTiming>(timing_or_failure);
+  const std::optional<std::string> description = RunDescription(run, FullPathsOf(pictures), timing.text);
   if (!run.force && description && UpToDate(StampPath(run.output), *description)) {
-    return PackResult{true, {}, true, static_cast<int32_t>(pictures.size())};
+    return Packed(static_cast<int32_t>(pictures.size()), true);
   }
   CheckPicturesExist(pictures, errors);
   CheckOutputsWritable(OutputFiles(run), InputFiles(run, pictures), errors);
@@ -414,6 +469,7 @@ PackResult Pack(const PackRequest& request, std::istream& standard_input, Progre
   for (const std::string& list : run.lists) {
     if (list != "-") prerequisites.push_back(list);
   }
+  if (!run.timing.empty()) prerequisites.push_back(run.timing);
   const auto count = static_cast<int32_t>(pictures.size());
 
   ChosenPictures services(pictures);
@@ -423,6 +479,7 @@ PackResult Pack(const PackRequest& request, std::istream& standard_input, Progre
     return Failed(std::move(not_added));
   }
   malloc_trim(0);  // what the composition freed goes back before the save makes its buffers
+  ApplyTiming(program, timing.parsed, run.frame_ms);
 
   std::optional<ExportPlan> plan;
   std::vector<std::string> later_pages;
@@ -456,7 +513,7 @@ PackResult Pack(const PackRequest& request, std::istream& standard_input, Progre
     return StageStamp(files, run, later_pages, *description);
   };
   if (!Cat_Save(program, more)) return Failed(RecordedMessages(services));
-  PackResult packed{true, {}, false, count};
+  PackResult packed = Packed(count, false);
   if (plan) packed.warnings = PageWarnings(*plan);
   return packed;
 }

@@ -1,5 +1,7 @@
 #include "pack/pack_options.h"
 
+#include "catalogue/timing.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -95,7 +97,8 @@ std::optional<Command> CommonOption(const WrittenOption& option) {
 
 bool TakesValue(const std::string& name) {
   for (const char* valued : {"--width", "--cell", "--fit", "--background", "--transparent", "--list", "--json", "--png",
-                             "--depfile", "--multiatlas", "--padding", "--extrude", "--pivot", "--max-size"}) {
+                             "--depfile", "--timing", "--frame-ms", "--multiatlas", "--padding", "--extrude", "--pivot",
+                             "--max-size"}) {
     if (name == valued) return true;
   }
   return false;
@@ -176,10 +179,16 @@ std::optional<UsageError> ApplyValued(const std::string& name, const std::string
     const auto colour = ParseColour(value);
     if (!colour) return BadValue(name, value, "a colour from 0 to 16777215 or #RRGGBB");
     (name == "--background" ? s.Pic_Back_Color : s.Mask_Back_Color) = *colour;
-  } else if (value.empty()) {  // --list, --json, --png and --depfile name files
+  } else if (name == "--frame-ms") {
+    const auto ms = ParseWhole(value, kLeastDisplayMs, kMostDisplayMs);
+    if (!ms) return BadValue(name, value, "a whole number of ms from 10 to 60000");
+    r.frame_ms = *ms;
+  } else if (value.empty()) {  // --list, --json, --png, --depfile and --timing name files
     return Refuse(name + " needs a file name");
   } else if (name == "--list") {
     r.lists.push_back(value);
+  } else if (name == "--timing") {
+    r.timing = value;
   } else {
     OutputNamed(name, r) = value;
   }
@@ -395,6 +404,9 @@ Options:
                         the sheet has the transparent colour; the JSON then names it
   --depfile FILE        also write a Make dependency file: every output a target, every
                         picture and list a prerequisite (for Make's include and Ninja's depfile)
+  --timing FILE         the pictures' display times and the animations' directions and
+                        looping, as the sheet's timing file keeps them (see below)
+  --frame-ms MS         the time of every picture the timing gives none, 10 to 60000
   --force               pack even when the outputs are up to date
   --watch               after packing, pack again whenever a picture or list changes, until
                         interrupted (Ctrl+C); a pack that fails keeps the last good outputs
@@ -442,6 +454,12 @@ named by the stem, with one trailing _, - or . dropped, its frames ordered by th
 value: run_1, run_2, ..., run_10 give "animations": {"run": ["run_1", "run_2", ..., "run_10"]}.
 PixiJS: sheet = await Assets.load('hero.json'); new AnimatedSprite(sheet.animations.run)
 Phaser: this.load.atlas('hero', 'hero.png', 'hero.json'), frames by their names
+
+A timing file (UTF-8, written beside the catalogue as OUTPUT.timing when anything is
+timed) has one line a picture or animation; '#' starts a comment:
+  frame MS NAME                                 a picture's time, by its frame key
+  animation forward|reverse|pingpong loop|once NAME
+A wrong line is refused with its number (exit 2). The JSON frames then carry "duration".
 
 When the pictures and lists (by path, size and modification time), the options and the
 outputs are all as the last run that wrote the outputs left them, nothing is written and the

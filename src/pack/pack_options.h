@@ -23,6 +23,8 @@ struct PackRequest {
   std::string json;                   // the JSON frames file; empty for none
   std::string png;                    // the sheet as an RGBA PNG as well; empty for none
   std::string depfile;                // a Make dependency file of the outputs; empty for none
+  std::string timing;                 // a timing file for the pictures; empty for none
+  int32_t frame_ms = 0;               // the time of every picture the timing gives none; 0 for none
   std::string multiatlas;             // every PNG page in Phaser's multiatlas form; empty for none
   EngineOptions engine;               // how the PNG pages are laid out
   // Pack again from the pictures and settings this catalogue stores; OUTPUT is its own path

@@ -29,7 +29,7 @@ constexpr const char* kBackupMark = ".mz-old-";
 constexpr size_t kUniqueSuffix = 6;  // mkstemp's XXXXXX
 constexpr const char* kRecordExtension = ".mz-save";
 // The files of a sheet, whose leftovers a recovery looks for even without a record.
-constexpr const char* kSheetExtensions[] = {".Gat", ".Bmp", ".Msk", ".Dsp"};
+constexpr const char* kSheetExtensions[] = {".Gat", ".Bmp", ".Msk", ".Dsp", ".timing"};
 // Beyond any record a save writes (entries of three paths of at most PATH_MAX bytes, at most
 // 1,000 of them): a larger one is not read.
 constexpr size_t kMostRecordBytes = size_t{16} << 20;

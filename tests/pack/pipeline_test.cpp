@@ -299,6 +299,32 @@ TEST_F(Pipeline, ARebuildThatCannotReadAPictureNamesItAndWritesNothing) {
   EXPECT_FALSE(fs::exists(dir.File("out/s.png")));
 }
 
+TEST_F(Pipeline, TimingGoesIntoTheSetAndTheFramesAndAWrongLineWritesNothing) {
+  WriteText(dir.File("t.timing"), "# by hand\nframe 120 b\nanimation pingpong once nothing\n");
+  const std::vector<std::string> args = {"--timing", "t.timing", "--frame-ms", "90", "--json", "out/s.json",
+                                         "out/s",    "art/a.bmp", "art/b.bmp"};
+  Finished run = runner.Run(args);
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.err.find("'t.timing', line 3: no animation is named 'nothing'"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::is_empty(dir.File("out")));
+
+  WriteText(dir.File("t.timing"), "# by hand\nframe 120 b\n");
+  run = runner.Run(args);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(ReadText(dir.File("out/s.timing")), "# Mozaret timing: frame MS NAME, animation forward|reverse|pingpong "
+                                                 "loop|once NAME\nframe 90 a\nframe 120 b\n");
+  const std::string json = ReadText(dir.File("out/s.json"));
+  EXPECT_NE(json.find("\"sourceSize\": {\"w\": 30, \"h\": 10}, \"duration\": 90}"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"sourceSize\": {\"w\": 20, \"h\": 20}, \"duration\": 120}"), std::string::npos) << json;
+  // The sheet's own timing file goes with it.
+  ASSERT_EQ(runner.Run({"--from", "out/s.Gat", "--png", "out/again.png", "--json", "out/again.json"}).exit_code, 0);
+  EXPECT_NE(ReadText(dir.File("out/again.json")).find("\"duration\": 120}"), std::string::npos);
+  // The timing file read is not one the run writes.
+  run = runner.Run({"--timing", "out/s.timing", "out/s", "art/a.bmp", "art/b.bmp"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("it is also read by this run"), std::string::npos) << run.err;
+}
+
 TEST_F(Pipeline, WatchingPacksOnceABurstOfChangesAndEndsCleanly) {
   const pid_t watcher = runner.Start({"--watch", "--list", "list.txt", "out/w", "art/a.bmp"});
   const auto packs = [this] {
