@@ -99,6 +99,21 @@ std::optional<double> ParseFraction(std::string_view text) {
   return value;
 }
 
+// `image` made w by h and all `fill`, in the memory it holds when that is enough: a page drawn
+// after another takes no new memory.
+void ClearToSize(Image& image, int32_t w, int32_t h, uint32_t fill) {
+  const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+  if (image.pixels.size() < count) {
+    image = Image();  // gone before the larger one is made
+    image = Image(w, h, static_cast<Colour>(fill));
+    return;
+  }
+  image.width = w;
+  image.height = h;
+  image.pixels.resize(count);
+  std::fill(image.pixels.begin(), image.pixels.end(), fill);
+}
+
 }  // namespace
 
 std::optional<Pivot> ParsePivot(const std::string& text) {
@@ -187,7 +202,7 @@ LayoutResult LayOutPages(const std::vector<ImageRecord>& records, const Image& s
 
 void DrawPage(const EngineSet& set, size_t page, const Image& sheet, Colour transparent, Image& into) {
   const EnginePage& p = set.pages[page];
-  into = Image(p.width, p.height, transparent & kRgbMask);
+  ClearToSize(into, p.width, p.height, static_cast<uint32_t>(transparent & kRgbMask));
   const int32_t e = set.extrude;
   for (size_t i = p.first; i < p.end; ++i) {
     const EngineFrame& f = set.frames[i];
