@@ -99,21 +99,6 @@ std::optional<double> ParseFraction(std::string_view text) {
   return value;
 }
 
-// `image` made w by h and all `fill`, in the memory it holds when that is enough: a page drawn
-// after another takes no new memory.
-void ClearToSize(Image& image, int32_t w, int32_t h, uint32_t fill) {
-  const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
-  if (image.pixels.size() < count) {
-    image = Image();  // gone before the larger one is made
-    image = Image(w, h, static_cast<Colour>(fill));
-    return;
-  }
-  image.width = w;
-  image.height = h;
-  image.pixels.resize(count);
-  std::fill(image.pixels.begin(), image.pixels.end(), fill);
-}
-
 }  // namespace
 
 std::optional<Pivot> ParsePivot(const std::string& text) {
@@ -200,22 +185,36 @@ LayoutResult LayOutPages(const std::vector<ImageRecord>& records, const Image& s
   return set;
 }
 
-void DrawPage(const EngineSet& set, size_t page, const Image& sheet, Colour transparent, Image& into) {
+PageRows::PageRows(const EngineSet& set, size_t page, const Image& sheet, Colour transparent)
+    : set_(set), sheet_(sheet), width_(set.pages[page].width), see_through_(static_cast<uint32_t>(transparent & kRgbMask)) {
   const EnginePage& p = set.pages[page];
-  ClearToSize(into, p.width, p.height, static_cast<uint32_t>(transparent & kRgbMask));
   const int32_t e = set.extrude;
   for (size_t i = p.first; i < p.end; ++i) {
-    const EngineFrame& f = set.frames[i];
-    if (f.frame.w == 0 || f.frame.h == 0) continue;
-    // Every row of the ring and the frame: the nearest row of the frame, its end pixels
-    // repeated outwards, so the corners take the corner pixels.
-    for (int32_t r = -e; r < f.frame.h + e; ++r) {
-      const uint32_t* from = sheet.Row(f.sheet.y + std::clamp(r, 0, f.frame.h - 1)) + f.sheet.x;
-      uint32_t* to = into.Row(f.frame.y + r) + f.frame.x;
-      std::fill(to - e, to, from[0]);
-      std::copy_n(from, f.frame.w, to);
-      std::fill(to + f.frame.w, to + f.frame.w + e, from[f.frame.w - 1]);
-    }
+    const Rect& f = set.frames[i].frame;
+    if (bands_.empty() || bands_.back().top != f.y - e) bands_.push_back(Band{f.y - e, f.y - e, i, i});
+    Band& band = bands_.back();
+    band.bottom = std::max(band.bottom, f.y + f.h + e);
+    band.end = i + 1;
+  }
+}
+
+void PageRows::Row(int32_t y, uint32_t* into) const {
+  std::fill(into, into + width_, see_through_);
+  const auto below = std::upper_bound(bands_.begin(), bands_.end(), y, [](int32_t at, const Band& b) { return at < b.top; });
+  if (below == bands_.begin() || y >= std::prev(below)->bottom) return;
+  const Band& band = *std::prev(below);
+  const int32_t e = set_.extrude;
+  for (size_t i = band.first; i < band.end; ++i) {
+    const EngineFrame& f = set_.frames[i];
+    const int32_t r = y - f.frame.y;
+    if (f.frame.w == 0 || f.frame.h == 0 || r < -e || r >= f.frame.h + e) continue;
+    // The nearest row of the frame, its end pixels repeated outwards, so that the corners of
+    // the ring take the corner pixels.
+    const uint32_t* from = sheet_.Row(f.sheet.y + std::clamp(r, 0, f.frame.h - 1)) + f.sheet.x;
+    uint32_t* to = into + f.frame.x;
+    std::fill(to - e, to, from[0]);
+    std::copy_n(from, f.frame.w, to);
+    std::fill(to + f.frame.w, to + f.frame.w + e, from[f.frame.w - 1]);
   }
 }
 

@@ -112,8 +112,30 @@ LayoutResult LayOutPages(const std::vector<ImageRecord>& records, const Image& s
 // transparent throughout.
 Rect TrimmedPart(const Image& sheet, Rect rect, Colour transparent);
 
-// Draws page `page` of a shaped set into `into` (made the page's size): the transparent colour,
-// and every frame from `sheet` with its edge pixels repeated `set.extrude` times around it.
-void DrawPage(const EngineSet& set, size_t page, const Image& sheet, Colour transparent, Image& into);
+// The rows of page `page` of a shaped set, each made as it is asked for: the transparent colour,
+// and every frame from `sheet` with its edge pixels repeated `set.extrude` times around it. A
+// page is written a row at a time, never held whole. Rows may be made from several threads.
+class PageRows {
+ public:
+  PageRows(const EngineSet& set, size_t page, const Image& sheet, Colour transparent);
+
+  // Row y of the page into `into`, room for the page's width.
+  void Row(int32_t y, uint32_t* into) const;
+
+ private:
+  // A row of frames, from the top of their rings to the bottom of the tallest.
+  struct Band {
+    int32_t top = 0;
+    int32_t bottom = 0;
+    size_t first = 0;
+    size_t end = 0;
+  };
+
+  const EngineSet& set_;
+  const Image& sheet_;
+  int32_t width_;
+  uint32_t see_through_;
+  std::vector<Band> bands_;  // top to bottom
+};
 
 }  // namespace moz

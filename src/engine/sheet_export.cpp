@@ -52,18 +52,21 @@ SheetBitmap BitmapOf(const ExportPlan& plan, size_t page, const std::string& fro
 IoResult StagePngs(const Program& program, const ExportPlan& plan, SaveSet& files, std::string* failed_path) {
   const Image& sheet = program.sheet.picMain_Dump.picture();
   const Colour transparent = program.state.settings.Mask_Back_Color;
-  Image drawn;
+  Image cut;
   for (size_t page = 0; page < plan.pngs.size(); ++page) {
-    const Image* image = &drawn;
-    if (plan.set.shaped) {
-      DrawPage(plan.set, page, sheet, transparent, drawn);
-    } else {
-      image = &LeftColumns(sheet, plan.set.pages[page].width, drawn);
-    }
+    const EnginePage& p = plan.set.pages[page];
     *failed_path = plan.pngs[page];
     std::string reason;
     IoResult staged = files.Stage(plan.pngs[page], [&](StagedWriter& writer) {
-      return WritePngRgba(*image, transparent, kPngLevel, writer.Sink(), &reason);
+      if (!plan.set.shaped) {
+        return WritePngRgba(LeftColumns(sheet, p.width, cut), transparent, kPngLevel, writer.Sink(), &reason);
+      }
+      const PageRows rows(plan.set, page, sheet, transparent);
+      const PngRows made = [&rows](int32_t y, uint32_t* scratch) {
+        rows.Row(y, scratch);
+        return static_cast<const uint32_t*>(scratch);
+      };
+      return WritePngRgbaRows(p.width, p.height, made, transparent, kPngLevel, writer.Sink(), &reason);
     });
     // A write that failed says why; an encoding that failed says why through `reason`.
     if (!staged && staged.error == 0 && !reason.empty()) staged.reason = reason;

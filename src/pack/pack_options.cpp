@@ -411,12 +411,14 @@ Options:
   --watch               after packing, pack again whenever a picture or list changes, until
                         interrupted (Ctrl+C); a pack that fails keeps the last good outputs
   -q, --quiet           no progress line, and no word when the outputs are up to date
+                        (warnings are still given)
   -h, --help            show this help
   --version             show the version
 
 PAGE OPTIONS shape the PNG (and its JSON) for game engines. With any of them the frames are
-laid out anew on pages, in catalogue order in rows as wide as the sheet (or --max-size),
-never sorted or rotated; the .Bmp and the catalogue stay the sheet as it is.
+laid out anew on pages, in catalogue order in rows as wide as the pictures reach in the
+sheet (or --max-size), never sorted or rotated; the .Bmp and the catalogue stay the sheet as
+it is.
   --padding N           N fully transparent pixels between frames and at the pages' edges,
                         0 to 64
   --extrude N           repeat each frame's edge pixels N times around it, 0 to 16, so that

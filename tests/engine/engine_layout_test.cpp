@@ -150,13 +150,19 @@ void ExpectRectangles(const Sheet& sheet, const EngineSet& set, const EngineOpti
   }
 }
 
+// Page p as the PNG writer takes it, a row at a time.
+Image PageImage(const EngineSet& set, size_t p, const Sheet& sheet) {
+  Image page(set.pages[p].width, set.pages[p].height);
+  const PageRows rows(set, p, sheet.image, kClear);
+  for (int32_t y = 0; y < page.height; ++y) rows.Row(y, page.Row(y));
+  return page;
+}
+
 // Every pixel of every page: a frame's own, a ring's copy of the nearest edge pixel of its
 // frame, or else transparent.
 void ExpectPagePixels(const Sheet& sheet, const EngineSet& set) {
-  Image page;
   for (size_t p = 0; p < set.pages.size(); ++p) {
-    DrawPage(set, p, sheet.image, kClear, page);
-    ASSERT_EQ((std::vector{page.width, page.height}), (std::vector{set.pages[p].width, set.pages[p].height}));
+    const Image page = PageImage(set, p, sheet);
     int wrong = 0;
     for (int32_t y = 0; y < page.height; ++y) {
       for (int32_t x = 0; x < page.width; ++x) {
@@ -176,8 +182,8 @@ void ExpectPagePixels(const Sheet& sheet, const EngineSet& set) {
 
 // Each frame put back at its place in a transparent picture of its source size gives the picture.
 void ExpectFramesComposeThePictures(const Sheet& sheet, const EngineSet& set) {
-  std::vector<Image> pages(set.pages.size());
-  for (size_t p = 0; p < pages.size(); ++p) DrawPage(set, p, sheet.image, kClear, pages[p]);
+  std::vector<Image> pages;
+  for (size_t p = 0; p < set.pages.size(); ++p) pages.push_back(PageImage(set, p, sheet));
   for (size_t i = 0; i < kCount; ++i) {
     const EngineFrame& f = set.frames[i];
     Image composed(f.source_w, f.source_h, kClear);
@@ -205,6 +211,7 @@ TEST(EngineLayout, PaddingExtrusionTrimmingAndPagesTogether) {
           ASSERT_EQ(set.pages.size(), pages);
           ExpectFramesInCatalogueOrder(set);
           ExpectRectangles(sheet, set, options);
+          if (!set.shaped) continue;  // the PNG is then the sheet itself
           ExpectPagePixels(sheet, set);
           ExpectFramesComposeThePictures(sheet, set);
         }
