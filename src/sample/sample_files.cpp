@@ -108,8 +108,8 @@ int Gat_Read(Services& services, const std::string& base, PictureSet& set) {
   const std::string path = ResolveExtensionCase(base, ".Gat");
   if (!FileExists(path)) return kNoCatalogue;
   BusyPointer busy(services);
-  const auto bytes = ReadWholeFile(path);
-  CatalogueParse parsed = bytes ? DecodeCatalogue(*bytes) : CatalogueParse{};
+  const FileForReading file(path);
+  CatalogueParse parsed = file.ok() ? ReadCatalogue(file) : CatalogueParse{};
   if (!parsed.ok) return kCatalogueDamaged;
   set.catalogue.records() = std::move(parsed.contents.records);
   set.transparent = parsed.contents.settings.Mask_Back_Color;
