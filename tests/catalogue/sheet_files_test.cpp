@@ -254,6 +254,9 @@ TEST_F(SavedSheet, OpeningReadsWhatWasSaved) {
 // bitmap padded to 2 GiB (sparse) open in a few MiB, also those of a sheet saved empty, whose
 // bitmap only its headers tell from a damaged one.
 TEST_F(SavedSheet, FilesPaddedTo2GiBOpenInLittleMemory) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer's own mappings need the address space the limit takes away";
+#endif
   for (const bool empty : {false, true}) {
     SCOPED_TRACE(empty ? "saved empty" : "with pictures");
     if (empty) {

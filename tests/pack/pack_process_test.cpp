@@ -141,6 +141,9 @@ TEST_F(PackProcess, RelativePathsAreKeptAsFullPathsAndInfoPrintsThem) {
 // exported in little memory. One whose records need more memory than there is, which a sparse
 // 2 GiB file can declare, gets a message, never an abort.
 TEST_F(PackProcess, ACatalogueIsReadAsFarAsItsRecordsGoAndMemoryRunningOutIsAMessage) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer's own mappings need the address space the limit takes away";
+#endif
   ASSERT_EQ(Run({"out", "a.bmp", "b.bmp"}).exit_code, 0);
   const std::string listing = Run({"--info", "out.Gat"}).out;
   ASSERT_TRUE(WriteFileAtomically(dir.File("padded.Gat"), ReadWholeFile(dir.File("out.Gat")).value()));
