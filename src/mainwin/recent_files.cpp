@@ -1,8 +1,7 @@
 #include "mainwin/recent_files.h"
 
-#include <climits>
-
 #include <algorithm>
+#include <climits>
 
 namespace moz {
 

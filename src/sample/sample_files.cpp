@@ -1,6 +1,7 @@
 #include "sample/sample_files.h"
 
 #include <filesystem>
+#include <new>
 #include <utility>
 
 #include "catalogue/catalogue_file.h"
@@ -109,7 +110,12 @@ int Gat_Read(Services& services, const std::string& base, PictureSet& set) {
   if (!FileExists(path)) return kNoCatalogue;
   BusyPointer busy(services);
   const FileForReading file(path);
-  CatalogueParse parsed = file.ok() ? ReadCatalogue(file) : CatalogueParse{};
+  CatalogueParse parsed;
+  try {
+    if (file.ok()) parsed = ReadCatalogue(file);
+  } catch (const std::bad_alloc&) {
+    return kCatalogueDamaged;  // more pictures declared than memory holds: no sheet to play
+  }
   if (!parsed.ok) return kCatalogueDamaged;
   set.catalogue.records() = std::move(parsed.contents.records);
   set.transparent = parsed.contents.settings.Mask_Back_Color;
