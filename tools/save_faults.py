@@ -2,7 +2,8 @@
 """Breaks the one-step save from outside, with strace's fault injection, and checks that every
 run leaves the old set of files or the new one, whole, with nothing else beside them.
 
-    tools/save_faults.py [--window build/tests/window_save_driver] [--jobs N] build/run/mozaret-pack [WORK_FOLDER]
+    tools/save_faults.py [--window build/tests/window_save_driver] [--jobs N] [--kinds TEXT]
+                         build/run/mozaret-pack [WORK_FOLDER]
 
 Needs strace. It breaks mozaret-pack replacing a sheet made with its mask, PNG and JSON, and
 with --window the main window (window_save_driver) opening a sheet, adding a picture, saving
@@ -15,26 +16,30 @@ Then, from the old set each time:
   the set's files is killed at, or failed with EIO;
 - links refused: every link fails with EPERM;
 - folders read-only: from one call of the save on (each call on the set's files, from the first
-  naming the save record or a staged file, of the thread making that one), every open, rename,
-  link and removal fails with EACCES; other threads are broken from the same numbers on, so a
-  thread staging files beside it may be broken a call or so earlier or later;
+  naming the save record or a staged file, of the thread making that one; of like calls in a
+  row the first), every open, rename, link and removal fails with EACCES; other threads are
+  broken from the same numbers on, so one staging files beside it may be broken a call or so
+  earlier or later;
 - write EIO, write ENOSPC: the writes of each thread's first and last piece of a staged file,
   and the middle piece of every staged file written in more than two;
 - (mozaret-pack) killed at a rename or link, then the next run killed or failed at each of
   its own renames, links, unlinks and fsyncs in turn.
-A scenario counts only when its fault fired: strace shows a call on the set's files failed
-(INJECTED) or the process killed in one, the one aimed at, or for the read-only folders no call
-broken before the save. As calls are not numbered alike in every run (the system libraries' own
-files), a scenario whose fault fired elsewhere is run again, up to 4 times. After each, the set is settled as the next run does:
-`mozaret-pack --from OUTPUT.Gat` with the same PNG and JSON (it finishes a save cut short, then
-writes both again from the settled sheet), and for the window `window_save_driver --settle`
-(it opens the sheet, and finishes an export cut short as the next export does before it writes).
-The set must then be the old one or the new: the new only when the run said it saved, the old
-when it said it failed; the window's export is the old one whenever its save failed.
+A scenario counts only when its fault fired: strace shows the call aimed at failed (INJECTED)
+or the process killed in it, or for the read-only folders a call on the set's files broken and
+none before the save. As calls are not numbered alike in every run (the C library opens a file
+of its own at a time that varies), a scenario whose fault fired elsewhere is run again, up to 4
+times. After each, the set is settled as the next run does: `mozaret-pack --from OUTPUT.Gat`
+with the same PNG and JSON (it finishes a save cut short, then writes both again from the
+settled sheet), and for the window `window_save_driver --settle` (it opens the sheet, and
+finishes an export cut short as the next export does before it writes). The set must then be
+the old one or the new: the new only when the run said it saved, the old when it said it
+failed; the window's export is the old one whenever its save failed, and new only with a new
+sheet.
 
-Runs take a few minutes; WORK_FOLDER (default: a new folder in /tmp, removed when all is well)
-keeps each scenario's trace in slot*/strace.log. Exits 1 when a scenario left anything else or
-its fault did not fire.
+It takes 3 to 4 minutes on two processors (`tools/setup.sh test` runs it). WORK_FOLDER (default:
+a new folder in /tmp, removed when all is well) keeps the last trace of each slot in
+slot*/strace.log; --kinds runs only the kinds of scenario whose name holds TEXT. Exits 1 when
+a scenario left anything else or its fault did not fire.
 """
 import argparse
 import hashlib
@@ -136,10 +141,15 @@ def read_trace(log):
     return calls
 
 
-def file_label(call):
-    """The (first) file a call concerns, its unique part left out: "sheet.Bmp.mz-new-*"."""
+def file_path(call):
+    """The (first) file a call concerns."""
     found = re.match(r"\w+\(\d+<([^>]*)>", call.text) or re.search(r'"([^"]*)"', call.text)
-    return UNIQUE.sub(r".mz-\1-*", os.path.basename(found.group(1))) if found else "?"
+    return found.group(1) if found else "?"
+
+
+def file_label(call):
+    """The file a call concerns, by its name with its unique part left out: "sheet.Bmp.mz-new-*"."""
+    return UNIQUE.sub(r".mz-\1-*", os.path.basename(file_path(call)))
 
 
 def injected_names(inject):
@@ -156,7 +166,9 @@ class Subject:
     """A program whose save is broken: how a slot gets its old set, the run, the settling run,
     and what the settled set must be."""
     label = ""
-    folders = ()
+    kind_prefix = ""  # of its scenarios' kinds
+    folders = ()  # in a slot, holding its sets
+    next_run_broken = False  # whether the run settling a killed one is broken in turn too
 
     def __init__(self, work, env):
         self.work = work
@@ -216,6 +228,7 @@ def pictures(work):
 class Pack(Subject):
     label = "mozaret-pack"
     folders = ("out",)
+    next_run_broken = True
 
     def __init__(self, work, env, pack):
         super().__init__(work, env)
@@ -249,6 +262,7 @@ class Pack(Subject):
 
 class Window(Subject):
     label = "window"
+    kind_prefix = "window, "
     folders = ("out", "exp")
 
     def __init__(self, work, env, pack, driver):
@@ -347,14 +361,16 @@ def save_start(calls):
 
 def read_only_scenarios(prefix, calls, slot):
     """From each folder call of the save's thread on, from where the save starts: every folder
-    call of each name from the number the thread gives it there. Other threads are broken from
-    the same numbers on, so one that stages files beside it may be broken first."""
+    call of each name from the number the thread gives it there (from the first of like calls
+    in a row). Other threads are broken from the same numbers on, so one that stages files
+    beside it may be broken first."""
     start = save_start(calls)
     mine = [c for c in calls if c.thread == start.thread and c.name in FOLDER_CALLS]
     begun = mine.index(start)
     scenarios = []
     for i, first in enumerate(mine[begun:], begun):
-        if not concerns(first, slot):
+        # From the second of like calls in a row (a folder listed again) is much the same.
+        if not concerns(first, slot) or aimed([first]) == aimed([mine[i - 1]]):
             continue
         before = defaultdict(int)
         for c in mine[:i]:
@@ -367,31 +383,34 @@ def read_only_scenarios(prefix, calls, slot):
 
 def write_scenarios(prefix, calls, slot):
     """Each thread's first and last write of a staged file, and the middle one of every staged
-    file written in more than two pieces."""
-    chosen = {}
-    by_thread = defaultdict(list)
+    file written in more than two pieces; a number chosen breaks that write of every thread."""
+    by_thread, by_file = defaultdict(list), defaultdict(list)
     for c in calls:
         if c.name == "write" and concerns(c, slot) and STAGED.search(c.text):
             by_thread[c.thread].append(c)
+            by_file[file_path(c)].append(c)
+    chosen = set()
     for writes in by_thread.values():
-        by_file = defaultdict(list)
-        for c in writes:
-            by_file[file_label(c)].append(c)
-        for c in [writes[0], writes[-1]] + [w[len(w) // 2] for w in by_file.values() if len(w) > 2]:
-            pieces = by_file[file_label(c)]
-            label = f"write #{c.nth} ({file_label(c)}, piece {pieces.index(c) + 1} of {len(pieces)})"
-            chosen.setdefault(c.nth, (label, set()))[1].add((c.name, file_label(c)))
-    return [Scenario(f"{prefix}write {error}", label, [f"write:error={error}:when={when}"], aim)
-            for when, (label, aim) in sorted(chosen.items()) for error in ("EIO", "ENOSPC")]
+        middles = [w[len(w) // 2] for w in by_file.values() if len(w) > 2 and w[0].thread == writes[0].thread]
+        chosen |= {c.nth for c in [writes[0], writes[-1]] + middles}
+    scenarios = []
+    for when in sorted(chosen):
+        at = [c for writes in by_thread.values() for c in writes if c.nth == when]
+        pieces = ", ".join(f"{file_label(c)} piece {by_file[file_path(c)].index(c) + 1} of {len(by_file[file_path(c)])}"
+                           for c in at)
+        for error in ("EIO", "ENOSPC"):
+            scenarios.append(Scenario(f"{prefix}write {error}", f"write #{when} ({pieces})",
+                                      [f"write:error={error}:when={when}"], aimed(at)))
+    return scenarios
 
 
 def scenarios_of(subject, slot):
     subject.reset(slot)
     _, _, calls = subject.run(subject.command(slot), slot, trace=True)
-    prefix = "" if isinstance(subject, Pack) else "window, "
+    prefix = subject.kind_prefix
     scenarios = switch_scenarios(prefix, calls, slot) + read_only_scenarios(prefix, calls, slot) + \
         write_scenarios(prefix, calls, slot)
-    if isinstance(subject, Pack):
+    if subject.next_run_broken:
         scenarios += [Scenario("killed, then the next run broken", s.name, s.inject, s.aim, then_next_run=True)
                       for s in scenarios if s.kind == "killed" and s.name.split()[0] in KILLED_THEN_OPEN]
     return scenarios
