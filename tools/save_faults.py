@@ -15,20 +15,20 @@ Then, from the old set each time:
 - killed, EIO: each rename, link, unlink and fsync whose number some thread gives to one of
   the set's files is killed at, or failed with EIO;
 - links refused: every link fails with EPERM;
-- folders read-only: from one call of the save on (each call on the set's files, from the first
-  naming the save record or a staged file, of the thread making that one; of like calls in a
-  row the first), every open, rename, link and removal fails with EACCES; other threads are
-  broken from the same numbers on, so one staging files beside it may be broken a call or so
-  earlier or later;
+- folders read-only: from one call of the save on (each call on the set's files of the thread
+  that commits, from its first naming the save record or a staged file; of like calls in a row
+  the first), every open, rename, link and removal fails with EACCES; other threads are broken
+  from the same numbers on, so one staging files beside it may be broken a call or so earlier
+  or later;
 - write EIO, write ENOSPC: the writes of each thread's first and last piece of a staged file,
   and the middle piece of every staged file written in more than two;
 - (mozaret-pack) killed at a rename or link, then the next run killed or failed at each of
   its own renames, links, unlinks and fsyncs in turn.
 A scenario counts only when its fault fired: strace shows the call aimed at failed (INJECTED)
 or the process killed in it, or for the read-only folders a call on the set's files broken and
-none before the save. As calls are not numbered alike in every run (the C library opens a file
-of its own at a time that varies), a scenario whose fault fired elsewhere is run again, up to 4
-times. After each, the set is settled as the next run does: `mozaret-pack --from OUTPUT.Gat`
+none before the save. The runs have one malloc arena, so that the C library's own opens come
+at the same place in every run; should calls still be numbered otherwise in a run, a scenario
+whose fault fired elsewhere is run again, up to 4 times. After each, the set is settled as the next run does: `mozaret-pack --from OUTPUT.Gat`
 with the same PNG and JSON (it finishes a save cut short, then writes both again from the
 settled sheet), and for the window `window_save_driver --settle` (it opens the sheet, and
 finishes an export cut short as the next export does before it writes). The set must then be
@@ -149,7 +149,7 @@ def file_path(call):
 
 def file_label(call):
     """The file a call concerns, by its name with its unique part left out: "sheet.Bmp.mz-new-*"."""
-    return UNIQUE.sub(r".mz-\1-*", os.path.basename(file_path(call)))
+    return UNIQUE.sub(r".mz-\1-*", os.path.basename(file_path(call).rstrip("/")))
 
 
 def injected_names(inject):
@@ -356,7 +356,10 @@ def switch_scenarios(prefix, calls, slot):
 
 
 def save_start(calls):
-    return next(c for c in calls if c.name in FOLDER_CALLS and (".mz-save" in c.text or STAGED.search(c.text)))
+    """The first folder call naming the save record or a staged file of the thread that commits
+    (makes the last such call): other threads staging files beside it may start before it."""
+    of_the_save = [c for c in calls if c.name in FOLDER_CALLS and (".mz-save" in c.text or STAGED.search(c.text))]
+    return next(c for c in of_the_save if c.thread == of_the_save[-1].thread)
 
 
 def read_only_scenarios(prefix, calls, slot):
@@ -486,8 +489,11 @@ def work_folder(given):
 
 
 def environment(work):
-    """The window's settings, caches and runtime files in the work folder, away from the user's."""
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    """The window's settings, caches and runtime files in the work folder, away from the user's.
+    One malloc arena: with more, the C library opens a file of its own when a thread's memory
+    is first given back, at a time that varies, and a thread's opens are numbered differently
+    from run to run."""
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", GLIBC_TUNABLES="glibc.malloc.arena_max=1")
     for variable in ("HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"):
         path = os.path.join(work, "home", variable.lower())
         os.makedirs(path, mode=0o700)
