@@ -28,7 +28,9 @@ A scenario counts only when its fault fired: strace shows the call aimed at fail
 or the process killed in it, or for the read-only folders a call on the set's files broken and
 none before the save. The runs have one malloc arena, so that the C library's own opens come
 at the same place in every run; should calls still be numbered otherwise in a run, a scenario
-whose fault fired elsewhere is run again, up to 4 times. After each, the set is settled as the next run does: `mozaret-pack --from OUTPUT.Gat`
+whose fault fired elsewhere is run again, up to 4 times.
+
+After each scenario the set is settled as the next run does: `mozaret-pack --from OUTPUT.Gat`
 with the same PNG and JSON (it finishes a save cut short, then writes both again from the
 settled sheet), and for the window `window_save_driver --settle` (it opens the sheet, and
 finishes an export cut short as the next export does before it writes). The set must then be
