@@ -526,7 +526,7 @@ def report(scenarios):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("pack", help="build/run/mozaret-pack")
     parser.add_argument("work", nargs="?", help="a folder for the runs (default: a new one in /tmp)")
     parser.add_argument("--window", help="build/tests/window_save_driver, to break the window's save and export too")
