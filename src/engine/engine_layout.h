@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "catalogue/image_record.h"
+#include "platform/bmp.h"
 #include "platform/image.h"
 
 namespace moz {
@@ -24,8 +25,8 @@ constexpr int32_t kMaxPageSize = 65535;
 // The largest texture side of many WebGL renderers (phones: 4,096); a larger page is written
 // with a warning when no largest page size was asked for.
 constexpr int32_t kWarnedPageSide = 8192;
-// A page is held whole while it is drawn: 1 GiB at 4 bytes a pixel.
-constexpr int64_t kMaxPagePixels = int64_t{1} << 28;
+// The most pixels a page may have: what the program's own picture readers take.
+constexpr int64_t kMaxPagePixels = kBmpMaxPixels;
 
 // Where a sprite is anchored, as a fraction of its picture's width and height (0 to 1).
 struct Pivot {
