@@ -104,6 +104,7 @@ class frmAnime : public ModalDialog {
   bool txtBack_Color_Leave();
   void cmdBack_Color_Click();
   void WritePictureOut();
+  void cmdRecord_Click();
 
   // The picture shown zoomed: the factor wanted, or the largest below it at which the window
   // still fits on the screen.
@@ -135,6 +136,8 @@ class frmAnime : public ModalDialog {
   CheckedField* txtSize_W = nullptr;
   CheckedField* txtSize_H = nullptr;
   std::array<QPushButton*, 4> cmdAnime{};
+  // After the others: records the speed and looping of the pictures played.
+  QPushButton* cmdRecord = nullptr;
   QTimer* timer_ = nullptr;
   int zoom_ = 1;
   WheelNotches zoom_notches_;

@@ -215,7 +215,8 @@ bool SaveSheet(Program& program, const MoreFiles& more) {
     state.Dirty = kYes;
     return false;
   }
-  std::vector<std::string> outputs = {targets.catalogue, targets.bitmap, base + ".Msk", base + ".Dsp"};
+  const std::string timing = base + kTimingExtension;
+  std::vector<std::string> outputs = {targets.catalogue, targets.bitmap, base + ".Msk", base + ".Dsp", timing};
   outputs.insert(outputs.end(), more.outputs.begin(), more.outputs.end());
   SaveSet files(base, outputs);
   // Most of a save is the system copying the bitmaps' bytes: with the mask option, the mask and
@@ -231,6 +232,13 @@ bool SaveSheet(Program& program, const MoreFiles& more) {
     staging_failed = FailureOf(targets.catalogue, files.Stage(targets.catalogue, [&](StagedWriter& writer) {
       return WriteCatalogue(state.settings, state.catalogue.records(), writer.Sink());
     }));
+  }
+  // The timing file is one of the set only while something is recorded.
+  if (!staging_failed && HasTiming(state.catalogue.records(), state.plays)) {
+    const std::string text = TimingText(state.catalogue.records(), state.plays);
+    staging_failed = FailureOf(timing, files.Stage(timing, std::vector<uint8_t>(text.begin(), text.end())));
+  } else if (!staging_failed) {
+    files.Remove(timing);
   }
   if (staging_failed) ReportSaveFailure(program.services, staging_failed->path, staging_failed->result);
   bool ok = !staging_failed;
@@ -264,6 +272,28 @@ void TakeNewSheetWidth(Program& program) {
   for (Surface* s : {&program.sheet.picMain, &program.sheet.picMain_Dump}) s->SetWidth(state.settings.SheetWidth);
 }
 
+// The sheet's timing file, when it has one, read for `records`; nothing recorded when it has
+// none. A file that cannot be read or has a wrong line is reported, and gives nullopt.
+std::optional<TimingParse> ReadTimingOf(const std::string& base, const std::vector<ImageRecord>& records,
+                                        Services& services) {
+  const std::string path = base + kTimingExtension;
+  if (!FileExists(path)) {
+    TimingParse none;
+    none.ok = true;
+    none.display_ms.assign(records.size(), 0);
+    return none;
+  }
+  std::string reason;
+  const std::optional<std::string> text = ReadTimingFile(path, &reason);
+  TimingParse parsed = text ? ParseTiming(*text, records) : TimingParse{false, 0, reason, {}, {}};
+  if (!parsed.ok) {
+    const std::string where = parsed.line > 0 ? "の" + std::to_string(parsed.line) + "行目" : "";
+    ReportOpenFailure(services, "再生速度のファイル「" + path + "」" + where + "を読み込めません（" + parsed.reason + "）！");
+    return std::nullopt;
+  }
+  return parsed;
+}
+
 // Reads the catalogue and its sheet; the program state changes only once both are good.
 bool LoadSheet(Program& program, const SheetFiles& files, const std::vector<std::string>& outputs) {
   BusyPointer busy(program.services);
@@ -272,8 +302,8 @@ bool LoadSheet(Program& program, const SheetFiles& files, const std::vector<std:
   // A save of this name cut short is finished (or undone) first, so the files read are one set.
   if (const IoResult recovered = FinishInterruptedSave(base, outputs); !recovered) {
     if (recovered.error == kForeignSaveRecord) {
-      ReportOpenFailure(services, "「" + SaveRecordPath(base) + "」は" + ForeignRecordText(recovered) +
-                                      "。記録には手を付けずに残し、読み込みをやめます！");
+      ReportOpenFailure(services, "「" + SaveRecordPath(base) + "」（中断された保存の記録）が、その保存のものではないファイル「" +
+                                      recovered.reason + "」を指しているため、記録はそのままにして読み込みません！");
     } else {
       ReportOpenFailure(services, "「" + base + "」の中断された保存を完了できないため、読み込めません（" + recovered.reason + "）！");
     }
@@ -282,8 +312,8 @@ bool LoadSheet(Program& program, const SheetFiles& files, const std::vector<std:
   const std::string& gat_path = files.catalogue;
   const std::string& bmp_path = files.bitmap;
 
-  const auto gat_bytes = ReadWholeFile(gat_path);
-  CatalogueParse parsed = gat_bytes ? DecodeCatalogue(*gat_bytes) : CatalogueParse{};
+  const FileForReading gat_file(gat_path);
+  CatalogueParse parsed = gat_file.ok() ? ReadCatalogue(gat_file) : CatalogueParse{};
   if (!parsed.ok) {
     ReportOpenFailure(services, "画像情報ファイル「" + gat_path + "」を読み込めません！");
     return false;
@@ -298,8 +328,10 @@ bool LoadSheet(Program& program, const SheetFiles& files, const std::vector<std:
   // Decoded as it is read: the file's bytes and the sheet are not held at once.
   BmpResult bitmap = ReadBmpFile(bmp_path);
   if (std::holds_alternative<BmpError>(bitmap) && parsed.contents.records.empty()) {
-    const auto bmp_bytes = ReadWholeFile(bmp_path);
-    if (bmp_bytes && IsEmptyBmp(*bmp_bytes)) bitmap = Image();  // saved empty
+    // Saved empty, as its headers alone tell: whatever follows them is not read.
+    const FileForReading bmp_file(bmp_path);
+    std::vector<uint8_t> headers(kBmp24HeaderSize);
+    if (bmp_file.ok() && bmp_file.ReadAt(0, headers.size(), headers.data()) && IsEmptyBmp(headers)) bitmap = Image();
   }
   Image* sheet_image = std::get_if<Image>(&bitmap);
   if (!sheet_image) {
@@ -314,12 +346,16 @@ bool LoadSheet(Program& program, const SheetFiles& files, const std::vector<std:
     ReportOpenFailure(services, "画像情報ファイル「" + gat_path + "」の画像の位置がＢＭＰ画像に収まりません！");
     return false;
   }
+  std::optional<TimingParse> timing = ReadTimingOf(base, parsed.contents.records, services);
+  if (!timing) return false;
 
   ProgramState& state = program.state;
   SheetSurfaces& sheet = program.sheet;
   state.settings = parsed.contents.settings;
   BringReadSizeIntoRange(state.settings);
   state.catalogue.records() = std::move(parsed.contents.records);
+  for (size_t i = 0; i < timing->display_ms.size(); ++i) state.catalogue.records()[i].DisplayMs = timing->display_ms[i];
+  state.plays = std::move(timing->plays);
   sheet.picMain.SetBackColor(state.settings.Pic_Back_Color);
   sheet.picMain.Resize(state.settings.SheetWidth, 0);
   sheet.picMain.SetAutoRedraw(true);
@@ -394,7 +430,8 @@ SheetFiles SheetFilesOf(const std::string& catalogue_path) {
 }
 
 std::vector<std::string> SheetOwnFiles(const SheetFiles& files) {
-  std::vector<std::string> own = {files.catalogue, files.bitmap, files.base + ".Msk", files.base + ".Dsp"};
+  std::vector<std::string> own = {files.catalogue, files.bitmap, files.base + ".Msk", files.base + ".Dsp",
+                                  files.base + kTimingExtension};
   for (const char* extension : {".Msk", ".Dsp"}) {
     for (std::string& file : ExtensionSpellings(files.base, extension)) own.push_back(std::move(file));
   }

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "pack/pack_job.h"
 #include "pack/pack_options.h"
 #include "pack/progress_line.h"
+#include "pack/watch.h"
 #include "platform/file_io.h"
 
 namespace {
@@ -32,6 +34,11 @@ int ReportErrors(const std::vector<std::string>& errors) {
   return kExitFailed;
 }
 
+// Warnings are given even with -q: the outputs were written, but an engine may refuse them.
+void ReportWarnings(const std::vector<std::string>& warnings) {
+  for (const std::string& w : warnings) std::cerr << "mozaret-pack: " << w << "\n";
+}
+
 template <typename Run>
 PackResult RunReportingMemory(const Run& run) {
   try {
@@ -41,33 +48,60 @@ PackResult RunReportingMemory(const Run& run) {
   }
 }
 
-int RunPack(const PackRequest& request) {
+// A burst of changes ends after this much quiet: an editor's save in several steps is one.
+constexpr int kSettleMs = 300;
+
+// Packs once; the exit status. Says so when the outputs were up to date, and with
+// `say_packed` when they were written.
+int PackOnce(const PackRequest& request, bool say_packed) {
   std::unique_ptr<Progress> progress;
   if (!request.quiet && ::isatty(STDERR_FILENO)) progress = std::make_unique<ProgressLine>(stderr);
   const PackResult result = RunReportingMemory([&] { return Pack(request, std::cin, progress.get()); });
   progress.reset();  // erases the line before any message
-  return result.ok ? kExitWritten : ReportErrors(result.errors);
+  if (!result.ok) {
+    const int failed = ReportErrors(result.errors);
+    return result.usage ? kExitUsage : failed;
+  }
+  ReportWarnings(result.warnings);
+  if (request.quiet) return kExitWritten;
+  if (result.up_to_date) {
+    std::cerr << "mozaret-pack: the outputs of '" << request.output << "' are up to date\n";
+  } else if (say_packed) {
+    std::cerr << "mozaret-pack: packed " << result.pictures << " pictures into '" << request.output << "'\n";
+  }
+  return kExitWritten;
+}
+
+int RunPack(const PackRequest& request) {
+  if (!request.watch) return PackOnce(request, false);
+  const auto inputs = [&request] {
+    std::vector<std::string> errors;
+    std::istringstream no_input;  // --watch reads no list from standard input
+    return RunInputs(request, no_input, errors);
+  };
+  const bool watched = WatchAndPack(inputs, [&] { (void)PackOnce(request, true); }, kSettleMs);
+  return watched ? kExitWritten : ReportErrors({"cannot watch the pictures for changes"});
 }
 
 int RunFrom(const FromRequest& request) {
   const PackResult result = RunReportingMemory([&] { return PackFrom(request); });
-  return result.ok ? kExitWritten : ReportErrors(result.errors);
+  if (!result.ok) return ReportErrors(result.errors);
+  ReportWarnings(result.warnings);
+  return kExitWritten;
 }
 
 int RunInfo(const InfoRequest& request) {
   std::string reason;
-  const auto bytes = moz::ReadWholeFile(request.catalogue, &reason);
-  if (!bytes) return ReportErrors({"cannot read the catalogue '" + request.catalogue + "': " + reason});
-  const moz::CatalogueParse parsed = moz::DecodeCatalogue(*bytes);
+  const moz::FileForReading file(request.catalogue, &reason);
+  if (!file.ok()) return ReportErrors({"cannot read the catalogue '" + request.catalogue + "': " + reason});
+  const moz::CatalogueParse parsed = moz::ReadCatalogue(file);
   if (!parsed.ok) return ReportErrors({"'" + request.catalogue + "' is not a catalogue file: " + parsed.reason});
   const auto& records = parsed.contents.records;
   std::cout << (request.json ? CatalogueJson(records) : CatalogueTable(records));
   return kExitWritten;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   const Command command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (const auto* error = std::get_if<UsageError>(&command)) {
     std::cerr << "mozaret-pack: " << error->message << "\n\n" << UsageText();
@@ -84,4 +118,17 @@ int main(int argc, char** argv) {
   if (const auto* info = std::get_if<InfoRequest>(&command)) return RunInfo(*info);
   if (const auto* from = std::get_if<FromRequest>(&command)) return RunFrom(*from);
   return RunPack(std::get<PackRequest>(command));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Anything a run allocates, the command line and a catalogue's records included: a run that
+  // cannot have its memory ends with a message, never an abort.
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "mozaret-pack: out of memory\n";
+    return kExitFailed;
+  }
 }

@@ -8,6 +8,7 @@
 
 #include "catalogue/program_state.h"
 #include "catalogue/version.h"
+#include "engine/engine_layout.h"
 
 namespace moz::pack {
 
@@ -21,7 +22,17 @@ struct PackRequest {
   std::vector<std::string> lists;     // files of further paths, "-" for standard input
   std::string json;                   // the JSON frames file; empty for none
   std::string png;                    // the sheet as an RGBA PNG as well; empty for none
+  std::string depfile;                // a Make dependency file of the outputs; empty for none
+  std::string timing;                 // a timing file for the pictures; empty for none
+  int32_t frame_ms = 0;               // the time of every picture the timing gives none; 0 for none
+  std::string multiatlas;             // every PNG page in Phaser's multiatlas form; empty for none
+  EngineOptions engine;               // how the PNG pages are laid out
+  // Pack again from the pictures and settings this catalogue stores; OUTPUT is its own path
+  // without extension. Empty for a run from the command line's pictures.
+  std::string rebuild;
   bool quiet = false;
+  bool force = false;  // pack even when the outputs are up to date
+  bool watch = false;  // pack again whenever an input changes, until interrupted
   // Mozaret's defaults, except the sheet width, with the options applied.
   SheetSettings settings = [] {
     SheetSettings s;
@@ -40,7 +51,9 @@ struct InfoRequest {
 struct FromRequest {
   std::string catalogue;
   std::string png;
-  std::string json;  // empty for none
+  std::string json;        // empty for none
+  std::string multiatlas = {};  // empty for none
+  EngineOptions engine = {};
 };
 
 struct HelpRequest {};
@@ -53,7 +66,8 @@ using Command = std::variant<PackRequest, InfoRequest, FromRequest, HelpRequest,
 
 // `args` without the program's name. Options may come before, between or after the operands;
 // "--" ends the options. Any "--info" puts the whole line into the catalogue-printing form,
-// else any "--from" into the form that writes a saved sheet as a PNG.
+// else any "--from" into the form that writes a saved sheet as a PNG, else any "--rebuild"
+// into the form that packs a saved sheet again from its pictures.
 Command ParseCommandLine(const std::vector<std::string>& args);
 
 // A colour as the settings show it, 0 to 16777215 with red in the low byte, or "#RRGGBB".

@@ -51,6 +51,16 @@ using PngSink = ByteSink;
 // fails or when the sink stops it.
 [[nodiscard]] bool WritePngRgba(const Image& image, Colour transparent, int level, const PngSink& sink, std::string* reason = nullptr);
 
+// Where the rows of a picture written as a PNG come from: row y (top row 0), `width` pixels,
+// made into `scratch` (room for one row) or wherever it lies already. Asked for each row once,
+// from two threads at once for different rows.
+using PngRows = std::function<const uint32_t*(int32_t y, uint32_t* scratch)>;
+
+// WritePngRgba of a picture `width` by `height` whose rows `rows` makes as they are written, so
+// that the picture is never held whole.
+[[nodiscard]] bool WritePngRgbaRows(int32_t width, int32_t height, const PngRows& rows, Colour transparent, int level,
+                                    const PngSink& sink, std::string* reason = nullptr);
+
 // The same PNG in memory.
 [[nodiscard]] std::optional<std::vector<uint8_t>> EncodePngRgba(const Image& image, Colour transparent, int level,
                                                   std::string* reason = nullptr);

@@ -101,22 +101,25 @@ class ChunkWriter {
 // `out`; the piece ends the stream when `last`, else on a byte boundary. The check value of
 // the filtered bytes is left in *adler.
 template <typename Out>
-bool CompressRows(const Image& image, int32_t first, int32_t end, uint32_t see_through, int level, bool last,
-                  uLong* adler, Out out) {
+bool CompressRows(int32_t width, const PngRows& rows, int32_t first, int32_t end, uint32_t see_through, int level,
+                  bool last, uLong* adler, Out out) {
   z_stream z{};
   // Window, memory and strategy as libpng's family uses for filtered pictures.
   if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) return false;
-  const size_t row_bytes = 1 + static_cast<size_t>(image.width) * 4;
+  const size_t row_bytes = 1 + static_cast<size_t>(width) * 4;
+  std::vector<uint32_t> scratch(static_cast<size_t>(width));
   const auto rows_per_block = static_cast<int32_t>(std::max<size_t>(1, kBlockBytes / row_bytes));
   std::vector<uint8_t> block(row_bytes * static_cast<size_t>(rows_per_block));
   std::vector<uint8_t> compressed(kCompressedBytes);
   *adler = adler32(0, nullptr, 0);
   bool ok = true;
   for (int32_t y = first; y < end && ok;) {
-    const int32_t rows = std::min(rows_per_block, end - y);
-    for (int32_t r = 0; r < rows; ++r) FilteredRow(image.Row(y + r), image.width, see_through, block.data() + row_bytes * r);
-    y += rows;
-    const size_t size = row_bytes * static_cast<size_t>(rows);
+    const int32_t count = std::min(rows_per_block, end - y);
+    for (int32_t r = 0; r < count; ++r) {
+      FilteredRow(rows(y + r, scratch.data()), width, see_through, block.data() + row_bytes * r);
+    }
+    y += count;
+    const size_t size = row_bytes * static_cast<size_t>(count);
     *adler = adler32(*adler, block.data(), static_cast<uInt>(size));
     z.next_in = block.data();
     z.avail_in = static_cast<uInt>(size);
@@ -148,12 +151,18 @@ bool Failed(std::string* reason, const std::string& text) {
 }  // namespace
 
 bool WritePngRgba(const Image& image, Colour transparent, int level, const PngSink& sink, std::string* reason) {
-  if (image.width <= 0 || image.height <= 0) return Failed(reason, "a PNG cannot hold a picture without pixels");
+  const PngRows rows = [&image](int32_t y, uint32_t*) { return image.Row(y); };
+  return WritePngRgbaRows(image.width, image.height, rows, transparent, level, sink, reason);
+}
+
+bool WritePngRgbaRows(int32_t width, int32_t height, const PngRows& rows, Colour transparent, int level,
+                      const PngSink& sink, std::string* reason) {
+  if (width <= 0 || height <= 0) return Failed(reason, "a PNG cannot hold a picture without pixels");
   if (level < 0 || level > 9) return Failed(reason, "no such compression level");
   ChunkWriter writer(sink);
   uint8_t ihdr[13] = {};
-  PutBig32(ihdr, static_cast<uint32_t>(image.width));
-  PutBig32(ihdr + 4, static_cast<uint32_t>(image.height));
+  PutBig32(ihdr, static_cast<uint32_t>(width));
+  PutBig32(ihdr + 4, static_cast<uint32_t>(height));
   ihdr[8] = 8;  // bits a channel
   ihdr[9] = 6;  // RGBA
   if (!writer.Put(kSignature, sizeof kSignature) || !writer.Chunk("IHDR", ihdr, sizeof ihdr)) {
@@ -163,8 +172,8 @@ bool WritePngRgba(const Image& image, Colour transparent, int level, const PngSi
   if (!writer.Compressed(header.data(), header.size())) return Failed(reason, "not written");
 
   const auto see_through = static_cast<uint32_t>(transparent & kRgbMask);
-  const bool split = int64_t{image.width} * image.height >= kSplitFromPixels && image.height >= 2 && HasSecondProcessor();
-  const int32_t middle = split ? image.height / 2 : image.height;
+  const bool split = int64_t{width} * height >= kSplitFromPixels && height >= 2 && HasSecondProcessor();
+  const int32_t middle = split ? height / 2 : height;
   // The lower half's output waits for the upper half in the pieces deflate gave, never moved
   // into one growing buffer.
   std::vector<std::vector<uint8_t>> lower;
@@ -173,7 +182,7 @@ bool WritePngRgba(const Image& image, Colour transparent, int level, const PngSi
   std::optional<SecondThread> lower_half;
   if (split) {
     lower_half.emplace([&] {
-      lower_ok = CompressRows(image, middle, image.height, see_through, level, true, &lower_adler,
+      lower_ok = CompressRows(width, rows, middle, height, see_through, level, true, &lower_adler,
                               [&lower](const uint8_t* data, size_t size) {
                                 if (size != 0) lower.emplace_back(data, data + size);
                                 return true;
@@ -181,11 +190,11 @@ bool WritePngRgba(const Image& image, Colour transparent, int level, const PngSi
     });
   }
   uLong adler = 0;
-  const bool upper_ok = CompressRows(image, 0, middle, see_through, level, !split, &adler,
+  const bool upper_ok = CompressRows(width, rows, 0, middle, see_through, level, !split, &adler,
                                      [&writer](const uint8_t* data, size_t size) { return writer.Compressed(data, size); });
   if (split) {
     lower_half->Wait();
-    const size_t lower_bytes = (1 + static_cast<size_t>(image.width) * 4) * static_cast<size_t>(image.height - middle);
+    const size_t lower_bytes = (1 + static_cast<size_t>(width) * 4) * static_cast<size_t>(height - middle);
     adler = adler32_combine(adler, lower_adler, static_cast<z_off_t>(lower_bytes));
   }
   if (!upper_ok || !lower_ok) return Failed(reason, "not written");

@@ -25,8 +25,9 @@ namespace {
 
 constexpr const char* kBackupMark = ".mz-old-";
 constexpr const char* kRecordExtension = ".mz-save";
-// The files of a sheet, whose leftovers a recovery looks for even without a record.
-constexpr const char* kSheetExtensions[] = {".Gat", ".Bmp", ".Msk", ".Dsp"};
+// The files of a set (a sheet's, its timing, and the stamp of the run that packed it), whose
+// leftovers a recovery looks for even without a record.
+constexpr const char* kSheetExtensions[] = {".Gat", ".Bmp", ".Msk", ".Dsp", ".timing", ".mz-stamp"};
 // Beyond any record a save writes (entries of three paths of at most PATH_MAX bytes, at most
 // 1,000 of them): a larger one is not read.
 constexpr size_t kMostRecordBytes = size_t{16} << 20;
@@ -116,10 +117,10 @@ void RemoveLeftovers(const std::string& target, const char* mark) {
   for (const std::string& leftover : leftovers) Discard(leftover);
 }
 
-// Written whole beside `path` and renamed over it.
-IoResult PutRecord(const SaveRecord& record, const std::string& path, bool sync) {
+// Written whole beside `path` and renamed over it; with `kept_fd`, left open there.
+IoResult PutRecord(const SaveRecord& record, const std::string& path, bool sync, int* kept_fd = nullptr) {
   const std::string text = EncodeSaveRecord(record, path);
-  return ReplaceFile(path, [&text](StagedWriter& w) { return w.Write(text.data(), text.size()); }, sync);
+  return ReplaceFile(path, [&text](StagedWriter& w) { return w.Write(text.data(), text.size()); }, sync, kept_fd);
 }
 
 std::optional<SaveRecord> ReadRecord(const std::string& record) {
@@ -210,15 +211,25 @@ bool IsLink(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+// A descriptor closed at the end of its scope, if one was opened (-1 otherwise).
+struct Descriptor {
+  int fd = -1;
+  Descriptor() = default;
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
 // Turns the record round in place, one byte, synced: whatever happens next, no later open
-// goes forward.
-bool TurnRecord(const std::string& record, SaveDirection direction) {
-  const int fd = disk::OpenForWriting(record);
+// goes forward. `fd` is the record open for writing, or -1 to open it.
+bool TurnRecord(const std::string& record, int fd, SaveDirection direction) {
+  Descriptor opened;
+  if (fd < 0) fd = opened.fd = disk::OpenForWriting(record);
   if (fd < 0) return false;
   const char mark = static_cast<char>(direction);
-  const bool ok = disk::WriteAt(fd, &mark, 1, static_cast<off_t>(SaveDirectionOffset()), record) && disk::Sync(fd, record);
-  ::close(fd);
-  return ok;
+  return disk::WriteAt(fd, &mark, 1, static_cast<off_t>(SaveDirectionOffset()), record) && disk::Sync(fd, record);
 }
 
 // ----- switching the set, each way -----
@@ -307,9 +318,10 @@ IoResult GoBack(const std::vector<SaveEntry>& entries, const std::string& record
   return {};
 }
 
-// After a failed step going forward: the record is turned round first, then every step undone.
-IoResult TurnBack(const SaveRecord& saved, const std::string& record) {
-  if (saved.turnable) TurnRecord(record, SaveDirection::kBack);
+// After a failed step going forward: the record is turned round first (through `record_fd`
+// when it is open already), then every step undone.
+IoResult TurnBack(const SaveRecord& saved, const std::string& record, int record_fd = -1) {
+  if (saved.turnable) TurnRecord(record, record_fd, SaveDirection::kBack);
   return GoBack(saved.entries, record);
 }
 
@@ -464,6 +476,17 @@ void SaveSet::Remove(const std::string& target) {
   entries_.push_back({target, "", "", false});
 }
 
+std::optional<struct stat> SaveSet::StagedStatus(const std::string& target) {
+  std::string file;
+  (void)CheckSaveTarget(target, &file);
+  const std::lock_guard<std::mutex> lock(mutex_);
+  for (const SaveEntry& e : entries_) {
+    struct stat st {};
+    if (e.target == file && !e.staged.empty() && ::lstat(e.staged.c_str(), &st) == 0) return st;
+  }
+  return std::nullopt;
+}
+
 IoResult SaveSet::Commit(std::string* failed_path) {
   IoResult committed = Switch(failed_path);
   if (record_state_ != Record::kSwitching) DiscardStaged();
@@ -494,7 +517,10 @@ IoResult SaveSet::Switch(std::string* failed_path) {
   }
 
   const SaveRecord forward_record{SaveDirection::kForward, true, entries_};
-  if (const IoResult put = PutRecord(forward_record, record_, true); !put) {
+  // Kept open, so that turning the record round needs no open: with the folder and its files
+  // made read-only, or no descriptor to be had, a save reported failed could come back.
+  Descriptor record_fd;
+  if (const IoResult put = PutRecord(forward_record, record_, true, &record_fd.fd); !put) {
     if (failed_path) *failed_path = record_;
     return put;
   }
@@ -511,7 +537,7 @@ IoResult SaveSet::Switch(std::string* failed_path) {
     record_state_ = Record::kNone;
     return {};
   }
-  if (TurnBack(forward_record, record_)) {
+  if (TurnBack(forward_record, record_, record_fd.fd)) {
     entries_.clear();
     record_state_ = Record::kNone;
   }

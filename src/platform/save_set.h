@@ -15,25 +15,29 @@
 //    links are refused), then each staged file is renamed over its target and each file to
 //    remove is removed.
 // 5. The folders are synced, the backups and then the record removed.
-// A failure in 3 or 4 turns the record round (one byte written in place) and undoes every step
-// in reverse: the old set, and nothing that a later open could roll forward. Nothing the record
-// names is removed while it exists, and a missing staged file always means that its target
-// holds the new file. A process killed with the record in place leaves the next open or save
-// of that name to finish the save the way the record says; a save killed before 3 leaves only
-// staged files, which that next open or save removes. Saves into one folder take turns (a lock
-// on every folder a save writes into, taken at once in one order).
+// A failure in 3 or 4 turns the record round (one byte written in place, through the descriptor
+// that wrote it, so that no open can fail it) and undoes every step in reverse: the old set, and
+// nothing that a later open could roll forward. Nothing the record names is removed while it
+// exists, and a missing staged file always means that its target holds the new file. A process
+// killed with the record in place leaves the next open or save of that name to finish the save
+// the way the record says; a save killed before 3 leaves only staged files, which that next
+// open or save removes. Saves into one folder take turns (a lock on every folder a save writes
+// into, taken at once in one order).
 //
 // A record read back is outside input (a sheet's folder may come from anywhere): a recovery
-// acts only on the set's own files (the base name with ".Gat", ".Bmp", ".Msk" or ".Dsp" in any
-// letter case, in the record's folder) and the outputs the save at hand writes anyway, on
+// acts only on the set's own files (the base name with ".Gat", ".Bmp", ".Msk", ".Dsp", ".timing"
+// or ".mz-stamp" in any letter case, in the record's folder) and the outputs the save at hand writes anyway, on
 // staged and backup files of the save's own pattern for those, and never through a linked
 // record. A record naming anything else is refused and left as it is.
+
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +78,9 @@ class SaveSet {
   IoResult Stage(const std::string& target, const std::vector<uint8_t>& bytes);
   // `target` is removed by the commit, if it exists then.
   void Remove(const std::string& target);
+  // The file staged for `target`, which the commit renames into place as it is: its status
+  // (size, times, identity) is the target's after the commit. nullopt when none is staged.
+  std::optional<struct stat> StagedStatus(const std::string& target);
 
   // Replaces every target as one step (see above). On failure every target is as it was and
   // `failed_path` names the file that could not be replaced or removed; only when the disk

@@ -77,7 +77,7 @@ bool StagedWriter::Write(const void* data, size_t size) {
 }
 
 IoResult WriteStaged(const std::string& target, const std::function<bool(StagedWriter&)>& write, std::string* staged,
-                     bool sync) {
+                     bool sync, int* kept_fd) {
   *staged = target + kStagedMark + std::string(kUniqueSuffix, 'X');
   const int fd = disk::CreateUnique(*staged);
   if (fd < 0) return LastIoFailure();
@@ -88,14 +88,19 @@ IoResult WriteStaged(const std::string& target, const std::function<bool(StagedW
   } else if ((sync && !disk::Sync(fd, *staged)) || ::fchmod(fd, CreationMode()) != 0) {
     result = LastIoFailure();
   }
+  if (result.ok && kept_fd) {
+    *kept_fd = fd;
+    return result;
+  }
   if (::close(fd) != 0 && result.ok) result = LastIoFailure();
   if (!result.ok) (void)disk::Unlink(*staged);
   return result;
 }
 
-IoResult ReplaceFile(const std::string& target, const std::function<bool(StagedWriter&)>& write, bool sync) {
+IoResult ReplaceFile(const std::string& target, const std::function<bool(StagedWriter&)>& write, bool sync,
+                     int* kept_fd) {
   std::string staged;
-  IoResult written = WriteStaged(target, write, &staged, sync);
+  IoResult written = WriteStaged(target, write, &staged, sync, kept_fd);
   if (written && !disk::Rename(staged, target)) {
     written = LastIoFailure();
     (void)disk::Unlink(staged);

@@ -30,7 +30,7 @@ class StagedWriter {
 
  private:
   friend IoResult WriteStaged(const std::string& target, const std::function<bool(StagedWriter&)>& write,
-                              std::string* staged, bool sync);
+                              std::string* staged, bool sync, int* kept_fd);
   StagedWriter(int fd, const std::string& path);
   [[nodiscard]] bool Flush();
   void Put(const uint8_t* data, size_t size);
@@ -46,12 +46,14 @@ class StagedWriter {
 // Writes a new file beside `target` through `write`, its name in *staged; `write` returns
 // false to give up. Synced only when `sync` is true: its pages are handed to the disk as they
 // are written, so that a later sync finds little left to do. Nothing is left when it fails.
-// Every step goes through platform/disk_steps.h.
+// With `kept_fd`, the file written is left open there instead of closed. Every step goes
+// through platform/disk_steps.h.
 IoResult WriteStaged(const std::string& target, const std::function<bool(StagedWriter&)>& write, std::string* staged,
-                     bool sync);
+                     bool sync, int* kept_fd = nullptr);
 
 // WriteStaged, then renamed over `target`; nothing is left beside it when anything fails.
-IoResult ReplaceFile(const std::string& target, const std::function<bool(StagedWriter&)>& write, bool sync);
+IoResult ReplaceFile(const std::string& target, const std::function<bool(StagedWriter&)>& write, bool sync,
+                     int* kept_fd = nullptr);
 
 // Writes beside `path`, syncs, and renames into place. For a set of files that must change
 // together, see SaveSet (platform/save_set.h).

@@ -43,12 +43,12 @@ class ModalDialog : public QDialog {
   bool loaded_ = true;
 };
 
-// Builds a `Dialog` from the program, the services and its `opener` (its owner, or what opens
-// it) and, unless it could not load, runs it modally; returns once it has closed. The closed
-// dialog comes back, for its outcome to be read before it goes.
-template <typename Dialog, typename Opener>
-std::unique_ptr<Dialog> ShowModal(Program& program, WindowServices& services, Opener&& opener) {
-  auto dialog = std::make_unique<Dialog>(program, services, std::forward<Opener>(opener));
+// Builds a `Dialog` from the program, the services and `args` (its owner, or what opens it,
+// first) and, unless it could not load, runs it modally; returns once it has closed. The closed
+// dialog comes back, for its outcome (and its result()) to be read before it goes.
+template <typename Dialog, typename... Args>
+std::unique_ptr<Dialog> ShowModal(Program& program, WindowServices& services, Args&&... args) {
+  auto dialog = std::make_unique<Dialog>(program, services, std::forward<Args>(args)...);
   if (dialog->Loaded()) services.RunModal(*dialog);
   return dialog;
 }

@@ -10,7 +10,10 @@
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/composition.h"
+#include "catalogue/editing.h"
+#include "catalogue/timing.h"
 #include "platform/staged_file.h"
+#include "support/address_space_limit.h"
 #include "support/file_size_limit.h"
 #include "platform/save_set.h"
 #include "support/disk_faults.h"
@@ -248,6 +251,69 @@ TEST_F(SavedSheet, OpeningReadsWhatWasSaved) {
   other.program.state.CurrentFile = other.dir.File("again");
   ASSERT_TRUE(Cat_Save(other.program));
   EXPECT_EQ(Read(other.dir.File("again.Gat")), gat) << "reading and writing again gives the same bytes";
+}
+
+// The timing file is one of the set only while something is recorded: saved, opened and
+// removed with the rest, and a recording undone takes it away again.
+TEST_F(SavedSheet, TimingGoesWithTheSetOnlyWhileRecorded) {
+  ASSERT_TRUE(Cat_Save(fx.program));
+  EXPECT_FALSE(FileExists(Path(".timing")));
+
+  ASSERT_TRUE(RecordPlaying(fx.program, {1, 3}, 150, false));
+  EXPECT_EQ(fx.program.state.Dirty, kYes);
+  ASSERT_TRUE(Cat_Save(fx.program));
+  EXPECT_TRUE(FileExists(Path(".timing")));
+  SheetFixture other(500, 0);
+  ASSERT_TRUE(OpenSheet(other.program, fx.program.state.CurrentFile));
+  EXPECT_EQ(other.program.state.catalogue.records(), fx.program.state.catalogue.records());
+  EXPECT_EQ(RecordedDisplayMs(other.program.state, 3), 150);
+  EXPECT_EQ(other.program.state.plays, (AnimationPlays{{"p", {PlayDirection::kForward, false}}}));
+
+  ASSERT_TRUE(fx.program.history.Undo(fx.program));
+  EXPECT_EQ(RecordedDisplayMs(fx.program.state, 1), 0);
+  EXPECT_TRUE(fx.program.state.plays.empty());
+  ASSERT_TRUE(Cat_Save(fx.program));
+  EXPECT_FALSE(FileExists(Path(".timing")));
+  ASSERT_TRUE(fx.program.history.Redo(fx.program));
+  EXPECT_EQ(RecordedDisplayMs(fx.program.state, 3), 150);
+  EXPECT_FALSE(RecordPlaying(fx.program, {1, 3}, 150, false)) << "the same again changes nothing";
+}
+
+TEST_F(SavedSheet, ATimingFileWithAWrongLineIsNamedAndNothingOpens) {
+  ASSERT_TRUE(Cat_Save(fx.program));
+  const std::string text = "frame 100 p1\nframe 100 nobody\n";
+  ASSERT_TRUE(WriteFileAtomically(Path(".timing"), std::vector<uint8_t>(text.begin(), text.end())));
+  SheetFixture other(500, 0);
+  EXPECT_FALSE(OpenSheet(other.program, fx.program.state.CurrentFile));
+  ASSERT_EQ(other.services.Messages().size(), 1u);
+  EXPECT_NE(other.services.Messages().back().text.find(Path(".timing") + "」の2行目"), std::string::npos)
+      << other.services.Messages().back().text;
+  EXPECT_EQ(other.program.state.catalogue.Count(), 0);
+}
+
+// Bytes after what a sheet's files hold are ignored without being read: its catalogue and
+// bitmap padded to 2 GiB (sparse) open in a few MiB, also those of a sheet saved empty, whose
+// bitmap only its headers tell from a damaged one.
+TEST_F(SavedSheet, FilesPaddedTo2GiBOpenInLittleMemory) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer's own mappings need the address space the limit takes away";
+#endif
+  for (const bool empty : {false, true}) {
+    SCOPED_TRACE(empty ? "saved empty" : "with pictures");
+    if (empty) {
+      fx.program.state.catalogue.Clear();
+      Sheet_Make(fx.program);
+    }
+    ASSERT_TRUE(Cat_Save(fx.program));
+    for (const char* ext : {".Gat", ".Bmp"}) ASSERT_EQ(truncate(Path(ext).c_str(), off_t{2} << 30), 0);
+    SheetFixture other;
+    {
+      const test::AddressSpaceLimit limit(size_t{64} << 20);
+      ASSERT_TRUE(OpenSheet(other.program, fx.program.state.CurrentFile));
+    }
+    EXPECT_EQ(other.program.state.catalogue.records(), fx.program.state.catalogue.records());
+    EXPECT_EQ(other.program.sheet.picMain_Dump.picture(), fx.program.sheet.picMain_Dump.picture());
+  }
 }
 
 // Read sizes no cell can have, from a catalogue written elsewhere: the file opens with the

@@ -1,32 +1,21 @@
 // The built mozaret-pack run as a build pipeline runs it: exit codes, what goes to which
 // stream, and paths resolved against the folder it runs in.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "catalogue/catalogue_file.h"
+#include "pack/pack_runner.h"
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "platform/staged_file.h"
+#include "support/address_space_limit.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace moz::pack {
 namespace {
 
-struct Finished {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadText(const std::string& path) {
-  const std::vector<uint8_t> bytes = ReadWholeFile(path).value_or(std::vector<uint8_t>{});
-  return std::string(bytes.begin(), bytes.end());
-}
+using test::Finished;
+using test::ReadText;
 
 class PackProcess : public ::testing::Test {
  protected:
@@ -35,33 +24,11 @@ class PackProcess : public ::testing::Test {
     ASSERT_TRUE(WriteFileAtomically(dir.File("b.bmp"), EncodeBmp24(Image(20, 20, Rgb(0, 200, 0)))));
   }
 
-  // Runs mozaret-pack in the test's folder with `input` as its standard input; its output and
-  // errors go to files, so it sees no terminal.
-  Finished Run(std::vector<std::string> args, const std::string& input = "") {
-    EXPECT_TRUE(WriteFileAtomically(dir.File("stdin"), std::vector<uint8_t>(input.begin(), input.end())));
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "stdin", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    args.insert(args.begin(), MOZARET_PACK);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, MOZARET_PACK, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << MOZARET_PACK;
-      return {};
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(dir.File("stdout")), ReadText(dir.File("stderr"))};
-  }
+  // Runs mozaret-pack in the test's folder with `input` as its standard input.
+  Finished Run(std::vector<std::string> args, const std::string& input = "") { return runner.Run(std::move(args), input); }
 
-  test::TempDir dir;
+  ::moz::test::TempDir dir;
+  test::PackRunner runner{dir.path()};
 };
 
 // `text` holds `part`; an empty `part` means the stream must stay empty.
@@ -78,6 +45,18 @@ void ExpectHolds(const std::string& text, const std::string& part, const std::st
 std::vector<std::string> NarrowSheetOfManyCells() {
   std::vector<std::string> args = {"--width", "10", "--cell", "10x100", "big"};
   args.insert(args.end(), 700, "a.bmp");
+  return args;
+}
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.begin(), more.begin(), more.end());
+  return args;
+}
+
+// 90 cells of 1 x 100: a PNG page 9,000 pixels high, more than many WebGL renderers take.
+std::vector<std::string> TallPage() {
+  std::vector<std::string> args = {"-q", "--width", "1", "--cell", "1x100", "--png", "tall.png", "tall"};
+  args.insert(args.end(), 90, "a.bmp");
   return args;
 }
 
@@ -105,6 +84,14 @@ TEST_F(PackProcess, ExitCodesAndStreams) {
       {{"--info", "a.bmp"}, 1, "", "'a.bmp' is not a catalogue file"},
       {{"--cell", "65535x65535", "big", "a.bmp"}, 1, "", "上限"},
       {NarrowSheetOfManyCells(), 1, "", "10 x 70000 ピクセルになり、上限"},
+      {{"--png", "s.png", "--padding", "65", "out", "a.bmp"}, 2, "", "mozaret-pack: --padding: expected a whole number"},
+      {{"--from", "out.Gat", "--png", "s.png", "--pivot", "1,2"}, 2, "", "mozaret-pack: --pivot: expected X,Y"},
+      // a.bmp is 30 x 10: 70 x 50 with 20 pixels of padding round it.
+      {{"--max-size", "64", "--padding", "20", "--png", "big.png", "big", "b.bmp", "a.bmp"}, 1, "",
+       "mozaret-pack: cannot lay out the PNG pages: picture 2 'a' ('" + dir.File("a.bmp") +
+           "') is 70 x 50 pixels with its extrusion and padding, more than --max-size 64"},
+      {TallPage(), 0, "", "mozaret-pack: warning: the page 'tall.png' is 1 x 9000 pixels, more than the 8192"},
+      {With(TallPage(), {"--max-size", "8192"}), 0, "", ""},
   };
   for (const Case& c : cases) {
     const Finished run = Run(c.args);
@@ -113,7 +100,8 @@ TEST_F(PackProcess, ExitCodesAndStreams) {
     ExpectHolds(run.out, c.out, line);
     ExpectHolds(run.err, c.err, line);
   }
-  EXPECT_FALSE(FileExists(dir.File("big.Bmp"))) << "a sheet past the size limit is never written";
+  EXPECT_FALSE(FileExists(dir.File("big.Bmp"))) << "neither a sheet past the size limit nor pages too small";
+  EXPECT_FALSE(FileExists(dir.File("big.png")));
 }
 
 TEST_F(PackProcess, RelativePathsAreKeptAsFullPathsAndInfoPrintsThem) {
@@ -135,6 +123,48 @@ TEST_F(PackProcess, RelativePathsAreKeptAsFullPathsAndInfoPrintsThem) {
             "  {\"no\": 2, \"name\": \"b\", \"x\": 30, \"y\": 0, \"width\": 20, \"height\": 20, \"file\": \"" +
                 dir.File("b.bmp") + "\"}\n"
             "]\n");
+}
+
+// A catalogue is read as far as its records go: padded to 2 GiB (sparse), it is listed and
+// exported in little memory. One whose records need more memory than there is, which a sparse
+// 2 GiB file can declare, gets a message, never an abort.
+TEST_F(PackProcess, ACatalogueIsReadAsFarAsItsRecordsGoAndMemoryRunningOutIsAMessage) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer's own mappings need the address space the limit takes away";
+#endif
+  ASSERT_EQ(Run({"out", "a.bmp", "b.bmp"}).exit_code, 0);
+  const std::string listing = Run({"--info", "out.Gat"}).out;
+  ASSERT_TRUE(WriteFileAtomically(dir.File("padded.Gat"), ReadWholeFile(dir.File("out.Gat")).value()));
+  ASSERT_TRUE(WriteFileAtomically(dir.File("padded.Bmp"), ReadWholeFile(dir.File("out.Bmp")).value()));
+  std::vector<uint8_t> many = EncodeCatalogue(SheetSettings{}, {});
+  const uint32_t count = 100'000'000;  // of empty records, 20 bytes each
+  for (int i = 0; i < 4; ++i) many[26 + i] = static_cast<uint8_t>(count >> (8 * i));
+  ASSERT_TRUE(WriteFileAtomically(dir.File("many.Gat"), many));
+  for (const char* name : {"padded.Gat", "many.Gat"}) ASSERT_EQ(truncate(dir.File(name).c_str(), off_t{2} << 30), 0);
+
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--info", "padded.Gat"}, 0, listing, ""},
+      {{"--from", "padded.Gat", "--png", "padded.png"}, 0, "", ""},
+      {{"--info", "many.Gat"}, 1, "", "mozaret-pack: out of memory\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string line = ::testing::PrintToString(c.args);
+    Finished run;
+    {
+      const ::moz::test::AddressSpaceLimit limit(size_t{64} << 20);  // inherited by the run
+      run = Run(c.args);
+    }
+    EXPECT_EQ(run.exit_code, c.exit_code) << line << "\n" << run.err;
+    EXPECT_EQ(run.out, c.out) << line;
+    EXPECT_EQ(run.err, c.err) << line;
+  }
+  EXPECT_TRUE(FileExists(dir.File("padded.png")));
 }
 
 }  // namespace
