@@ -13,10 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// zlib's level 3: as fast as level 1 on sheets, and a tenth smaller; level 6 takes two thirds
-// longer for a file a third smaller (figures in the README).
-constexpr int kPngLevel = 3;
-
 // The sheet bitmap as the JSON file names it: relative to the JSON file's folder.
 std::string SheetPathFrom(const std::string& json_file, const std::string& sheet_file) {
   const fs::path sheet = FullPath(sheet_file);
@@ -55,7 +51,7 @@ IoResult StageSheetExport(const Program& program, const std::string& png, const 
     *failed_path = png;
     std::string reason;
     IoResult staged = files.Stage(png, [&](StagedWriter& writer) {
-      return WritePngRgba(sheet, program.state.settings.Mask_Back_Color, kPngLevel, writer.Sink(), &reason);
+      return WritePng(sheet, program.state.settings.Mask_Back_Color, writer.Sink(), &reason);
     });
     // A write that failed says why; an encoding that failed says why through `reason`.
     if (!staged && staged.error == 0 && !reason.empty()) staged.reason = reason;

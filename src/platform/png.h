@@ -45,14 +45,15 @@ PictureSizeResult PngSize(const uint8_t* start, size_t available, size_t size);
 // Where the bytes of a PNG go as they are made; false stops the writing.
 using PngSink = ByteSink;
 
-// Writes an 8-bit RGBA PNG of `image` through `sink`: alpha 0 where the pixel is `transparent`,
-// 255 elsewhere, the colours as they are. `level` is zlib's compression level, 0 to 9. False
-// (with the reason in *reason) for an image without pixels, which PNG cannot hold, when libspng
-// fails or when the sink stops it.
-[[nodiscard]] bool WritePngRgba(const Image& image, Colour transparent, int level, const PngSink& sink, std::string* reason = nullptr);
+// Writes `image` as a PNG through `sink` that decodes to its colours, with alpha 0 exactly where
+// the pixel is `transparent` and 255 elsewhere: as 8-bit palette indexes when it has at most
+// 256 colours (the transparent colour, where a pixel has it, first and alone see-through), else
+// as 8-bit RGB whose tRNS chunk names the transparent colour. False (with the reason in
+// *reason) for an image without pixels, which PNG cannot hold, or when the sink stops it.
+[[nodiscard]] bool WritePng(const Image& image, Colour transparent, const PngSink& sink, std::string* reason = nullptr);
 
 // The same PNG in memory.
-[[nodiscard]] std::optional<std::vector<uint8_t>> EncodePngRgba(const Image& image, Colour transparent, int level,
-                                                  std::string* reason = nullptr);
+[[nodiscard]] std::optional<std::vector<uint8_t>> EncodePng(const Image& image, Colour transparent,
+                                                            std::string* reason = nullptr);
 
 }  // namespace moz
