@@ -169,8 +169,10 @@ void ToRgb(const uint32_t* row, int32_t width, uint8_t* out) {
   for (; x + 4 <= width; x += 4, out += 12) {
     const uint32_t p0 = row[x] & kRgbMask, p1 = row[x + 1] & kRgbMask;
     const uint32_t p2 = row[x + 2] & kRgbMask, p3 = row[x + 3] & kRgbMask;
-    const uint32_t words[3] = {p0 | p1 << 24, p1 >> 8 | p2 << 16, p2 >> 16 | p3 << 8};
-    std::memcpy(out, words, sizeof words);
+    const uint32_t first = p0 | p1 << 24, second = p1 >> 8 | p2 << 16, third = p2 >> 16 | p3 << 8;
+    std::memcpy(out, &first, 4);  // word by word: through an array, the store would wait on its copy
+    std::memcpy(out + 4, &second, 4);
+    std::memcpy(out + 8, &third, 4);
   }
   for (; x < width; ++x, out += 3) std::memcpy(out, row + x, 3);
 }
