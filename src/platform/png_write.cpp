@@ -281,6 +281,42 @@ FilteredRows<Convert, kFilters> RowsOf(int32_t first, size_t pixel_bytes, size_t
   return FilteredRows<Convert, kFilters>(first, pixel_bytes, row_bytes, filters, std::move(convert));
 }
 
+// zlib's check value of the bytes, eight vectors at a time where zlib's adds a byte at a time: the
+// bytes as 16-bit lanes, even and odd apart, each weighted by how many sums it goes into.
+uLong Adler32(uLong adler, const uint8_t* data, size_t size) {
+  using Words8 = uint16_t __attribute__((vector_size(16)));
+  constexpr uint64_t kModulus = 65521;
+  constexpr Words8 kEvenWeights = {16, 14, 12, 10, 8, 6, 4, 2};
+  constexpr Words8 kOddWeights = {15, 13, 11, 9, 7, 5, 3, 1};
+  constexpr size_t kVectors = 8;  // as many as 16-bit lanes hold the weighted sums of
+  uint64_t sum = adler & 0xFFFF;  // of the bytes
+  uint64_t sums = adler >> 16;    // of `sum` after each byte
+  for (; size >= kVector * kVectors; size -= kVector * kVectors) {
+    Words8 bytes{}, weighted{}, before{};  // `before`: the bytes of the vectors before each
+    for (size_t v = 0; v < kVectors; ++v, data += kVector) {
+      Words8 lanes;
+      std::memcpy(&lanes, data, kVector);
+      const Words8 even = lanes & 0xFF, odd = lanes >> 8;
+      before += bytes;
+      bytes += even + odd;
+      weighted += even * kEvenWeights + odd * kOddWeights;
+    }
+    uint64_t bytes_sum = 0, weighted_sum = 0, before_sum = 0;
+    for (size_t lane = 0; lane < 8; ++lane) {
+      bytes_sum += bytes[lane];
+      weighted_sum += weighted[lane];
+      before_sum += before[lane];
+    }
+    sums += kVector * (kVectors * sum + before_sum) + weighted_sum;
+    sum += bytes_sum;
+  }
+  for (; size != 0; --size) {
+    sum += *data++;
+    sums += sum;
+  }
+  return static_cast<uLong>((sums % kModulus) << 16 | sum % kModulus);
+}
+
 // The chunks of the file, handed to the sink as they fill.
 class ChunkWriter {
  public:
@@ -368,7 +404,7 @@ bool CompressRows(Rows& rows, int32_t first, int32_t end, DeflateSearch search, 
     for (int32_t r = 0; r < count; ++r) rows.Filtered(y + r, block.data() + row_bytes * static_cast<size_t>(r));
     y += count;
     const size_t size = row_bytes * static_cast<size_t>(count);
-    *adler = adler32(*adler, block.data(), static_cast<uInt>(size));
+    *adler = Adler32(*adler, block.data(), size);
     z.next_in = block.data();
     z.avail_in = static_cast<uInt>(size);
     const int flush = y < end ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
