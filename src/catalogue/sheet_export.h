@@ -1,5 +1,5 @@
 #pragma once
-// The sheet as game engines load it: an RGBA PNG, see-through exactly where the sheet has its
+// The sheet as game engines load it: a PNG, see-through exactly where the sheet has its
 // transparent colour, and its frames and animations as JSON.
 
 #include <string>

@@ -278,8 +278,9 @@ Options:
   --list FILE           read more picture paths from FILE, one a line, after those given
                         as arguments; '-' reads standard input
   --json FILE           also write the frames as a JSON hash for Phaser and PixiJS
-  --png FILE            also write the sheet as an RGBA PNG, transparent exactly where
-                        the sheet has the transparent colour; the JSON then names it
+  --png FILE            also write the sheet as a PNG, transparent exactly where the
+                        sheet has the transparent colour (palette indexes for a sheet of
+                        at most 256 colours, else RGB); the JSON then names it
   -q, --quiet           no progress line
   -h, --help            show this help
   --version             show the version

@@ -20,7 +20,7 @@ struct PackRequest {
   std::vector<std::string> pictures;  // as given on the command line
   std::vector<std::string> lists;     // files of further paths, "-" for standard input
   std::string json;                   // the JSON frames file; empty for none
-  std::string png;                    // the sheet as an RGBA PNG as well; empty for none
+  std::string png;                    // the sheet as a PNG as well; empty for none
   bool quiet = false;
   // Mozaret's defaults, except the sheet width, with the options applied.
   SheetSettings settings = [] {
@@ -36,7 +36,7 @@ struct InfoRequest {
   bool json = false;
 };
 
-// Writing a saved catalogue's sheet as an RGBA PNG, and its frames as JSON.
+// Writing a saved catalogue's sheet as a PNG, and its frames as JSON.
 struct FromRequest {
   std::string catalogue;
   std::string png;
