@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n libgl-dev libxcb1-dev libgtest-dev
+packages=(g++ cmake make ninja-build pkg-config qt6-base-dev qt6-translations-l10n libgl-dev libxcb1-dev libgtest-dev
           libgmock-dev libbenchmark-dev libspng-dev libutf8proc-dev zlib1g-dev fonts-noto-cjk fontconfig xvfb xauth
           locales desktop-file-utils)
 

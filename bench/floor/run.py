@@ -3,6 +3,7 @@
 
 usage: bench/floor/run.py [--pack PATH] [--baseline PATH] [--sizes 1000 5000 12000] [--rounds 7]
                          [--pixel-art N] [--optipng] [--work DIR] [--peers] [--node-modules DIR]
+                         [--up-to-date]
 
 For each size it draws the sprites (gen_sprites.py), builds floor.c, and times interleaved
 (harness.py, `sync` untimed before every command) the floor against mozaret-pack's BMP job
@@ -13,9 +14,11 @@ with Pillow, ImageMagick and free-tex-packer-core (peers/), each writing a PNG s
 is looked for in DIR/node_modules (`npm install --prefix DIR free-tex-packer-core`) and left out
 when it is not there. With --baseline another build's two jobs (an older mozaret-pack) are timed
 in the same rounds, as bmp-baseline and png-baseline, for a before-and-after table. With
---pixel-art N, N pixel-art sprites of 16 colours (gen_pixel_art.py) are timed the same way after
-the sizes. With --optipng, each PNG job's file is set against `optipng -o2` (Debian's optipng) of the same
-pixels, after the timing: bytes, and the ratio.
+--up-to-date the PNG job is also run into outputs that it finds up to date after the warm-up
+(png-up-to-date), to set the check against a full run. With --pixel-art N, N pixel-art sprites
+of 16 colours (gen_pixel_art.py) are timed the same way after the sizes. With --optipng, each
+PNG job's file is set against `optipng -o2` (Debian's optipng) of the same pixels, after the
+timing: bytes, and the ratio.
 """
 import argparse
 import os
@@ -45,11 +48,23 @@ def peer_commands(listing, out, node_modules):
     return cmds
 
 
+def knows(pack, option):
+    return option in subprocess.run([pack, '--help'], capture_output=True, text=True).stdout
+
+
 def pack_commands(pack, suffix, listing, out):
-    common = '%s -q --width 2048 --background 16777215' % pack
+    # Every round packs: a build that leaves outputs it finds up to date is told to anyway.
+    common = '%s -q --width 2048 --background 16777215%s' % (pack, ' --force' if knows(pack, '--force') else '')
     bmp, png = 'bmp' + suffix, 'png' + suffix
     return ['%s=%s --mask --list %s %s/%s' % (bmp, common, listing, out, bmp),
             '%s=%s --png %s/%s.png --json %s/%s.json --list %s %s/%s' % (png, common, out, png, out, png, listing, out, png)]
+
+
+def up_to_date_command(pack, listing, out):
+    """The PNG job into outputs of its own, which the warm-up round writes and every later round
+    finds up to date."""
+    return 'png-up-to-date=%s -q --width 2048 --background 16777215 --png %s/u.png --json %s/u.json --list %s %s/u' % (
+        pack, out, out, listing, out)
 
 
 def main():
@@ -63,6 +78,7 @@ def main():
     ap.add_argument('--optipng', action='store_true')
     ap.add_argument('--peers', action='store_true')
     ap.add_argument('--node-modules', default='/tmp/mozaret-peers')
+    ap.add_argument('--up-to-date', action='store_true')
     a = ap.parse_args()
     os.makedirs(a.work, exist_ok=True)
     floor = os.path.join(a.work, 'floor')
@@ -81,6 +97,8 @@ def main():
         out = os.path.join(a.work, 'out')
         os.makedirs(out, exist_ok=True)
         cmds = ['floor=%s %s 2048 %s/floor' % (floor, listing, out)] + pack_commands(a.pack, '', listing, out)
+        if a.up_to_date:
+            cmds.append(up_to_date_command(a.pack, listing, out))
         if a.baseline:
             cmds += pack_commands(a.baseline, '-baseline', listing, out)
         if a.peers:

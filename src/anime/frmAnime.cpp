@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "catalogue/editing.h"
 #include "catalogue/num_check.h"
 #include "catalogue/sheet_files.h"
 #include "decor/gradient.h"
@@ -149,6 +150,11 @@ void frmAnime::BuildPanel() {
   txtSize_H = MakeField(picFrame, QStringLiteral("txtSize_H"), Twips(4200, 720, 800, 270));
   txtSize_H->SetLeaveCheck([this] { return SizeField_Leave(kSideHeight); });
   MakeUnitLabel(picFrame, Indexed("Label2", 4), Twips(5055, 765, 465, 180));
+  // In the free space under the loop box, so that the window keeps its size; with the panel it
+  // is disabled while playing.
+  cmdRecord = MakeButton(picFrame, QStringLiteral("cmdRecord"), QStringLiteral("速度を記録(&R)"),
+                         Twips(3720, 375, 1800, 315));
+  OnCommand(cmdRecord, [this] { cmdRecord_Click(); });
 }
 
 void frmAnime::Form_Load() {
@@ -197,6 +203,12 @@ void frmAnime::LoadAnimationCheck() {
   txtBack_Color->setText(QString::number(back_colour_));
   // The change behaviour runs for every assignment, also one that leaves the text as it was.
   txtBack_Color_Change();
+  // At the speed recorded for the first picture played, where there is one.
+  if (!state.selection.Empty()) {
+    if (const int32_t ms = RecordedDisplayMs(state, state.selection.numbers().front()); ms > 0) {
+      hscAnime->setValue(std::clamp(ms, hscAnime->minimum(), hscAnime->maximum()));
+    }
+  }
   cmdAnime[kStartStop]->setFocus();
 }
 
@@ -296,6 +308,10 @@ void frmAnime::Resume() {
   cmdAnime[kStartStop]->setEnabled(true);
 }
 
+void frmAnime::cmdRecord_Click() {
+  RecordPlaying(program_, program_.state.selection.numbers(), hscAnime->value(), chkAnime->isChecked());
+}
+
 bool frmAnime::SizeField_Leave(Side side) {
   const bool width = side == kSideWidth;
   CheckedField& field = width ? *txtSize_W : *txtSize_H;
@@ -355,6 +371,7 @@ void frmAnime::OpenViewer() {
   picFrame->hide();
   cmdAnime[kStartStop]->hide();
   cmdAnime[kPauseResume]->hide();
+  cmdRecord->hide();
   FitZoom(program_.state.ViewZoom);
   LayOutMode();
   ShowWithOkAtHand();

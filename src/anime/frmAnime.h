@@ -108,6 +108,7 @@ class frmAnime : public QDialog {
   bool txtBack_Color_Leave();
   void cmdBack_Color_Click();
   void WritePictureOut();
+  void cmdRecord_Click();
 
   // The picture shown zoomed: the factor wanted, or the largest below it at which the window
   // still fits on the screen.
@@ -144,6 +145,8 @@ class frmAnime : public QDialog {
   CheckedField* txtSize_W = nullptr;
   CheckedField* txtSize_H = nullptr;
   std::array<QPushButton*, 4> cmdAnime{};
+  // After the others: records the speed and looping of the pictures played.
+  QPushButton* cmdRecord = nullptr;
   QTimer* timer_ = nullptr;
   int zoom_ = 1;
   WheelNotches zoom_notches_;

@@ -1,6 +1,8 @@
 #include "catalogue/editing.h"
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <variant>
@@ -8,6 +10,8 @@
 
 #include "catalogue/composition.h"
 #include "catalogue/file_names.h"
+#include "catalogue/frames_json.h"
+#include "catalogue/history.h"
 #include "platform/picture_file.h"
 
 namespace moz {
@@ -74,7 +78,7 @@ void Reselect(Program& program, Selection selection) {
 bool ComposeOrUndo(Program& program, std::vector<ImageRecord> records, Selection selection,
                    const std::function<bool()>& settle) {
   ProgramState& state = program.state;
-  program.history.BeginChange(program, SheetState{records, selection, state.AnchorNo, state.settings,
+  program.history.BeginChange(program, SheetState{records, selection, state.AnchorNo, state.settings, state.plays,
                                                   program.sheet.picMain.BackColor(), state.Dirty == kNo});
   std::vector<int32_t> dropped;
   const bool composed = Sheet_Make(program, &dropped);
@@ -98,6 +102,38 @@ void ApplySettingsChange(Program& program, SheetState before, bool recompose) {
     composed = Sheet_Make(program, &dropped);
   }
   program.history.EndChange(program, composed, dropped);
+}
+
+bool RecordPlaying(Program& program, const std::vector<int32_t>& numbers, int32_t ms, bool loop) {
+  ProgramState& state = program.state;
+  SheetState before = SheetStateOf(program);
+  const std::vector<ImageRecord> records_before = before.records;
+  const AnimationPlays plays_before = state.plays;
+  program.history.BeginChange(program, std::move(before), false);
+  std::vector<ImageRecord>& records = state.catalogue.records();
+  std::set<std::string> played;
+  const std::vector<std::string> keys = FrameKeys(records);
+  for (const int32_t number : numbers) {
+    if (!state.catalogue.Has(number)) continue;
+    state.catalogue[number].DisplayMs = ms;
+    played.insert(keys[static_cast<size_t>(number - 1)]);
+  }
+  for (const Animation& animation : Animations(records, keys)) {
+    const bool plays_one = std::any_of(animation.frames.begin(), animation.frames.end(),
+                                       [&](const std::string& key) { return played.contains(key); });
+    if (plays_one) state.plays[animation.name].loop = loop;
+  }
+  if (records == records_before && state.plays == plays_before) {
+    program.history.AbandonChange();
+    return false;
+  }
+  program.history.EndChange(program, false, {});
+  state.Dirty = kYes;
+  return true;
+}
+
+int32_t RecordedDisplayMs(const ProgramState& state, int32_t number) {
+  return state.catalogue.Has(number) ? state.catalogue[number].DisplayMs : 0;
 }
 
 void Map_Add(Program& program) {

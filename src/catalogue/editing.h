@@ -43,4 +43,12 @@ bool ComposeOrUndo(Program& program, std::vector<ImageRecord> records, Selection
 // rebuilds the sheet at the new width when `recompose`, and records the change as one step.
 void ApplySettingsChange(Program& program, SheetState before, bool recompose);
 
+// Records `ms` as the display time of pictures `numbers` (those an animation check plays) and
+// `loop` as the looping of every animation they belong to, as one step of the history, and
+// marks the sheet changed. False when that changed nothing.
+bool RecordPlaying(Program& program, const std::vector<int32_t>& numbers, int32_t ms, bool loop);
+
+// The display time recorded for picture `number`, 0 when none.
+int32_t RecordedDisplayMs(const ProgramState& state, int32_t number);
+
 }  // namespace moz

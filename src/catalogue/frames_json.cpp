@@ -25,11 +25,13 @@ std::string Rectangle(int32_t x, int32_t y, int32_t w, int32_t h) {
          ", \"h\": " + std::to_string(h) + "}";
 }
 
-// Pictures are neither rotated nor trimmed, so each frame is its whole source.
+// Pictures are neither rotated nor trimmed, so each frame is its whole source. A frame with a
+// display time says it, as the engines' animation loaders read it.
 std::string Frame(const std::string& key, const ImageRecord& r) {
+  const std::string duration = r.DisplayMs > 0 ? ", \"duration\": " + std::to_string(r.DisplayMs) : "";
   return "    " + JsonString(key) + ": {\"frame\": " + Rectangle(r.X, r.Y, r.Width, r.Height) +
          ", \"rotated\": false, \"trimmed\": false, \"spriteSourceSize\": " + Rectangle(0, 0, r.Width, r.Height) +
-         ", \"sourceSize\": " + Size(r.Width, r.Height) + "}";
+         ", \"sourceSize\": " + Size(r.Width, r.Height) + duration + "}";
 }
 
 std::string Meta(const SheetBitmap& sheet) {

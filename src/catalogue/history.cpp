@@ -29,13 +29,14 @@ size_t RecordBytes(const std::vector<ImageRecord>& records) {
 
 SheetState SheetStateOf(const Program& program) {
   const ProgramState& state = program.state;
-  return SheetState{state.catalogue.records(), state.selection,          state.AnchorNo,
-                    state.settings,            program.sheet.picMain.BackColor(), state.Dirty == kNo};
+  return SheetState{state.catalogue.records(), state.selection, state.AnchorNo, state.settings, state.plays,
+                    program.sheet.picMain.BackColor(), state.Dirty == kNo};
 }
 
 // One end of a step.
 struct End {
   SheetSettings settings;
+  AnimationPlays plays;
   Selection selection;
   int32_t AnchorNo = 0;
   Colour back = 0;
@@ -166,13 +167,14 @@ void History::EndChange(Program& program, bool composed, const std::vector<int32
   }
   const bool same_records = old_records.size() == records.size() && step->prefix == records.size();
   const bool same_sheet = sheet.width == pending->width && sheet.height == pending->height && back == before.sheet_back;
-  if (same_records && same_sheet && before.settings == state.settings && (!composed || pending->outside.Empty())) {
+  if (same_records && same_sheet && before.settings == state.settings && before.plays == state.plays &&
+      (!composed || pending->outside.Empty())) {
     return;  // nothing to undo
   }
-  step->before = End{before.settings, before.selection, before.AnchorNo, before.sheet_back, pending->width, pending->height,
+  step->before = End{before.settings, before.plays, before.selection, before.AnchorNo, before.sheet_back, pending->width, pending->height,
                      {old_records.begin() + static_cast<std::ptrdiff_t>(step->prefix),
                       old_records.end() - static_cast<std::ptrdiff_t>(step->suffix)}};
-  step->after = End{state.settings, state.selection, state.AnchorNo, back, sheet.width, sheet.height,
+  step->after = End{state.settings, state.plays, state.selection, state.AnchorNo, back, sheet.width, sheet.height,
                     {records.begin() + static_cast<std::ptrdiff_t>(step->prefix),
                      records.end() - static_cast<std::ptrdiff_t>(step->suffix)}};
   step->pixels_kept = !composed;
@@ -301,6 +303,7 @@ bool History::Take(Program& program, bool back) {
   // end shown now holds.
   SheetSurfaces& sheet = program.sheet;
   shown.settings = state.settings;
+  shown.plays = state.plays;
   shown.back = sheet.picMain.BackColor();
   shown.width = sheet.picMain_Dump.Width();
   shown.height = sheet.picMain_Dump.Height();
@@ -378,6 +381,7 @@ bool History::Take(Program& program, bool back) {
   }
   state.catalogue.records() = std::move(*records);
   state.settings = wanted.settings;
+  state.plays = wanted.plays;
   state.selection = wanted.selection;
   state.AnchorNo = wanted.AnchorNo;
   sheet.picMain.SetBackColor(wanted.back);

@@ -37,6 +37,7 @@ struct SheetState {
   Selection selection;
   int32_t AnchorNo = 0;
   SheetSettings settings;
+  AnimationPlays plays;
   Colour sheet_back = 0;  // the sheet's own background colour, picMain's
   bool saved = false;     // nothing changed since the sheet was opened or saved
 };

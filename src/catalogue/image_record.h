@@ -20,6 +20,9 @@ struct ImageRecord {
   int32_t X = 0;
   int32_t Y = 0;
   int16_t State = kStateToRead;
+  // How long the picture shows in an animation, in ms; 0 when none is recorded. Kept in the
+  // sheet's timing file, not in the catalogue.
+  int32_t DisplayMs = 0;
 
   friend bool operator==(const ImageRecord&, const ImageRecord&) = default;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/image_record.h"
+#include "catalogue/timing.h"
 #include "platform/image.h"
 
 namespace moz {
@@ -114,6 +115,9 @@ struct ProgramState {
   int32_t PixelTwipsX = 15;
   int32_t PixelTwipsY = 15;
   int16_t LoadDone = kNo;
+  // How the sheet's animations play, as its timing file keeps it (pictures' times are in
+  // their records).
+  AnimationPlays plays;
 };
 
 }  // namespace moz

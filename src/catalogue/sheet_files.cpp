@@ -218,10 +218,11 @@ std::optional<StageFailure> StageMaskAndDisplay(const Program& program, SaveSet&
   return StageBitmap(files, base + ".Dsp", clean, [transparent](uint32_t c) { return c == transparent ? kWhite : c; });
 }
 
-// What `more` adds to the save; the failure, if it fails.
-std::optional<StageFailure> StageMore(SaveSet& files, const MoreFiles& more) {
+// What one of `more`'s functions adds to the save; the failure, if it fails.
+std::optional<StageFailure> StageMore(SaveSet& files, const MoreFiles::Stage& stage) {
+  if (!stage) return std::nullopt;
   std::string failed;
-  IoResult staged = more.stage(files, &failed);
+  IoResult staged = stage(files, &failed);
   return FailureOf(failed, std::move(staged));
 }
 
@@ -265,20 +266,22 @@ bool SaveSheet(Program& program, const MoreFiles& more) {
     state.Dirty = kYes;
     return false;
   }
-  std::vector<std::string> outputs = {targets.catalogue, targets.bitmap, base + ".Msk", base + ".Dsp"};
+  const std::string timing = base + kTimingExtension;
+  std::vector<std::string> outputs = {targets.catalogue, targets.bitmap, base + ".Msk", base + ".Dsp", timing};
   outputs.insert(outputs.end(), more.outputs.begin(), more.outputs.end());
   SaveSet files(base, outputs);
   // Most of a save is the system copying the bitmaps' bytes, and deflate's work on a PNG: the
-  // mask and display bitmaps (with the mask option) and then the further files are staged on a
-  // second thread beside the sheet bitmap. Failures are reported in the order of a save on one
-  // thread: sheet bitmap, mask and display, catalogue, further files.
+  // mask and display bitmaps (with the mask option) and then the further files made from the
+  // sheet alone are staged on a second thread beside the sheet bitmap. Failures are reported in
+  // the order of a save on one thread: sheet bitmap, mask and display, catalogue, timing,
+  // further files.
   std::optional<StageFailure> masks_failed;
   std::optional<StageFailure> more_failed;
   std::optional<SecondThread> beside;
-  if (state.settings.Mask != 0 || more.stage) {
+  if (state.settings.Mask != 0 || more.stage_beside) {
     beside.emplace([&] {
       if (state.settings.Mask != 0) masks_failed = StageMaskAndDisplay(program, files);
-      if (!masks_failed && more.stage) more_failed = StageMore(files, more);
+      if (!masks_failed) more_failed = StageMore(files, more.stage_beside);
     });
   }
   std::optional<StageFailure> staging_failed =
@@ -290,7 +293,15 @@ bool SaveSheet(Program& program, const MoreFiles& more) {
       return WriteCatalogue(state.settings, state.catalogue.records(), writer.Sink());
     }));
   }
+  // The timing file is one of the set only while something is recorded.
+  if (!staging_failed && HasTiming(state.catalogue.records(), state.plays)) {
+    const std::string text = TimingText(state.catalogue.records(), state.plays);
+    staging_failed = FailureOf(timing, files.Stage(timing, std::vector<uint8_t>(text.begin(), text.end())));
+  } else if (!staging_failed) {
+    files.Remove(timing);
+  }
   if (!staging_failed) staging_failed = std::move(more_failed);
+  if (!staging_failed) staging_failed = StageMore(files, more.stage);
   if (staging_failed) ReportSaveFailure(program.services, staging_failed->path, staging_failed->result);
   bool ok = !staging_failed;
   if (ok) {
@@ -317,6 +328,27 @@ void TakeNewSheetWidth(Program& program) {
   for (Surface* s : {&program.sheet.picMain, &program.sheet.picMain_Dump}) s->SetWidth(state.settings.SheetWidth);
 }
 
+// The sheet's timing file, when it has one, read for `records`; nothing recorded when it has
+// none. A file that cannot be read or has a wrong line is reported, and gives nullopt.
+std::optional<TimingParse> ReadTimingOf(const std::string& base, const std::vector<ImageRecord>& records,
+                                        Services& services) {
+  const std::string path = base + kTimingExtension;
+  if (!FileExists(path)) {
+    TimingParse none;
+    none.ok = true;
+    none.display_ms.assign(records.size(), 0);
+    return none;
+  }
+  const auto bytes = ReadWholeFile(path);
+  TimingParse parsed = bytes ? ParseTiming(std::string(bytes->begin(), bytes->end()), records) : TimingParse{};
+  if (!parsed.ok) {
+    const std::string where = parsed.line > 0 ? "の" + std::to_string(parsed.line) + "行目" : "";
+    ReportOpenFailure(services, "再生速度のファイル「" + path + "」" + where + "を読み込めません（" + parsed.reason + "）！");
+    return std::nullopt;
+  }
+  return parsed;
+}
+
 // Reads the catalogue and its sheet; the program state changes only once both are good.
 bool LoadSheet(Program& program, const SheetFiles& files, const std::vector<std::string>& outputs) {
   BusyPointer busy(program.services);
@@ -325,8 +357,8 @@ bool LoadSheet(Program& program, const SheetFiles& files, const std::vector<std:
   // A save of this name cut short is finished (or undone) first, so the files read are one set.
   if (const IoResult recovered = FinishInterruptedSave(base, outputs); !recovered) {
     if (recovered.error == kForeignSaveRecord) {
-      ReportOpenFailure(services, "「" + SaveRecordPath(base) + "」は" + ForeignRecordText(recovered) +
-                                      "。記録には手を付けずに残し、読み込みをやめます！");
+      ReportOpenFailure(services, "「" + SaveRecordPath(base) + "」（中断された保存の記録）が、その保存のものではないファイル「" +
+                                      recovered.reason + "」を指しているため、記録はそのままにして読み込みません！");
     } else {
       ReportOpenFailure(services, "「" + base + "」の中断された保存を完了できないため、読み込めません（" + recovered.reason + "）！");
     }
@@ -367,12 +399,16 @@ bool LoadSheet(Program& program, const SheetFiles& files, const std::vector<std:
     ReportOpenFailure(services, "画像情報ファイル「" + gat_path + "」の画像の位置がＢＭＰ画像に収まりません！");
     return false;
   }
+  std::optional<TimingParse> timing = ReadTimingOf(base, parsed.contents.records, services);
+  if (!timing) return false;
 
   ProgramState& state = program.state;
   SheetSurfaces& sheet = program.sheet;
   state.settings = parsed.contents.settings;
   BringReadSizeIntoRange(state.settings);
   state.catalogue.records() = std::move(parsed.contents.records);
+  for (size_t i = 0; i < timing->display_ms.size(); ++i) state.catalogue.records()[i].DisplayMs = timing->display_ms[i];
+  state.plays = std::move(timing->plays);
   sheet.picMain.SetBackColor(state.settings.Pic_Back_Color);
   sheet.picMain.Resize(state.settings.SheetWidth, 0);
   sheet.picMain.SetAutoRedraw(true);
@@ -447,7 +483,8 @@ SheetFiles SheetFilesOf(const std::string& catalogue_path) {
 }
 
 std::vector<std::string> SheetOwnFiles(const SheetFiles& files) {
-  std::vector<std::string> own = {files.catalogue, files.bitmap, files.base + ".Msk", files.base + ".Dsp"};
+  std::vector<std::string> own = {files.catalogue, files.bitmap, files.base + ".Msk", files.base + ".Dsp",
+                                  files.base + kTimingExtension};
   for (const char* extension : {".Msk", ".Dsp"}) {
     for (std::string& file : ExtensionSpellings(files.base, extension)) own.push_back(std::move(file));
   }

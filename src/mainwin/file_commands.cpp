@@ -60,6 +60,7 @@ void FileCommands::New() {
     s->ClearPicture();
   }
   state.catalogue.Clear();
+  state.plays.clear();
   state.selection.Clear();
   program_.history.Clear();
   state.CurrentFile.clear();

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "pack/pack_job.h"
 #include "pack/pack_options.h"
 #include "pack/progress_line.h"
+#include "pack/watch.h"
 #include "platform/file_io.h"
 
 namespace {
@@ -41,12 +43,38 @@ PackResult RunReportingMemory(const Run& run) {
   }
 }
 
-int RunPack(const PackRequest& request) {
+// A burst of changes ends after this much quiet: an editor's save in several steps is one.
+constexpr int kSettleMs = 300;
+
+// Packs once; the exit status. Says so when the outputs were up to date, and with
+// `say_packed` when they were written.
+int PackOnce(const PackRequest& request, bool say_packed) {
   std::unique_ptr<Progress> progress;
   if (!request.quiet && ::isatty(STDERR_FILENO)) progress = std::make_unique<ProgressLine>(stderr);
   const PackResult result = RunReportingMemory([&] { return Pack(request, std::cin, progress.get()); });
   progress.reset();  // erases the line before any message
-  return result.ok ? kExitWritten : ReportErrors(result.errors);
+  if (!result.ok) {
+    const int failed = ReportErrors(result.errors);
+    return result.usage ? kExitUsage : failed;
+  }
+  if (request.quiet) return kExitWritten;
+  if (result.up_to_date) {
+    std::cerr << "mozaret-pack: the outputs of '" << request.output << "' are up to date\n";
+  } else if (say_packed) {
+    std::cerr << "mozaret-pack: packed " << result.pictures << " pictures into '" << request.output << "'\n";
+  }
+  return kExitWritten;
+}
+
+int RunPack(const PackRequest& request) {
+  if (!request.watch) return PackOnce(request, false);
+  const auto inputs = [&request] {
+    std::vector<std::string> errors;
+    std::istringstream no_input;  // --watch reads no list from standard input
+    return RunInputs(request, no_input, errors);
+  };
+  const bool watched = WatchAndPack(inputs, [&] { (void)PackOnce(request, true); }, kSettleMs);
+  return watched ? kExitWritten : ReportErrors({"cannot watch the pictures for changes"});
 }
 
 int RunFrom(const FromRequest& request) {

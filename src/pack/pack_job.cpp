@@ -14,29 +14,36 @@
 #include <utility>
 #include <variant>
 
+#include "catalogue/catalogue_file.h"
 #include "catalogue/editing.h"
 #include "catalogue/file_names.h"
 #include "catalogue/output_checks.h"
 #include "catalogue/program.h"
 #include "catalogue/sheet_export.h"
 #include "catalogue/sheet_files.h"
+#include "catalogue/timing.h"
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "platform/headless_services.h"
 #include "platform/picture_file.h"
 #include "platform/save_set.h"
+#include "pack/build_stamp.h"
+#include "pack/depfile.h"
 
 namespace moz::pack {
 
 namespace {
 
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
 // A picture as the user named it and as its record keeps it.
 struct Picture {
   std::string given;
   std::string full_path;
-};
+  std::string number;  // with --rebuild, its number in the catalogue, for messages
 
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+  std::string Named() const { return (number.empty() ? "" : number + " ") + Quoted(given); }
+};
 
 // The folder part of a path, "" or ending in "/".
 std::string FolderWithSlash(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
@@ -94,7 +101,10 @@ std::vector<Picture> CollectPictures(const PackRequest& request, std::istream& s
   if (given.empty()) errors.push_back("no pictures to pack: the lists name none");
   std::vector<Picture> pictures;
   pictures.reserve(given.size());
-  for (std::string& path : given) pictures.push_back({path, FullPath(path)});
+  for (std::string& path : given) pictures.push_back({path, FullPath(path), ""});
+  if (!request.rebuild.empty()) {
+    for (size_t i = 0; i < pictures.size(); ++i) pictures[i].number = std::to_string(i + 1);
+  }
   return pictures;
 }
 
@@ -106,19 +116,30 @@ bool Allowed(const std::string& path, int what) { return ::faccessat(AT_FDCWD, p
 void CheckPicturesExist(const std::vector<Picture>& pictures, std::vector<std::string>& errors) {
   for (const Picture& p : pictures) {
     if (!Allowed(p.full_path, R_OK)) {
-      errors.push_back("cannot read the picture " + Quoted(p.given) + ": " + std::strerror(errno));
+      errors.push_back("cannot read the picture " + p.Named() + ": " + std::strerror(errno));
     }
   }
 }
 
+// The sheet's own files a run writes: with --rebuild, in the spellings the catalogue has.
+SheetFiles SheetTargets(const PackRequest& request) {
+  if (!request.rebuild.empty()) return SheetFilesOf(request.rebuild);
+  return {request.output, request.output + ".Gat", request.output + ".Bmp"};
+}
+
 std::vector<std::string> OutputFiles(const PackRequest& request) {
-  std::vector<std::string> files = {request.output + ".Bmp", request.output + ".Gat"};
+  const SheetFiles sheet = SheetTargets(request);
+  std::vector<std::string> files = {sheet.bitmap, sheet.catalogue};
   if (request.settings.Mask != 0) {
     files.push_back(request.output + ".Msk");
     files.push_back(request.output + ".Dsp");
   }
-  if (!request.json.empty()) files.push_back(request.json);
-  if (!request.png.empty()) files.push_back(request.png);
+  for (const std::string* more : {&request.json, &request.png, &request.depfile}) {
+    if (!more->empty()) files.push_back(*more);
+  }
+  if (!request.timing.empty() || request.frame_ms > 0 || !request.rebuild.empty()) {
+    files.push_back(request.output + kTimingExtension);
+  }
   return files;
 }
 
@@ -129,6 +150,7 @@ std::vector<std::string> InputFiles(const PackRequest& request, const std::vecto
     if (list != "-") files.push_back(list);
   }
   for (const Picture& p : pictures) files.push_back(p.full_path);
+  if (!request.timing.empty()) files.push_back(request.timing);
   return files;
 }
 
@@ -164,7 +186,7 @@ void CheckOutputsWritable(const std::vector<std::string>& outputs, const std::ve
 // The save removes OUTPUT's mask and display in every spelling but the one it writes: no other
 // output may be one of them, existing or not.
 void CheckNotRemovedBySave(const PackRequest& request, std::vector<std::string>& errors) {
-  for (const std::string* output : {&request.png, &request.json}) {
+  for (const std::string* output : {&request.png, &request.json, &request.depfile}) {
     for (const char* extension : {".Msk", ".Dsp"}) {
       const std::string name = request.output + extension;
       const bool written = request.settings.Mask != 0 && *output == name;  // refused as a second output of it
@@ -216,7 +238,7 @@ std::vector<std::string> DescribeUnreadable(const std::vector<Picture>& pictures
   std::vector<std::string> errors;
   for (const Picture& p : pictures) {
     if (const std::optional<PictureError> error = CheckPictureFile(p.full_path)) {
-      errors.push_back("cannot read the picture " + Quoted(p.given) + ": " + error->reason);
+      errors.push_back("cannot read the picture " + p.Named() + ": " + error->reason);
     }
   }
   return errors;
@@ -230,6 +252,13 @@ std::vector<std::string> RecordedMessages(const HeadlessServices& services) {
 
 PackResult Failed(std::vector<std::string> errors) { return PackResult{false, std::move(errors)}; }
 
+PackResult Packed(int32_t pictures, bool up_to_date) {
+  PackResult packed{true, {}};
+  packed.up_to_date = up_to_date;
+  packed.pictures = pictures;
+  return packed;
+}
+
 // Adds every picture to the new sheet: why not, when one could not be added. The names are
 // let go on return, before the save makes its buffers.
 std::vector<std::string> AddAll(Program& program, const HeadlessServices& services, std::vector<Picture> pictures,
@@ -242,39 +271,182 @@ std::vector<std::string> AddAll(Program& program, const HeadlessServices& servic
   return unreadable.empty() ? RecordedMessages(services) : unreadable;
 }
 
+// With --rebuild: the pictures and settings the catalogue stores, after a save of it cut
+// short is finished; why not, when they cannot be had.
+std::optional<PackResult> TakeFromCatalogue(PackRequest& run) {
+  const std::string named = Quoted(run.rebuild);
+  if (const IoResult recovered = FinishInterruptedSave(run.output, OutputFiles(run)); !recovered) {
+    return Failed({"cannot rebuild " + named + ": an interrupted save of it cannot be finished (" + recovered.reason + ")"});
+  }
+  std::string reason;
+  const auto bytes = ReadWholeFile(run.rebuild, &reason);
+  if (!bytes) return Failed({"cannot read the catalogue " + named + ": " + reason});
+  CatalogueParse parsed = DecodeCatalogue(*bytes);
+  if (!parsed.ok) return Failed({named + " is not a catalogue file: " + parsed.reason});
+  const std::vector<ImageRecord>& records = parsed.contents.records;
+  if (records.empty()) return Failed({"cannot rebuild " + named + ": it names no picture"});
+  for (size_t i = 0; i < records.size(); ++i) {
+    // A piece of a split picture, or one renamed, is not what its file gives.
+    if (PictureNameOf(records[i].FileName) != records[i].Name) {
+      return Failed({"cannot rebuild " + named + ": picture " + std::to_string(i + 1) + " " + Quoted(records[i].Name) +
+                     " is not the whole of its file " + Quoted(records[i].FileName)});
+    }
+  }
+  run.settings = parsed.contents.settings;
+  run.pictures.clear();
+  for (const ImageRecord& r : records) run.pictures.push_back(r.FileName);
+  return std::nullopt;
+}
+
+// The timing a run applies: its text, and what it says of `pictures`.
+struct RunTiming {
+  std::string text;
+  TimingParse parsed;
+};
+
+// From --timing, or with --rebuild from the sheet's own timing file when it has one; why not,
+// when it cannot be read or has a wrong line.
+std::variant<RunTiming, PackResult> TimingOf(const PackRequest& run, const std::vector<Picture>& pictures) {
+  const std::string path = run.rebuild.empty() ? run.timing : run.output + kTimingExtension;
+  RunTiming timing;
+  if (!path.empty() && (run.rebuild.empty() || FileExists(path))) {
+    std::string reason;
+    const auto bytes = ReadWholeFile(path, &reason);
+    if (!bytes) return Failed({"cannot read the timing " + Quoted(path) + ": " + reason});
+    timing.text.assign(bytes->begin(), bytes->end());
+  }
+  std::vector<ImageRecord> named(pictures.size());
+  for (size_t i = 0; i < pictures.size(); ++i) named[i].Name = PictureNameOf(pictures[i].full_path);
+  timing.parsed = ParseTiming(timing.text, named);
+  if (!timing.parsed.ok) {
+    PackResult wrong = Failed({"the timing " + Quoted(path) + ", line " + std::to_string(timing.parsed.line) + ": " +
+                               timing.parsed.reason});
+    wrong.usage = true;
+    return wrong;
+  }
+  return timing;
+}
+
+// Gives every picture its time, and the sheet its animations' ways of playing.
+void ApplyTiming(Program& program, const TimingParse& timing, int32_t frame_ms) {
+  std::vector<ImageRecord>& records = program.state.catalogue.records();
+  for (size_t i = 0; i < records.size(); ++i) {
+    records[i].DisplayMs = timing.display_ms[i] > 0 ? timing.display_ms[i] : frame_ms;
+  }
+  program.state.plays = timing.plays;
+}
+
+std::vector<std::string> FullPathsOf(const std::vector<Picture>& pictures) {
+  std::vector<std::string> paths;
+  paths.reserve(pictures.size());
+  for (const Picture& p : pictures) paths.push_back(p.full_path);
+  return paths;
+}
+
+// The dependency file: every output a target, every picture and list as named a prerequisite.
+IoResult StageDepfile(SaveSet& files, const PackRequest& request, const std::vector<std::string>& prerequisites) {
+  std::vector<std::string> targets = OutputFiles(request);
+  std::erase(targets, request.depfile);
+  const std::optional<std::string> text = DepfileText(targets, prerequisites);
+  if (!text) return {false, "a path holds a line break, which a dependency file cannot name", EINVAL};
+  return files.Stage(request.depfile, std::vector<uint8_t>(text->begin(), text->end()));
+}
+
+// The stamp, last: every other output is staged, and each is after the commit as staged now
+// (a timing file with nothing recorded is removed instead).
+IoResult StageStamp(SaveSet& files, const PackRequest& request, const std::string& description) {
+  std::vector<WrittenFile> made;
+  for (const std::string& output : OutputFiles(request)) {
+    if (const std::optional<struct stat> staged = files.StagedStatus(output)) {
+      made.push_back(WrittenFileOf(FullPath(output), *staged));
+    }
+  }
+  const std::string text = StampText(description, made);
+  return files.Stage(StampPath(request.output), std::vector<uint8_t>(text.begin(), text.end()));
+}
+
 }  // namespace
 
+std::vector<std::string> RunInputs(const PackRequest& request, std::istream& standard_input,
+                                   std::vector<std::string>& errors) {
+  PackRequest run = request;
+  if (!run.rebuild.empty()) {
+    if (std::optional<PackResult> failed = TakeFromCatalogue(run)) {
+      errors = std::move(failed->errors);
+      return {};
+    }
+  }
+  std::vector<std::string> inputs = FullPathsOf(CollectPictures(run, standard_input, errors));
+  for (const std::string& list : run.lists) {
+    if (list != "-") inputs.push_back(FullPath(list));
+  }
+  if (!run.timing.empty()) inputs.push_back(FullPath(run.timing));
+  return inputs;
+}
+
 PackResult Pack(const PackRequest& request, std::istream& standard_input, Progress* progress) {
+  PackRequest run = request;
+  if (!run.rebuild.empty()) {
+    if (std::optional<PackResult> failed = TakeFromCatalogue(run)) return std::move(*failed);
+  }
   std::vector<std::string> errors;
-  std::vector<Picture> pictures = CollectPictures(request, standard_input, errors);
+  std::vector<Picture> pictures = CollectPictures(run, standard_input, errors);
   if (!errors.empty()) return Failed(std::move(errors));
+  std::variant<RunTiming, PackResult> timing_or_failure = TimingOf(run, pictures);
+  if (auto* failed = std::get_if<PackResult>(&timing_or_failure)) return std::move(*failed);
+  const RunTiming& timing = std::get<RunTiming>(timing_or_failure);
+  const std::optional<std::string> description = RunDescription(run, FullPathsOf(pictures), timing.text);
+  if (!run.force && description && UpToDate(StampPath(run.output), *description)) {
+    return Packed(static_cast<int32_t>(pictures.size()), true);
+  }
   CheckPicturesExist(pictures, errors);
-  CheckOutputsWritable(OutputFiles(request), InputFiles(request, pictures), errors);
-  CheckNotRemovedBySave(request, errors);
-  if (!errors.empty()) return Failed(std::move(errors));
+  CheckOutputsWritable(OutputFiles(run), InputFiles(run, pictures), errors);
+  CheckNotRemovedBySave(run, errors);
+  if (!errors.empty() || !description) {
+    if (errors.empty()) errors.push_back("cannot look at the pictures: " + std::string(std::strerror(errno)));
+    return Failed(std::move(errors));
+  }
+  std::vector<std::string> prerequisites;
+  for (const Picture& p : pictures) prerequisites.push_back(p.given);
+  for (const std::string& list : run.lists) {
+    if (list != "-") prerequisites.push_back(list);
+  }
+  if (!run.timing.empty()) prerequisites.push_back(run.timing);
+  const auto count = static_cast<int32_t>(pictures.size());
 
   ChosenPictures services(pictures);
   Program program(services);
-  StartNewSheet(program, request.settings);
+  StartNewSheet(program, run.settings);
   if (std::vector<std::string> not_added = AddAll(program, services, std::move(pictures), progress); !not_added.empty()) {
     return Failed(std::move(not_added));
   }
   malloc_trim(0);  // what the composition freed goes back before the save makes its buffers
+  ApplyTiming(program, timing.parsed, run.frame_ms);
 
   if (progress) progress->Saving();
-  program.state.CurrentFile = request.output;
-  program.state.StartFolder = FolderWithSlash(request.output);
+  program.state.CurrentFile = run.output;
+  program.state.StartFolder = FolderWithSlash(run.output);
+  if (!run.rebuild.empty()) program.state.FileSpellings = SheetTargets(run);
   MoreFiles more;
-  if (!request.png.empty() || !request.json.empty()) {
-    for (const std::string* output : {&request.png, &request.json}) {
-      if (!output->empty()) more.outputs.push_back(*output);
-    }
-    more.stage = [&](SaveSet& files, std::string* failed_path) {
-      return StageSheetExport(program, request.png, request.json, request.output + ".Bmp", files, failed_path);
+  for (const std::string* output : {&run.png, &run.json, &run.depfile}) {
+    if (!output->empty()) more.outputs.push_back(*output);
+  }
+  more.outputs.push_back(StampPath(run.output));
+  if (!run.png.empty() || !run.json.empty()) {
+    more.stage_beside = [&](SaveSet& files, std::string* failed_path) {
+      return StageSheetExport(program, run.png, run.json, SheetTargets(run).bitmap, files, failed_path);
     };
   }
+  more.stage = [&](SaveSet& files, std::string* failed_path) {
+    if (!run.depfile.empty()) {
+      *failed_path = run.depfile;
+      if (const IoResult staged = StageDepfile(files, run, prerequisites); !staged) return staged;
+    }
+    *failed_path = StampPath(run.output);
+    return StageStamp(files, run, *description);
+  };
   if (!Cat_Save(program, more)) return Failed(RecordedMessages(services));
-  return PackResult{true, {}};
+  return Packed(count, false);
 }
 
 PackResult PackFrom(const FromRequest& request) {

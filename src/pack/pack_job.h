@@ -23,10 +23,19 @@ class Progress {
 struct [[nodiscard]] PackResult {
   bool ok = false;
   std::vector<std::string> errors;  // one line each, naming the file concerned
+  bool up_to_date = false;          // ok, and nothing written: the outputs were as asked for
+  bool usage = false;               // failed on what the command line gave (a wrong timing line)
+  int32_t pictures = 0;             // packed, when ok
 };
 
-// `standard_input` is what "--list -" reads.
+// `standard_input` is what "--list -" reads. When the outputs are up to date (see
+// pack/build_stamp.h) and `request.force` is not set, nothing is written.
 PackResult Pack(const PackRequest& request, std::istream& standard_input, Progress* progress = nullptr);
+
+// The full paths of the files a run reads (its pictures and list files), as a run reads them
+// now; what went wrong in *errors when they cannot be had.
+std::vector<std::string> RunInputs(const PackRequest& request, std::istream& standard_input,
+                                   std::vector<std::string>& errors);
 
 // Writes a saved catalogue's sheet bitmap as a PNG, and its frames as JSON when asked, as one
 // step: both or neither.

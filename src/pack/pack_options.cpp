@@ -1,5 +1,8 @@
 #include "pack/pack_options.h"
 
+#include "catalogue/timing.h"
+
+#include <algorithm>
 #include <charconv>
 
 namespace moz::pack {
@@ -93,10 +96,18 @@ std::optional<Command> CommonOption(const WrittenOption& option) {
 }
 
 bool TakesValue(const std::string& name) {
-  for (const char* valued : {"--width", "--cell", "--fit", "--background", "--transparent", "--list", "--json", "--png"}) {
+  for (const char* valued :
+       {"--width", "--cell", "--fit", "--background", "--transparent", "--list", "--json", "--png", "--depfile",
+        "--timing", "--frame-ms"}) {
     if (name == valued) return true;
   }
   return false;
+}
+
+// Where an output option's file goes: --json, --png or --depfile.
+std::string& OutputNamed(const std::string& name, PackRequest& r) {
+  if (name == "--json") return r.json;
+  return name == "--png" ? r.png : r.depfile;
 }
 
 // Applies one option taking a value; an error, or nullopt when accepted.
@@ -116,16 +127,34 @@ std::optional<UsageError> ApplyValued(const std::string& name, const std::string
     const auto colour = ParseColour(value);
     if (!colour) return BadValue(name, value, "a colour from 0 to 16777215 or #RRGGBB");
     (name == "--background" ? s.Pic_Back_Color : s.Mask_Back_Color) = *colour;
-  } else if (value.empty()) {  // --list, --json and --png name files
+  } else if (name == "--frame-ms") {
+    const auto ms = ParseWhole(value, kLeastDisplayMs, kMostDisplayMs);
+    if (!ms) return BadValue(name, value, "a whole number of ms from 10 to 60000");
+    r.frame_ms = *ms;
+  } else if (value.empty()) {  // --list, --json, --png, --depfile and --timing name files
     return Refuse(name + " needs a file name");
   } else if (name == "--list") {
     r.lists.push_back(value);
-  } else if (name == "--json") {
-    r.json = value;
-  } else if (name == "--png") {
-    r.png = value;
+  } else if (name == "--timing") {
+    r.timing = value;
+  } else {
+    OutputNamed(name, r) = value;
   }
   return std::nullopt;
+}
+
+// The valueless options of a packing run; false for any other.
+bool ApplySwitch(const std::string& name, PackRequest& r) {
+  if (name == "-q" || name == "--quiet") {
+    r.quiet = true;
+  } else if (name == "--force") {
+    r.force = true;
+  } else if (name == "--watch") {
+    r.watch = true;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 Command ParsePack(const std::vector<std::string>& args) {
@@ -149,13 +178,11 @@ Command ParsePack(const std::vector<std::string>& args) {
       if (auto error = ApplyValued(name, *value, r)) return *error;
     } else if (auto common = CommonOption(option)) {
       return *common;
-    } else if (name == "-q" || name == "--quiet") {
-      r.quiet = true;
     } else if (name == "--mask") {
       r.settings.Mask = 1;
     } else if (name == "--no-center") {
       r.settings.Center = 0;
-    } else {
+    } else if (!ApplySwitch(name, r)) {
       return Refuse("unknown option '" + arg + "'");
     }
   }
@@ -166,6 +193,38 @@ Command ParsePack(const std::vector<std::string>& args) {
   }
   r.pictures.assign(operands.begin() + 1, operands.end());
   if (r.pictures.empty() && r.lists.empty()) return Refuse("no PICTURE given");
+  if (r.watch && std::find(r.lists.begin(), r.lists.end(), "-") != r.lists.end()) {
+    return Refuse("--watch cannot read its list from standard input, which is read once");
+  }
+  return r;
+}
+
+// --rebuild takes its catalogue as its value; the outputs and the run's switches may come with
+// it, nothing that the catalogue itself says.
+Command ParseRebuild(const std::vector<std::string>& args) {
+  PackRequest r;
+  ArgumentCursor cursor(args);
+  while (!cursor.AtEnd()) {
+    const std::string& arg = cursor.Take();
+    if (!LooksLikeOption(arg)) return Refuse("unexpected operand '" + arg + "' with --rebuild");
+    const WrittenOption option = Split(arg);
+    const std::string& name = option.name;
+    if (name == "--rebuild" || name == "--png" || name == "--json" || name == "--depfile") {
+      const auto value = cursor.ValueOf(option);
+      if (!value || value->empty()) return Refuse(name + " needs a file name");
+      (name == "--rebuild" ? r.rebuild : OutputNamed(name, r)) = *value;
+    } else if (auto common = CommonOption(option)) {
+      return *common;
+    } else if (!ApplySwitch(name, r)) {
+      return Refuse("option '" + arg + "' cannot be used with --rebuild");
+    }
+  }
+  const size_t dot = r.rebuild.rfind('.');
+  if (dot == std::string::npos || r.rebuild.find('/', dot) != std::string::npos || dot == 0 ||
+      r.rebuild[dot - 1] == '/') {
+    return Refuse("--rebuild needs a CATALOGUE.Gat");
+  }
+  r.output = r.rebuild.substr(0, dot);
   return r;
 }
 
@@ -244,7 +303,8 @@ std::optional<Colour> ParseHexColour(const std::string& text) {
 
 Command ParseCommandLine(const std::vector<std::string>& args) {
   if (AsksFor("--info", args)) return ParseInfo(args);
-  return AsksFor("--from", args) ? ParseFrom(args) : ParsePack(args);
+  if (AsksFor("--from", args)) return ParseFrom(args);
+  return AsksFor("--rebuild", args) ? ParseRebuild(args) : ParsePack(args);
 }
 
 std::optional<Colour> ParseColour(const std::string& text) {
@@ -256,6 +316,7 @@ std::string VersionText() { return "mozaret-pack " + Version() + "\n"; }
 
 std::string UsageText() {
   return R"(Usage: mozaret-pack [OPTIONS] OUTPUT PICTURE...
+       mozaret-pack --rebuild CATALOGUE.Gat [--png FILE] [--json FILE] [--depfile FILE]
        mozaret-pack --from CATALOGUE.Gat --png FILE [--json FILE]
        mozaret-pack --info CATALOGUE.Gat [--json]
 
@@ -281,10 +342,22 @@ Options:
   --png FILE            also write the sheet as a PNG, transparent exactly where the
                         sheet has the transparent colour (palette indexes for a sheet of
                         at most 256 colours, else RGB); the JSON then names it
-  -q, --quiet           no progress line
+  --depfile FILE        also write a Make dependency file: every output a target, every
+                        picture and list a prerequisite (for Make's include and Ninja's depfile)
+  --timing FILE         the pictures' display times and the animations' directions and
+                        looping, as the sheet's timing file keeps them (see below)
+  --frame-ms MS         the time of every picture the timing gives none, 10 to 60000
+  --force               pack even when the outputs are up to date
+  --watch               after packing, pack again whenever a picture or list changes, until
+                        interrupted (Ctrl+C); a pack that fails keeps the last good outputs
+  -q, --quiet           no progress line, and no word when the outputs are up to date
   -h, --help            show this help
   --version             show the version
 
+  --rebuild CATALOGUE.Gat
+                        pack a saved sheet again from the pictures its catalogue names, in
+                        its order, with the settings saved with it, into the same files;
+                        takes --png, --json, --depfile, --force, --watch and -q
   --from CATALOGUE.Gat  write a saved catalogue's sheet bitmap as the --png FILE, and with
                         --json FILE its frames, without reading the pictures again; the
                         transparent colour is the one saved with the catalogue
@@ -303,8 +376,18 @@ value: run_1, run_2, ..., run_10 give "animations": {"run": ["run_1", "run_2", .
 PixiJS: sheet = await Assets.load('hero.json'); new AnimatedSprite(sheet.animations.run)
 Phaser: this.load.atlas('hero', 'hero.png', 'hero.json'), frames by their names
 
-Exit status: 0 written; 1 a picture could not be read or an output could not be
-written, and no output file was changed; 2 wrong usage.
+A timing file (UTF-8, written beside the catalogue as OUTPUT.timing when anything is
+timed) has one line a picture or animation; '#' starts a comment:
+  frame MS NAME                                 a picture's time, by its frame key
+  animation forward|reverse|pingpong loop|once NAME
+A wrong line is refused with its number (exit 2). The JSON frames then carry "duration".
+
+When the pictures and lists (by path, size and modification time), the options and the
+outputs are all as the last run that wrote the outputs left them, nothing is written and the
+run says that the outputs are up to date; that run's record is OUTPUT.mz-stamp.
+
+Exit status: 0 written or up to date; 1 a picture could not be read or an output could
+not be written, and no output file was changed; 2 wrong usage.
 )";
 }
 

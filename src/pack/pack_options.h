@@ -21,7 +21,15 @@ struct PackRequest {
   std::vector<std::string> lists;     // files of further paths, "-" for standard input
   std::string json;                   // the JSON frames file; empty for none
   std::string png;                    // the sheet as a PNG as well; empty for none
+  std::string depfile;                // a Make dependency file of the outputs; empty for none
+  std::string timing;                 // a timing file for the pictures; empty for none
+  int32_t frame_ms = 0;               // the time of every picture the timing gives none; 0 for none
+  // Pack again from the pictures and settings this catalogue stores; OUTPUT is its own path
+  // without extension. Empty for a run from the command line's pictures.
+  std::string rebuild;
   bool quiet = false;
+  bool force = false;  // pack even when the outputs are up to date
+  bool watch = false;  // pack again whenever an input changes, until interrupted
   // Mozaret's defaults, except the sheet width, with the options applied.
   SheetSettings settings = [] {
     SheetSettings s;
@@ -53,7 +61,8 @@ using Command = std::variant<PackRequest, InfoRequest, FromRequest, HelpRequest,
 
 // `args` without the program's name. Options may come before, between or after the operands;
 // "--" ends the options. Any "--info" puts the whole line into the catalogue-printing form,
-// else any "--from" into the form that writes a saved sheet as a PNG.
+// else any "--from" into the form that writes a saved sheet as a PNG, else any "--rebuild"
+// into the form that packs a saved sheet again from its pictures.
 Command ParseCommandLine(const std::vector<std::string>& args);
 
 // A colour as the settings show it, 0 to 16777215 with red in the low byte, or "#RRGGBB".

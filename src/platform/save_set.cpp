@@ -29,7 +29,7 @@ constexpr const char* kBackupMark = ".mz-old-";
 constexpr size_t kUniqueSuffix = 6;  // mkstemp's XXXXXX
 constexpr const char* kRecordExtension = ".mz-save";
 // The files of a sheet, whose leftovers a recovery looks for even without a record.
-constexpr const char* kSheetExtensions[] = {".Gat", ".Bmp", ".Msk", ".Dsp"};
+constexpr const char* kSheetExtensions[] = {".Gat", ".Bmp", ".Msk", ".Dsp", ".timing"};
 // Beyond any record a save writes (entries of three paths of at most PATH_MAX bytes, at most
 // 1,000 of them): a larger one is not read.
 constexpr size_t kMostRecordBytes = size_t{16} << 20;
@@ -553,6 +553,17 @@ IoResult SaveSet::Stage(const std::string& target, const std::vector<uint8_t>& b
 void SaveSet::Remove(const std::string& target) {
   const std::lock_guard<std::mutex> lock(mutex_);
   entries_.push_back({target, "", "", false});
+}
+
+std::optional<struct stat> SaveSet::StagedStatus(const std::string& target) {
+  std::string file;
+  (void)CheckSaveTarget(target, &file);
+  const std::lock_guard<std::mutex> lock(mutex_);
+  for (const SaveEntry& e : entries_) {
+    struct stat st {};
+    if (e.target == file && !e.staged.empty() && ::lstat(e.staged.c_str(), &st) == 0) return st;
+  }
+  return std::nullopt;
 }
 
 IoResult SaveSet::Commit(std::string* failed_path) {

@@ -28,11 +28,14 @@
 // staged and backup files of the save's own pattern for those, and never through a linked
 // record. A record naming anything else is refused and left as it is.
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +101,9 @@ class SaveSet {
   IoResult Stage(const std::string& target, const std::vector<uint8_t>& bytes);
   // `target` is removed by the commit, if it exists then.
   void Remove(const std::string& target);
+  // The file staged for `target`, which the commit renames into place as it is: its status
+  // (size, times, identity) is the target's after the commit. nullopt when none is staged.
+  std::optional<struct stat> StagedStatus(const std::string& target);
 
   // Replaces every target as one step (see above). On failure every target is as it was and
   // `failed_path` names the file that could not be replaced or removed; only when the disk

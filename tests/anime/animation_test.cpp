@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "anime_fixture.h"
+#include "catalogue/editing.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/window_place.h"
 
@@ -243,6 +244,38 @@ TEST_F(Animation, PausedTheFrameStaysAndTakesANewColourAtOnceThenPlayingGoesOn) 
     ExpectFrame(w, 0, green);
   });
   EXPECT_TRUE(services.Messages().empty());
+}
+
+// The speed found by playing is kept: for every picture played, and the loop box as the
+// looping of the animations they belong to; one step that undo takes back. The check opens at
+// the speed recorded for the first picture played.
+TEST_F(Animation, TheSpeedFoundIsRecordedForThePicturesPlayed) {
+  Select({3, 1});
+  Open(kAnimationCheck, [&](frmAnime& w) {
+    QPushButton& record = Child<QPushButton>(w, "cmdRecord");
+    EXPECT_EQ(record.text(), QStringLiteral("速度を記録(&R)"));
+    EXPECT_TRUE(record.isEnabledTo(&w)) << "stopped";
+    Click(w, "cmdAnime(1)");
+    EXPECT_FALSE(record.isEnabledTo(&w)) << "playing";
+    Click(w, "cmdAnime(2)");
+    EXPECT_TRUE(record.isEnabledTo(&w)) << "paused";
+    Child<QScrollBar>(w, "hscAnime").setValue(240);
+    Child<QCheckBox>(w, "chkAnime").setChecked(true);
+    Click(w, "cmdRecord");
+  });
+  const ProgramState& state = program.state;
+  EXPECT_EQ(RecordedDisplayMs(state, 1), 240);
+  EXPECT_EQ(RecordedDisplayMs(state, 2), 0) << "not played";
+  EXPECT_EQ(RecordedDisplayMs(state, 3), 240);
+  EXPECT_EQ(state.plays, (AnimationPlays{{"p", {PlayDirection::kForward, true}}}));
+  EXPECT_EQ(state.Dirty, kYes);
+
+  Select({1, 2});
+  Open(kAnimationCheck, [&](frmAnime& w) { EXPECT_EQ(Child<QScrollBar>(w, "hscAnime").value(), 240); });
+  ASSERT_TRUE(program.history.Undo(program));
+  EXPECT_EQ(RecordedDisplayMs(state, 1), 0);
+  EXPECT_TRUE(state.plays.empty());
+  Open(kAnimationCheck, [&](frmAnime& w) { EXPECT_EQ(Child<QScrollBar>(w, "hscAnime").value(), 500); });
 }
 
 TEST_F(Animation, EveryFrameFillsTheDisplayFromItsOwnRectangleAtAnySize) {

@@ -10,6 +10,8 @@
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/composition.h"
+#include "catalogue/editing.h"
+#include "catalogue/timing.h"
 #include "support/file_size_limit.h"
 #include "platform/save_set.h"
 #include "support/disk_faults.h"
@@ -247,6 +249,44 @@ TEST_F(SavedSheet, OpeningReadsWhatWasSaved) {
   other.program.state.CurrentFile = other.dir.File("again");
   ASSERT_TRUE(Cat_Save(other.program));
   EXPECT_EQ(Read(other.dir.File("again.Gat")), gat) << "reading and writing again gives the same bytes";
+}
+
+// The timing file is one of the set only while something is recorded: saved, opened and
+// removed with the rest, and a recording undone takes it away again.
+TEST_F(SavedSheet, TimingGoesWithTheSetOnlyWhileRecorded) {
+  ASSERT_TRUE(Cat_Save(fx.program));
+  EXPECT_FALSE(FileExists(Path(".timing")));
+
+  ASSERT_TRUE(RecordPlaying(fx.program, {1, 3}, 150, false));
+  EXPECT_EQ(fx.program.state.Dirty, kYes);
+  ASSERT_TRUE(Cat_Save(fx.program));
+  EXPECT_TRUE(FileExists(Path(".timing")));
+  SheetFixture other(500, 0);
+  ASSERT_TRUE(OpenSheet(other.program, fx.program.state.CurrentFile));
+  EXPECT_EQ(other.program.state.catalogue.records(), fx.program.state.catalogue.records());
+  EXPECT_EQ(RecordedDisplayMs(other.program.state, 3), 150);
+  EXPECT_EQ(other.program.state.plays, (AnimationPlays{{"p", {PlayDirection::kForward, false}}}));
+
+  ASSERT_TRUE(fx.program.history.Undo(fx.program));
+  EXPECT_EQ(RecordedDisplayMs(fx.program.state, 1), 0);
+  EXPECT_TRUE(fx.program.state.plays.empty());
+  ASSERT_TRUE(Cat_Save(fx.program));
+  EXPECT_FALSE(FileExists(Path(".timing")));
+  ASSERT_TRUE(fx.program.history.Redo(fx.program));
+  EXPECT_EQ(RecordedDisplayMs(fx.program.state, 3), 150);
+  EXPECT_FALSE(RecordPlaying(fx.program, {1, 3}, 150, false)) << "the same again changes nothing";
+}
+
+TEST_F(SavedSheet, ATimingFileWithAWrongLineIsNamedAndNothingOpens) {
+  ASSERT_TRUE(Cat_Save(fx.program));
+  const std::string text = "frame 100 p1\nframe 100 nobody\n";
+  ASSERT_TRUE(WriteFileAtomically(Path(".timing"), std::vector<uint8_t>(text.begin(), text.end())));
+  SheetFixture other(500, 0);
+  EXPECT_FALSE(OpenSheet(other.program, fx.program.state.CurrentFile));
+  ASSERT_EQ(other.services.Messages().size(), 1u);
+  EXPECT_NE(other.services.Messages().back().text.find(Path(".timing") + "」の2行目"), std::string::npos)
+      << other.services.Messages().back().text;
+  EXPECT_EQ(other.program.state.catalogue.Count(), 0);
 }
 
 // Read sizes no cell can have, from a catalogue written elsewhere: the file opens with the

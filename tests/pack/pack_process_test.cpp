@@ -1,31 +1,19 @@
 // The built mozaret-pack run as a build pipeline runs it: exit codes, what goes to which
 // stream, and paths resolved against the folder it runs in.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "catalogue/catalogue_file.h"
+#include "pack/pack_runner.h"
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "support/temp_dir.h"
 
-extern char** environ;
-
 namespace moz::pack {
 namespace {
 
-struct Finished {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadText(const std::string& path) {
-  const std::vector<uint8_t> bytes = ReadWholeFile(path).value_or(std::vector<uint8_t>{});
-  return std::string(bytes.begin(), bytes.end());
-}
+using test::Finished;
+using test::ReadText;
 
 class PackProcess : public ::testing::Test {
  protected:
@@ -34,33 +22,11 @@ class PackProcess : public ::testing::Test {
     ASSERT_TRUE(WriteFileAtomically(dir.File("b.bmp"), EncodeBmp24(Image(20, 20, Rgb(0, 200, 0)))));
   }
 
-  // Runs mozaret-pack in the test's folder with `input` as its standard input; its output and
-  // errors go to files, so it sees no terminal.
-  Finished Run(std::vector<std::string> args, const std::string& input = "") {
-    EXPECT_TRUE(WriteFileAtomically(dir.File("stdin"), std::vector<uint8_t>(input.begin(), input.end())));
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "stdin", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    args.insert(args.begin(), MOZARET_PACK);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, MOZARET_PACK, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << MOZARET_PACK;
-      return {};
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(dir.File("stdout")), ReadText(dir.File("stderr"))};
-  }
+  // Runs mozaret-pack in the test's folder with `input` as its standard input.
+  Finished Run(std::vector<std::string> args, const std::string& input = "") { return runner.Run(std::move(args), input); }
 
-  test::TempDir dir;
+  ::moz::test::TempDir dir;
+  test::PackRunner runner{dir.path()};
 };
 
 // `text` holds `part`; an empty `part` means the stream must stay empty.

@@ -1,0 +1,63 @@
+#pragma once
+// How a sheet's animations play: a display time for any picture, and for any animation (the
+// pictures of one stem, as the frames JSON names them) its direction and whether it loops.
+// Kept beside the catalogue in a text file of the set ("NAME.timing"), written only when
+// something is recorded, so that a sheet without timing has only its usual files:
+//
+//   # comments and blank lines are ignored
+//   frame 120 run_01              a picture's time in ms (10 to 60000), by its frame key
+//   animation pingpong loop run   an animation's direction (forward, reverse or pingpong)
+//                                 and loop or once, by its name
+//
+// The name is the rest of the line, so it may hold blanks.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/image_record.h"
+
+namespace moz {
+
+inline constexpr int32_t kLeastDisplayMs = 10;
+inline constexpr int32_t kMostDisplayMs = 60000;
+inline constexpr const char* kTimingExtension = ".timing";
+
+enum class PlayDirection { kForward, kReverse, kPingpong };
+
+struct AnimationPlay {
+  PlayDirection direction = PlayDirection::kForward;
+  bool loop = true;
+
+  friend bool operator==(const AnimationPlay&, const AnimationPlay&) = default;
+};
+
+// By animation name.
+using AnimationPlays = std::map<std::string, AnimationPlay>;
+
+const char* DirectionName(PlayDirection direction);
+
+// What a timing file says, checked against the pictures it is for.
+struct TimingParse {
+  bool ok = false;
+  int line = 0;        // when !ok, the line at fault (1 from the first)
+  std::string reason;  // when !ok, English
+  std::vector<int32_t> display_ms;  // a picture's time, by picture; 0 for none
+  AnimationPlays plays;
+};
+
+// `records` are the pictures in their order; frame keys and animation names are those the
+// frames JSON gives them.
+TimingParse ParseTiming(const std::string& text, const std::vector<ImageRecord>& records);
+
+// Whether anything is recorded: a picture's time or the way of playing of an animation that
+// the pictures make.
+bool HasTiming(const std::vector<ImageRecord>& records, const AnimationPlays& plays);
+
+// The file's text: every recorded animation the pictures make, then every picture with a
+// time, in their order.
+std::string TimingText(const std::vector<ImageRecord>& records, const AnimationPlays& plays);
+
+}  // namespace moz
