@@ -40,18 +40,16 @@ constexpr size_t kMostColours = 256;  // a palette's
 
 enum FilterType : uint8_t { kNoFilter = 0, kUpFilter = 2, kPaethFilter = 4 };
 
-// zlib's fast matcher (levels 1 to 3) with every string indexed: at those levels only matches
-// shorter than `max_lazy` are indexed, and a sheet's long matches (runs of the background, rows
-// that repeat the row above) are what later rows match best. So configured, it makes smaller
-// sheets than level 4's lazy matcher in two thirds of its time. `chain` is how many earlier
-// strings a match is looked for among; palette rows, a byte a pixel, afford a longer search.
-struct DeflateSearch {
-  int chain;
-};
+// zlib's fast matcher (levels 1 to 3) with every string indexed: at those levels the strings
+// inside a match are indexed only where the match is no longer than `max_lazy`, and a sheet's
+// long matches (runs of the background, rows that repeat the row above) are what later rows
+// match best. So configured, it makes smaller sheets than level 4's lazy matcher in two thirds
+// of its time. The chain is how many earlier strings a match is looked for among; palette rows,
+// a byte a pixel, afford a longer search.
 constexpr int kFastLevel = 3;
 constexpr int kLongestMatch = 258;
-constexpr DeflateSearch kTrueColourSearch{16};
-constexpr DeflateSearch kPaletteSearch{128};
+constexpr int kTrueColourChain = 16;
+constexpr int kPaletteChain = 128;
 
 void PutBig32(uint8_t* p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v >> 24);
@@ -68,7 +66,7 @@ class Palette {
 
   // False, adding nothing, for a colour beyond the 256th.
   bool Add(uint32_t colour) {
-    size_t slot = SlotOf(colour);
+    const size_t slot = SlotOf(colour);
     if (slots_[slot].index >= 0) return true;
     if (colours_.size() == kMostColours) return false;
     slots_[slot] = {colour, static_cast<int16_t>(colours_.size())};
@@ -288,7 +286,7 @@ uLong Adler32(uLong adler, const uint8_t* data, size_t size) {
   constexpr uint64_t kModulus = 65521;
   constexpr Words8 kEvenWeights = {16, 14, 12, 10, 8, 6, 4, 2};
   constexpr Words8 kOddWeights = {15, 13, 11, 9, 7, 5, 3, 1};
-  constexpr size_t kVectors = 8;  // as many as 16-bit lanes hold the weighted sums of
+  constexpr size_t kVectors = 8;  // the most whose weighted sums 16-bit lanes hold
   uint64_t sum = adler & 0xFFFF;  // of the bytes
   uint64_t sums = adler >> 16;    // of `sum` after each byte
   for (; size >= kVector * kVectors; size -= kVector * kVectors) {
@@ -364,7 +362,7 @@ bool WriteHeadChunks(ChunkWriter& writer, const Image& image, uint32_t see_throu
   uint8_t ihdr[13] = {};
   PutBig32(ihdr, static_cast<uint32_t>(image.width));
   PutBig32(ihdr + 4, static_cast<uint32_t>(image.height));
-  ihdr[8] = 8;                  // bits a sample
+  ihdr[8] = 8;                // bits a sample
   ihdr[9] = palette ? 3 : 2;  // palette indexes, or RGB
   if (!writer.Chunk("IHDR", ihdr, sizeof ihdr)) return false;
   if (!palette) {
@@ -387,12 +385,12 @@ bool WriteHeadChunks(ChunkWriter& writer, const Image& image, uint32_t see_throu
 // `out`; the piece ends the stream when `last`, else on a byte boundary. The check value of
 // the filtered bytes is left in *adler.
 template <typename Rows, typename Out>
-bool CompressRows(Rows& rows, int32_t first, int32_t end, DeflateSearch search, bool last, uLong* adler, Out out) {
+bool CompressRows(Rows& rows, int32_t first, int32_t end, int chain, bool last, uLong* adler, Out out) {
   z_stream z{};
   if (deflateInit2(&z, kFastLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
   // At these levels `max_lazy` (the second value) is the longest match whose strings are all
   // indexed; `good_length` (the first) steers only the lazy matcher.
-  deflateTune(&z, kLongestMatch, kLongestMatch, kLongestMatch, search.chain);
+  deflateTune(&z, kLongestMatch, kLongestMatch, kLongestMatch, chain);
   const size_t row_bytes = rows.RowBytes();
   const auto rows_per_block = static_cast<int32_t>(std::max<size_t>(1, kBlockBytes / row_bytes));
   std::vector<uint8_t> block(row_bytes * static_cast<size_t>(rows_per_block));
@@ -430,7 +428,7 @@ std::array<uint8_t, 2> ZlibHeader(int level) {
 // The zlib stream of the rows that `rows_from(first)` makes, in IDAT chunks; the upper and
 // lower halves of a large picture on two threads.
 template <typename RowsFrom>
-bool WritePixels(ChunkWriter& writer, const Image& image, DeflateSearch search, RowsFrom rows_from) {
+bool WritePixels(ChunkWriter& writer, const Image& image, int chain, RowsFrom rows_from) {
   const std::array<uint8_t, 2> header = ZlibHeader(kFastLevel);
   if (!writer.Compressed(header.data(), header.size())) return false;
   const bool split = int64_t{image.width} * image.height >= kSplitFromPixels && image.height >= 2 && HasSecondProcessor();
@@ -444,7 +442,7 @@ bool WritePixels(ChunkWriter& writer, const Image& image, DeflateSearch search, 
   if (split) {
     lower_half.emplace([&] {
       auto rows = rows_from(middle);
-      lower_ok = CompressRows(rows, middle, image.height, search, true, &lower_adler, [&lower](const uint8_t* data, size_t size) {
+      lower_ok = CompressRows(rows, middle, image.height, chain, true, &lower_adler, [&lower](const uint8_t* data, size_t size) {
         if (size != 0) lower.emplace_back(data, data + size);
         return true;
       });
@@ -453,7 +451,7 @@ bool WritePixels(ChunkWriter& writer, const Image& image, DeflateSearch search, 
   auto rows = rows_from(0);
   const size_t row_bytes = rows.RowBytes();
   uLong adler = 0;
-  const bool upper_ok = CompressRows(rows, 0, middle, search, !split, &adler,
+  const bool upper_ok = CompressRows(rows, 0, middle, chain, !split, &adler,
                                      [&writer](const uint8_t* data, size_t size) { return writer.Compressed(data, size); });
   if (split) {
     lower_half->Wait();
@@ -483,12 +481,12 @@ bool WritePng(const Image& image, Colour transparent, const PngSink& sink, std::
                  WriteHeadChunks(writer, image, see_through, palette ? &*palette : nullptr);
   const int32_t width = image.width;
   if (palette) {
-    written = written && WritePixels(writer, image, kPaletteSearch, [&](int32_t first) {
+    written = written && WritePixels(writer, image, kPaletteChain, [&](int32_t first) {
       return RowsOf(first, 1, static_cast<size_t>(width), kPaletteFilters,
                     [&](int32_t y, uint8_t* out) { ToIndexes(image.Row(y), width, *palette, out); });
     });
   } else {
-    written = written && WritePixels(writer, image, kTrueColourSearch, [&](int32_t first) {
+    written = written && WritePixels(writer, image, kTrueColourChain, [&](int32_t first) {
       return RowsOf(first, 3, static_cast<size_t>(width) * 3, kTrueColourFilters,
                     [&](int32_t y, uint8_t* out) { ToRgb(image.Row(y), width, out); });
     });
