@@ -1,6 +1,7 @@
 // Undo and redo on the 5,000-sprite sheet, each against the change or the command it stands
 // beside: deleting every picture undone and redone against opening the sheet from its files,
-// and adding one picture at the end undone and redone against adding it.
+// also with the step read back from the scratch file, and adding one picture at the end undone
+// and redone against adding it.
 
 #include <benchmark/benchmark.h>
 
@@ -94,6 +95,31 @@ void BM_RedoDeleteAll(benchmark::State& st) {
   TimeOneWay(st, false);
 }
 
+// The step of deleting every picture undone once a later step has pushed it out to the scratch
+// file, so that its pixels (the whole sheet) are read back and checked first.
+void BM_UndoDeleteAllFromTheCacheFolder(benchmark::State& st) {
+  Fixture& fx = Shared();
+  moz::History& history = fx.program.history;
+  history.SetSpillFolder(bench::ScratchFolder("mozaret-history-cache"));
+  history.SetBudget(1);
+  fx.Open();
+  fx.DeleteAll();
+  fx.AddOne();
+  for (auto _ : st) {
+    st.PauseTiming();
+    history.Undo(fx.program);  // the add, kept in memory
+    st.ResumeTiming();
+    if (!history.Undo(fx.program)) st.SkipWithError("no step taken");
+    st.PauseTiming();
+    // Both again, which writes the sheet out to the file once more.
+    history.Redo(fx.program);
+    history.Redo(fx.program);
+    st.ResumeTiming();
+  }
+  history.SetSpillFolder("");
+  history.SetBudget(std::nullopt);
+}
+
 void BM_AddOneAtTheEnd(benchmark::State& st) {
   Fixture& fx = Shared();
   fx.Open();
@@ -122,6 +148,8 @@ void BM_RedoAddOneAtTheEnd(benchmark::State& st) {
 BENCHMARK(BM_OpenSheet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoDeleteAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedoDeleteAll)->Unit(benchmark::kMillisecond);
+// Each round adds the sheet to the scratch file: a few rounds keep it small.
+BENCHMARK(BM_UndoDeleteAllFromTheCacheFolder)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK(BM_AddOneAtTheEnd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoAddOneAtTheEnd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedoAddOneAtTheEnd)->Unit(benchmark::kMillisecond);

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make ninja-build pkg-config qt6-base-dev qt6-translations-l10n libgl-dev libxcb1-dev libgtest-dev
           libgmock-dev libbenchmark-dev libspng-dev libutf8proc-dev zlib1g-dev fonts-noto-cjk fontconfig xvfb xauth
-          locales desktop-file-utils)
+          locales desktop-file-utils python3 strace)
 
 build() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -52,23 +52,30 @@ class Writer {
   std::vector<uint8_t> out_;
 };
 
+// A catalogue's bytes, field by field: held whole, or read from a file only as far as the
+// fields go, so that bytes after the last field are never read, however many there are.
 class Reader {
  public:
-  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  Reader(const uint8_t* data, size_t size) : data_(data), held_end_(size), size_(size) {}
+  explicit Reader(const FileForReading& file) : file_(&file), size_(file.size()) {}
 
+  // Bytes after those read, to the end of the file.
   size_t Left() const { return size_ - pos_; }
-  bool Has(size_t n) const { return Left() >= n; }
+  // Whether the next n bytes are there; from a file, they are read if not held yet.
+  bool Has(size_t n) { return Left() >= n && (pos_ + n <= held_end_ || Fetch(n)); }
+  // The catalogue takes at least `bytes` more from here: a file is read ahead that far at most,
+  // so that reads are few and none goes past the last field.
+  void TakesAtLeast(size_t bytes) { least_end_ = pos_ + bytes; }
 
   // Callers check Has() first.
   int16_t I16() {
-    const auto v = static_cast<int16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
-    pos_ += 2;
-    return v;
+    const uint8_t* at = At(2);
+    return static_cast<int16_t>(at[0] | (at[1] << 8));
   }
   int32_t I32() {
-    const uint32_t v = static_cast<uint32_t>(data_[pos_]) | (static_cast<uint32_t>(data_[pos_ + 1]) << 8) |
-                       (static_cast<uint32_t>(data_[pos_ + 2]) << 16) | (static_cast<uint32_t>(data_[pos_ + 3]) << 24);
-    pos_ += 4;
+    const uint8_t* at = At(4);
+    const uint32_t v = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+                       (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
     return static_cast<int32_t>(v);
   }
   // False when the file ends inside the text.
@@ -87,9 +94,37 @@ class Reader {
   }
 
  private:
-  const uint8_t* data_;
-  size_t size_;
+  // A file is read in pieces of at most this, unless a field needs more.
+  static constexpr size_t kReadAhead = size_t{64} << 10;
+
+  const uint8_t* At(size_t n) {
+    const uint8_t* at = data_ + (pos_ - held_begin_);
+    pos_ += n;
+    return at;
+  }
+  // Keeps the bytes held and not yet read, and reads on from the file to hold at least n.
+  bool Fetch(size_t n) {
+    if (!file_) return false;
+    const size_t ahead = std::min(std::max(least_end_, pos_) - pos_, kReadAhead);
+    const size_t want = std::min(std::max(n, ahead), Left());
+    const size_t kept = held_end_ - pos_;
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(pos_ - held_begin_));
+    buffer_.resize(want);
+    if (!file_->ReadAt(held_end_, want - kept, buffer_.data() + kept)) return false;
+    data_ = buffer_.data();
+    held_begin_ = pos_;
+    held_end_ = pos_ + want;
+    return true;
+  }
+
+  const FileForReading* file_ = nullptr;
+  std::vector<uint8_t> buffer_;  // what is held of a file
+  const uint8_t* data_ = nullptr;
+  size_t held_begin_ = 0;  // data_ holds the bytes from held_begin_ to held_end_
+  size_t held_end_ = 0;
+  size_t size_ = 0;
   size_t pos_ = 0;
+  size_t least_end_ = 0;
 };
 
 CatalogueParse Refuse(std::string reason) { return CatalogueParse{false, std::move(reason), {}}; }
@@ -136,8 +171,10 @@ bool WriteCatalogue(const SheetSettings& s, const std::vector<ImageRecord>& reco
   return PutCatalogue(w, s, records);
 }
 
-CatalogueParse DecodeCatalogue(const uint8_t* data, size_t size) {
-  Reader in(data, size);
+namespace {
+
+CatalogueParse Decode(Reader& in) {
+  in.TakesAtLeast(kHeaderBytes);
   if (!in.Has(kHeaderBytes)) return Refuse("the file ends inside its settings");
   CatalogueParse result;
   SheetSettings& s = result.contents.settings;
@@ -158,6 +195,7 @@ CatalogueParse DecodeCatalogue(const uint8_t* data, size_t size) {
   std::vector<ImageRecord>& records = result.contents.records;
   records.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
+    in.TakesAtLeast(static_cast<size_t>(count - i) * kRecordFixedBytes + kTrailerBytes);
     ImageRecord r;
     if (!in.Text(r.FileName) || !in.Text(r.Name) || !in.Has(16)) {
       return Refuse("the file ends inside picture " + std::to_string(i + 1));
@@ -169,12 +207,25 @@ CatalogueParse DecodeCatalogue(const uint8_t* data, size_t size) {
     r.State = kStateInSheet;
     records.push_back(std::move(r));
   }
+  in.TakesAtLeast(kTrailerBytes);
   if (!in.Has(kTrailerBytes)) return Refuse("the file ends before its mask settings");
   s.Mask = in.I16();
   s.Mask_Back_Color = in.I32();
   s.Pic_Sel_Color = in.I32();
   result.ok = true;
   return result;
+}
+
+}  // namespace
+
+CatalogueParse DecodeCatalogue(const uint8_t* data, size_t size) {
+  Reader in(data, size);
+  return Decode(in);
+}
+
+CatalogueParse ReadCatalogue(const FileForReading& file) {
+  Reader in(file);
+  return Decode(in);
 }
 
 }  // namespace moz

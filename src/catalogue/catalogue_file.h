@@ -37,5 +37,9 @@ CatalogueParse DecodeCatalogue(const uint8_t* data, size_t size);
 inline CatalogueParse DecodeCatalogue(const std::vector<uint8_t>& bytes) {
   return DecodeCatalogue(bytes.data(), bytes.size());
 }
+// The same from a file, read only as far as its fields go: the bytes after the last field,
+// however many, are neither read nor held. A file that cannot be read to its last field is
+// refused as one cut short there.
+CatalogueParse ReadCatalogue(const FileForReading& file);
 
 }  // namespace moz

@@ -296,7 +296,8 @@ void ReportHistoryFailure(Services& services) {
 bool History::Take(Program& program, bool back) {
   ProgramState& state = program.state;
   SyncSaved(state.Dirty == kNo);
-  Step& step = *steps_[back ? current_ - 1 : current_];
+  const size_t at = back ? current_ - 1 : current_;
+  Step& step = *steps_[at];
   End& shown = back ? step.after : step.before;
   End& wanted = back ? step.before : step.after;
   // Anything the history does not see (saving cuts the sheet to its used width) is what the
@@ -316,10 +317,7 @@ bool History::Take(Program& program, bool back) {
     return false;
   }
   if (!step.pixels_kept) {
-    if (!Bring(step)) {
-      ReportHistoryFailure(program.services);
-      return false;
-    }
+    if (!Bring(at, wanted.width, wanted.height, program.services)) return false;
     const std::vector<ImageRecord>& after_records = back ? state.catalogue.records() : *records;
     std::vector<Rect> shown_places;
     std::vector<Rect> unmoved_places;
@@ -397,17 +395,38 @@ bool History::Take(Program& program, bool back) {
   return true;
 }
 
-bool History::Bring(Step& step) {
+bool History::Bring(size_t at, int32_t width, int32_t height, Services& services) {
+  Step& step = *steps_[at];
   if (!step.spilled) return true;
   PixelRuns runs;
-  runs.runs.resize(step.spilled->runs.size / sizeof(PixelRuns::Run));
-  runs.pixels.resize(step.spilled->pixels.size / sizeof(uint32_t));
-  if (!spill_ || !spill_->Read(step.spilled->runs, runs.runs.data()) || !spill_->Read(step.spilled->pixels, runs.pixels.data())) {
+  try {
+    runs.runs.resize(step.spilled->runs.size / sizeof(PixelRuns::Run));
+    runs.pixels.resize(step.spilled->pixels.size / sizeof(uint32_t));
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory(services);
+    return false;
+  }
+  // The file is outside input: bytes changed since they were written, or runs that would reach
+  // outside the sheet, end the history at this step before the sheet is touched.
+  if (!spill_ || !spill_->Read(step.spilled->runs, runs.runs.data()) ||
+      !spill_->Read(step.spilled->pixels, runs.pixels.data()) || !RunsFit(runs, width, height)) {
+    EndAt(at);
+    ReportHistoryFailure(services);
     return false;
   }
   step.hidden = std::move(runs);
   step.spilled.reset();
   return true;
+}
+
+void History::EndAt(size_t at) {
+  if (at < current_) {
+    // Undoing stops where the oldest steps were dropped.
+    for (size_t n = 0; n <= at; ++n) DropOldest();
+  } else {
+    steps_.resize(at);
+    if (saved_at_ && *saved_at_ > at) saved_at_.reset();
+  }
 }
 
 bool History::Spill(Step& step) {
@@ -416,12 +435,12 @@ bool History::Spill(Step& step) {
   const PixelRuns& runs = step.hidden;
   const void* pieces[] = {runs.runs.data(), runs.pixels.data()};
   const size_t sizes[] = {runs.runs.size() * sizeof(PixelRuns::Run), runs.pixels.size() * sizeof(uint32_t)};
-  const std::optional<ScratchFile::Block> block = spill_->Append(pieces, sizes, 2);
-  if (!block) {
+  ScratchFile::Block blocks[2];
+  if (!spill_->Append(pieces, sizes, 2, blocks)) {
     spill_failed_ = true;
     return false;
   }
-  step.spilled = Step::Spilled{{block->offset, sizes[0]}, {block->offset + sizes[0], sizes[1]}};
+  step.spilled = Step::Spilled{blocks[0], blocks[1]};
   step.hidden = PixelRuns{};
   return true;
 }

@@ -30,6 +30,7 @@
 namespace moz {
 
 struct Program;
+class Services;
 
 // What a step puts back besides the sheet's pixels.
 struct SheetState {
@@ -74,7 +75,8 @@ class History {
   bool CanRedo() const { return current_ < steps_.size(); }
   // Takes one step back or forward, with the sheet, catalogue, settings and selection, and
   // makes the sheet unchanged exactly when it is back at the state last opened or saved. False,
-  // with a message and the sheet as it was, when memory or the scratch file fails.
+  // with a message and the sheet as it was, when memory or the scratch file fails; a step whose
+  // pixels the scratch file no longer holds as written is dropped with those beyond it.
   bool Undo(Program& program);
   bool Redo(Program& program);
 
@@ -106,8 +108,12 @@ class History {
   void Changed() const {
     if (listener_) listener_();
   }
-  // The step's hidden pixels in memory, read back from the scratch file when they went there.
-  bool Bring(Step& step);
+  // The hidden pixels of step `at` in memory, read back from the scratch file when they went
+  // there, for a width by height sheet. False with a message when they cannot be; pixels not
+  // read back as written end the history at that step.
+  bool Bring(size_t at, int32_t width, int32_t height, Services& services);
+  // Drops step `at` and every step beyond it from the state shown.
+  void EndAt(size_t at);
   void SyncSaved(bool saved);
   void KeepWithinBudget(size_t sheet_bytes);
   bool Spill(Step& step);

@@ -339,8 +339,9 @@ std::optional<TimingParse> ReadTimingOf(const std::string& base, const std::vect
     none.display_ms.assign(records.size(), 0);
     return none;
   }
-  const auto bytes = ReadWholeFile(path);
-  TimingParse parsed = bytes ? ParseTiming(std::string(bytes->begin(), bytes->end()), records) : TimingParse{};
+  std::string reason;
+  const std::optional<std::string> text = ReadTimingFile(path, &reason);
+  TimingParse parsed = text ? ParseTiming(*text, records) : TimingParse{false, 0, reason, {}, {}};
   if (!parsed.ok) {
     const std::string where = parsed.line > 0 ? "の" + std::to_string(parsed.line) + "行目" : "";
     ReportOpenFailure(services, "再生速度のファイル「" + path + "」" + where + "を読み込めません（" + parsed.reason + "）！");
@@ -367,8 +368,8 @@ bool LoadSheet(Program& program, const SheetFiles& files, const std::vector<std:
   const std::string& gat_path = files.catalogue;
   const std::string& bmp_path = files.bitmap;
 
-  const auto gat_bytes = ReadWholeFile(gat_path);
-  CatalogueParse parsed = gat_bytes ? DecodeCatalogue(*gat_bytes) : CatalogueParse{};
+  const FileForReading gat_file(gat_path);
+  CatalogueParse parsed = gat_file.ok() ? ReadCatalogue(gat_file) : CatalogueParse{};
   if (!parsed.ok) {
     ReportOpenFailure(services, "画像情報ファイル「" + gat_path + "」を読み込めません！");
     return false;
@@ -383,8 +384,10 @@ bool LoadSheet(Program& program, const SheetFiles& files, const std::vector<std:
   // Decoded as it is read: the file's bytes and the sheet are not held at once.
   BmpResult bitmap = ReadBmpFile(bmp_path);
   if (std::holds_alternative<BmpError>(bitmap) && parsed.contents.records.empty()) {
-    const auto bmp_bytes = ReadWholeFile(bmp_path);
-    if (bmp_bytes && IsEmptyBmp(*bmp_bytes)) bitmap = Image();  // saved empty
+    // Saved empty, as its headers alone tell: whatever follows them is not read.
+    const FileForReading bmp_file(bmp_path);
+    std::vector<uint8_t> headers(kBmp24HeaderSize);
+    if (bmp_file.ok() && bmp_file.ReadAt(0, headers.size(), headers.data()) && IsEmptyBmp(headers)) bitmap = Image();
   }
   Image* sheet_image = std::get_if<Image>(&bitmap);
   if (!sheet_image) {

@@ -105,6 +105,15 @@ PixelRuns WholeRows(int32_t width, int32_t height, PixelBuffer pixels) {
   return rows;
 }
 
+bool RunsFit(const PixelRuns& runs, int32_t width, int32_t height) {
+  uint64_t pixels = 0;
+  for (const PixelRuns::Run& r : runs.runs) {
+    if (r.y < 0 || r.y >= height || r.x < 0 || r.length < 0 || int64_t{r.x} + r.length > width) return false;
+    pixels += static_cast<uint64_t>(r.length);
+  }
+  return pixels == runs.pixels.size();
+}
+
 bool AreWholeRows(const PixelRuns& runs, int32_t width, int32_t height) {
   if (width < 0 || height < 0 || runs.runs.size() != static_cast<size_t>(height) ||
       runs.pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {

@@ -33,6 +33,10 @@ PixelRuns CaptureOutside(const Image& image, Colour back, const std::vector<Rect
 // Every pixel of a width by height image as runs, one a row, its pixels taken without a copy.
 PixelRuns WholeRows(int32_t width, int32_t height, PixelBuffer pixels);
 
+// Whether every run lies inside a width by height image and the pixels are exactly the runs'
+// own: what pasting them there needs of runs read back from disk.
+bool RunsFit(const PixelRuns& runs, int32_t width, int32_t height);
+
 // Whether `runs` hold every pixel of a width by height image, one run a row: pasted there they
 // leave nothing of what it held before, so they are that image.
 bool AreWholeRows(const PixelRuns& runs, int32_t width, int32_t height);

@@ -5,10 +5,14 @@
 #include <unordered_map>
 
 #include "catalogue/frames_json.h"
+#include "platform/file_io.h"
 
 namespace moz {
 
 namespace {
+
+// A line for each of 16.7 million pictures with a long name is far less.
+constexpr size_t kMostTimingBytes = size_t{256} << 20;
 
 std::optional<PlayDirection> DirectionNamed(const std::string& word) {
   for (const PlayDirection d : {PlayDirection::kForward, PlayDirection::kReverse, PlayDirection::kPingpong}) {
@@ -120,6 +124,17 @@ const char* DirectionName(PlayDirection direction) {
     case PlayDirection::kForward: break;
   }
   return "forward";
+}
+
+std::optional<std::string> ReadTimingFile(const std::string& path, std::string* reason) {
+  const FileForReading file(path, reason);
+  if (!file.ok()) return std::nullopt;
+  if (file.size() > kMostTimingBytes) {
+    *reason = "larger than any timing file";
+    return std::nullopt;
+  }
+  const std::vector<uint8_t> bytes = file.ReadAll();
+  return std::string(bytes.begin(), bytes.end());
 }
 
 TimingParse ParseTiming(const std::string& text, const std::vector<ImageRecord>& records) {

@@ -48,6 +48,10 @@ struct TimingParse {
   AnimationPlays plays;
 };
 
+// The text of the timing file `path`; nullopt, with why in *reason, when it cannot be read or
+// is larger than a timing file of any sheet can be (it is read no further).
+std::optional<std::string> ReadTimingFile(const std::string& path, std::string* reason);
+
 // `records` are the pictures in their order; frame keys and animation names are those the
 // frames JSON gives them.
 TimingParse ParseTiming(const std::string& text, const std::vector<ImageRecord>& records);

@@ -1,8 +1,10 @@
 #include "mainwin/main_menu.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTextDocument>
 
 #include "anime/frmAnime.h"
 #include "catalogue/composition.h"
@@ -25,9 +27,13 @@ enum ViewIndex : int { kViewZoomIn, kViewZoomOut, kViewActualSize };
 
 QString ItemName(const QString& array, int index) { return array + QLatin1Char('_') + QString::number(index); }
 
-// "&1 /work/hero.Gat": the number is the access key, and an "&" of the path is shown as it is.
-QString RecentCaption(size_t index, const std::string& path) {
-  QString shown = ToQt(path);
+// The widest a recent catalogue's path is shown, in average characters of the menu's font.
+constexpr int kRecentPathChars = 60;
+
+// "&1 /work/hero.Gat": the number is the access key, and an "&" of the path is shown as it is. A
+// longer path is shortened in the middle, keeping where it starts and the catalogue's name.
+QString RecentCaption(size_t index, const QString& path, const QFontMetrics& metrics) {
+  QString shown = metrics.elidedText(path, Qt::ElideMiddle, kRecentPathChars * metrics.averageCharWidth());
   shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
   return QStringLiteral("&%1 %2").arg(index + 1).arg(shown);
 }
@@ -54,6 +60,7 @@ MainMenu::MainMenu(QMenuBar& bar, Program& program, WindowServices& services, fr
   Item(QStringLiteral("mnuFile"), kFileSave)->setEnabled(false);
   Item(QStringLiteral("mnuFile"), kFileSaveAs)->setEnabled(false);
   AddExportItem(*Menu(kMainFile));
+  Menu(kMainFile)->setToolTipsVisible(true);  // a recent catalogue's whole path; no other item has a tip
 
   AddItems(AddMenu(bar, QStringLiteral("編集(&E)"), false), QStringLiteral("mnuEdit"),
            {QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟの追加(&A)"), QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟの挿入(&I)"),
@@ -169,8 +176,11 @@ void MainMenu::ShowRecentFiles() {
   if (paths.empty()) return;
   QMenu* file_menu = top_[kMainFile];
   QAction* exit = Item(QStringLiteral("mnuFile"), kFileExit);
+  const QFontMetrics metrics(file_menu->font());
   for (size_t i = 0; i < paths.size(); ++i) {
-    auto* action = new QAction(RecentCaption(i, paths[i]), file_menu);
+    const QString path = ToQt(paths[i]);
+    auto* action = new QAction(RecentCaption(i, path, metrics), file_menu);
+    action->setToolTip(Qt::convertFromPlainText(path));  // the whole path, shown as it is
     action->setObjectName(ItemName(QStringLiteral("mnuRecent"), static_cast<int>(i)));
     // Queued: opening may change the list, and so delete this very action.
     connect(action, &QAction::triggered, this, [this, i] { files_.OpenRecent(i); }, Qt::QueuedConnection);

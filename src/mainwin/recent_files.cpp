@@ -1,8 +1,17 @@
 #include "mainwin/recent_files.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace moz {
+
+namespace {
+
+// The settings file is outside input: an entry no path can be (the system's paths are shorter
+// than PATH_MAX with their ending zero) is no catalogue to offer, whatever it holds.
+bool CanBePath(const std::string& entry) { return !entry.empty() && entry.size() < PATH_MAX; }
+
+}  // namespace
 
 std::string RecentFileKey(size_t n) { return "Recent_File_" + std::to_string(n); }
 
@@ -10,7 +19,7 @@ void RecentFiles::Read() {
   paths_.clear();
   for (size_t n = 1; n <= kMost; ++n) {
     const std::string path = store_.Get(RecentFileKey(n), "");
-    if (!path.empty() && std::find(paths_.begin(), paths_.end(), path) == paths_.end()) paths_.push_back(path);
+    if (CanBePath(path) && std::find(paths_.begin(), paths_.end(), path) == paths_.end()) paths_.push_back(path);
   }
 }
 

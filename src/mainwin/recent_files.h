@@ -17,7 +17,8 @@ class RecentFiles {
 
   explicit RecentFiles(SettingsStore& store) : store_(store) {}
 
-  // Reads the list from the store; empty keys and repeated paths are left out.
+  // Reads the list from the store; empty keys, repeated paths and entries longer than any path
+  // can be are left out.
   void Read();
   // Puts `catalogue` first, once, and drops the oldest beyond kMost.
   void Add(const std::string& catalogue);

@@ -84,18 +84,16 @@ int RunFrom(const FromRequest& request) {
 
 int RunInfo(const InfoRequest& request) {
   std::string reason;
-  const auto bytes = moz::ReadWholeFile(request.catalogue, &reason);
-  if (!bytes) return ReportErrors({"cannot read the catalogue '" + request.catalogue + "': " + reason});
-  const moz::CatalogueParse parsed = moz::DecodeCatalogue(*bytes);
+  const moz::FileForReading file(request.catalogue, &reason);
+  if (!file.ok()) return ReportErrors({"cannot read the catalogue '" + request.catalogue + "': " + reason});
+  const moz::CatalogueParse parsed = moz::ReadCatalogue(file);
   if (!parsed.ok) return ReportErrors({"'" + request.catalogue + "' is not a catalogue file: " + parsed.reason});
   const auto& records = parsed.contents.records;
   std::cout << (request.json ? CatalogueJson(records) : CatalogueTable(records));
   return kExitWritten;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   const Command command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (const auto* error = std::get_if<UsageError>(&command)) {
     std::cerr << "mozaret-pack: " << error->message << "\n\n" << UsageText();
@@ -112,4 +110,17 @@ int main(int argc, char** argv) {
   if (const auto* info = std::get_if<InfoRequest>(&command)) return RunInfo(*info);
   if (const auto* from = std::get_if<FromRequest>(&command)) return RunFrom(*from);
   return RunPack(std::get<PackRequest>(command));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Anything a run allocates, the command line and a catalogue's records included: a run that
+  // cannot have its memory ends with a message, never an abort.
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "mozaret-pack: out of memory\n";
+    return kExitFailed;
+  }
 }

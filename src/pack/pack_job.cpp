@@ -279,9 +279,9 @@ std::optional<PackResult> TakeFromCatalogue(PackRequest& run) {
     return Failed({"cannot rebuild " + named + ": an interrupted save of it cannot be finished (" + recovered.reason + ")"});
   }
   std::string reason;
-  const auto bytes = ReadWholeFile(run.rebuild, &reason);
-  if (!bytes) return Failed({"cannot read the catalogue " + named + ": " + reason});
-  CatalogueParse parsed = DecodeCatalogue(*bytes);
+  const FileForReading file(run.rebuild, &reason);
+  if (!file.ok()) return Failed({"cannot read the catalogue " + named + ": " + reason});
+  CatalogueParse parsed = ReadCatalogue(file);
   if (!parsed.ok) return Failed({named + " is not a catalogue file: " + parsed.reason});
   const std::vector<ImageRecord>& records = parsed.contents.records;
   if (records.empty()) return Failed({"cannot rebuild " + named + ": it names no picture"});
@@ -311,9 +311,9 @@ std::variant<RunTiming, PackResult> TimingOf(const PackRequest& run, const std::
   RunTiming timing;
   if (!path.empty() && (run.rebuild.empty() || FileExists(path))) {
     std::string reason;
-    const auto bytes = ReadWholeFile(path, &reason);
-    if (!bytes) return Failed({"cannot read the timing " + Quoted(path) + ": " + reason});
-    timing.text.assign(bytes->begin(), bytes->end());
+    std::optional<std::string> text = ReadTimingFile(path, &reason);
+    if (!text) return Failed({"cannot read the timing " + Quoted(path) + ": " + reason});
+    timing.text = std::move(*text);
   }
   std::vector<ImageRecord> named(pictures.size());
   for (size_t i = 0; i < pictures.size(); ++i) named[i].Name = PictureNameOf(pictures[i].full_path);

@@ -48,7 +48,7 @@ int CreateUnique(std::string& path_template) {
 }
 
 int OpenForWriting(const std::string& path) {
-  if (!Allowed(Step::kWrite, path)) return -1;
+  if (!Allowed(Step::kOpen, path)) return -1;
   return ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
 }
 

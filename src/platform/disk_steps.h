@@ -30,7 +30,8 @@ namespace moz::disk {
 
 // ----- test seam -----
 
-enum class Step { kCreate, kWrite, kSync, kLink, kRename, kUnlink };
+// kOpen is opening an existing file for writing, kWrite writing through a descriptor open already.
+enum class Step { kCreate, kOpen, kWrite, kSync, kLink, kRename, kUnlink };
 struct Fault {
   enum Kind { kNone, kFail, kStop } kind = kNone;
   int error = 0;  // for kFail

@@ -222,15 +222,25 @@ bool IsLink(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+// A descriptor closed at the end of its scope, if one was opened (-1 otherwise).
+struct Descriptor {
+  int fd = -1;
+  Descriptor() = default;
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
 // Turns the record round in place, one byte, synced: whatever happens next, no later open
-// goes forward.
-bool TurnRecord(const std::string& record, SaveDirection direction) {
-  const int fd = disk::OpenForWriting(record);
+// goes forward. `fd` is the record open for writing, or -1 to open it.
+bool TurnRecord(const std::string& record, int fd, SaveDirection direction) {
+  Descriptor opened;
+  if (fd < 0) fd = opened.fd = disk::OpenForWriting(record);
   if (fd < 0) return false;
   const char mark = static_cast<char>(direction);
-  const bool ok = disk::WriteAt(fd, &mark, 1, static_cast<off_t>(SaveDirectionOffset()), record) && disk::Sync(fd, record);
-  ::close(fd);
-  return ok;
+  return disk::WriteAt(fd, &mark, 1, static_cast<off_t>(SaveDirectionOffset()), record) && disk::Sync(fd, record);
 }
 
 // ----- switching the set, each way -----
@@ -319,9 +329,10 @@ IoResult GoBack(const std::vector<SaveEntry>& entries, const std::string& record
   return {};
 }
 
-// After a failed step going forward: the record is turned round first, then every step undone.
-IoResult TurnBack(const SaveRecord& saved, const std::string& record) {
-  if (saved.turnable) TurnRecord(record, SaveDirection::kBack);
+// After a failed step going forward: the record is turned round first (through `record_fd`
+// when it is open already), then every step undone.
+IoResult TurnBack(const SaveRecord& saved, const std::string& record, int record_fd = -1) {
+  if (saved.turnable) TurnRecord(record, record_fd, SaveDirection::kBack);
   return GoBack(saved.entries, record);
 }
 
@@ -484,7 +495,7 @@ void SaveSet::DiscardStaged() {
 }
 
 IoResult SaveSet::WriteStaged(const std::string& target, const std::function<bool(StagedWriter&)>& write,
-                              std::string* staged, bool sync) {
+                              std::string* staged, bool sync, int* kept_fd) {
   *staged = target + kStagedMark + std::string(kUniqueSuffix, 'X');
   const int fd = disk::CreateUnique(*staged);
   if (fd < 0) return LastFailure();
@@ -495,17 +506,21 @@ IoResult SaveSet::WriteStaged(const std::string& target, const std::function<boo
   } else if ((sync && !disk::Sync(fd, *staged)) || ::fchmod(fd, CreationMode()) != 0) {
     result = LastFailure();
   }
+  if (result.ok && kept_fd) {
+    *kept_fd = fd;
+    return result;
+  }
   if (::close(fd) != 0 && result.ok) result = LastFailure();
   if (!result.ok) Discard(*staged);
   return result;
 }
 
 // Written whole beside `path` and renamed over it.
-IoResult SaveSet::PutRecord(const SaveRecord& record, const std::string& path, bool sync) {
+IoResult SaveSet::PutRecord(const SaveRecord& record, const std::string& path, bool sync, int* kept_fd) {
   const std::string text = EncodeSaveRecord(record, path);
   std::string staged;
-  IoResult written =
-      WriteStaged(path, [&text](StagedWriter& w) { return w.Write(text.data(), text.size()); }, &staged, sync);
+  IoResult written = WriteStaged(path, [&text](StagedWriter& w) { return w.Write(text.data(), text.size()); },
+                                 &staged, sync, kept_fd);
   if (written && !disk::Rename(staged, path)) {
     written = LastFailure();
     Discard(staged);
@@ -596,7 +611,10 @@ IoResult SaveSet::Switch(std::string* failed_path) {
   }
 
   const SaveRecord forward_record{SaveDirection::kForward, true, entries_};
-  if (const IoResult put = PutRecord(forward_record, record_, true); !put) {
+  // Kept open, so that turning the record round needs no open: with the folder and its files
+  // made read-only, or no descriptor to be had, a save reported failed could come back.
+  Descriptor record_fd;
+  if (const IoResult put = PutRecord(forward_record, record_, true, &record_fd.fd); !put) {
     if (failed_path) *failed_path = record_;
     return put;
   }
@@ -613,7 +631,7 @@ IoResult SaveSet::Switch(std::string* failed_path) {
     record_state_ = Record::kNone;
     return {};
   }
-  if (TurnBack(forward_record, record_)) {
+  if (TurnBack(forward_record, record_, record_fd.fd)) {
     entries_.clear();
     record_state_ = Record::kNone;
   }

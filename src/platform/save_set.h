@@ -14,13 +14,14 @@
 //    links are refused), then each staged file is renamed over its target and each file to
 //    remove is removed.
 // 5. The folders are synced, the backups and then the record removed.
-// A failure in 3 or 4 turns the record round (one byte written in place) and undoes every step
-// in reverse: the old set, and nothing that a later open could roll forward. Nothing the record
-// names is removed while it exists, and a missing staged file always means that its target
-// holds the new file. A process killed with the record in place leaves the next open or save
-// of that name to finish the save the way the record says; a save killed before 3 leaves only
-// staged files, which that next open or save removes. Saves into one folder take turns (a lock
-// on every folder a save writes into, taken at once in one order).
+// A failure in 3 or 4 turns the record round (one byte written in place, through the descriptor
+// that wrote it, so that no open can fail it) and undoes every step in reverse: the old set, and
+// nothing that a later open could roll forward. Nothing the record names is removed while it
+// exists, and a missing staged file always means that its target holds the new file. A process
+// killed with the record in place leaves the next open or save of that name to finish the save
+// the way the record says; a save killed before 3 leaves only staged files, which that next
+// open or save removes. Saves into one folder take turns (a lock on every folder a save writes
+// into, taken at once in one order).
 //
 // A record read back is outside input (a sheet's folder may come from anywhere): a recovery
 // acts only on the set's own files (the base name with ".Gat", ".Bmp", ".Msk" or ".Dsp" in any
@@ -115,10 +116,11 @@ class SaveSet {
   enum class Record { kNone, kStaging, kSwitching };
 
   // Writes a new file beside `target` through `write` ("<target>.mz-new-XXXXXX"), its name in
-  // *staged; synced only when `sync` is true. Nothing is left when it fails.
+  // *staged; synced only when `sync` is true. Nothing is left when it fails. With `kept_fd`, the
+  // file written is left open there instead of closed.
   static IoResult WriteStaged(const std::string& target, const std::function<bool(StagedWriter&)>& write,
-                              std::string* staged, bool sync);
-  static IoResult PutRecord(const SaveRecord& record, const std::string& path, bool sync);
+                              std::string* staged, bool sync, int* kept_fd = nullptr);
+  static IoResult PutRecord(const SaveRecord& record, const std::string& path, bool sync, int* kept_fd = nullptr);
   IoResult NoteStagedTarget(const std::string& target);
   IoResult Switch(std::string* failed_path);
   void DiscardStaged();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -19,6 +20,31 @@ bool IsScratchName(const std::string& name) {
   const std::string prefix = kPrefix;
   const std::string suffix = kSuffix;
   return name.size() > prefix.size() + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix);
+}
+
+// A 64-bit checksum in the manner of xxHash: four lanes of 8-byte words, so that it keeps up with
+// reading the file. Every step is one-to-one in the word it takes, so a change of any one word,
+// a flipped bit among them, always changes the sum.
+constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87;
+constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4F;
+
+constexpr uint64_t RotateLeft(uint64_t x, int bits) { return (x << bits) | (x >> (64 - bits)); }
+constexpr uint64_t Mix(uint64_t lane, uint64_t word) { return RotateLeft(lane + word * kPrime2, 31) * kPrime1; }
+
+uint64_t Checksum(const void* data, size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  uint64_t lanes[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+  size_t at = 0;
+  for (; at + sizeof lanes <= size; at += sizeof lanes) {
+    for (size_t lane = 0; lane < 4; ++lane) {
+      uint64_t word;
+      std::memcpy(&word, bytes + at + lane * sizeof word, sizeof word);
+      lanes[lane] = Mix(lanes[lane], word);
+    }
+  }
+  uint64_t sum = RotateLeft(lanes[0], 1) + RotateLeft(lanes[1], 7) + RotateLeft(lanes[2], 12) + RotateLeft(lanes[3], 18) + size;
+  for (; at < size; ++at) sum = (sum ^ bytes[at]) * kPrime1;
+  return sum;
 }
 
 bool WriteAllAt(int fd, const char* data, size_t size, uint64_t offset) {
@@ -62,25 +88,25 @@ bool ScratchFile::Create() {
   return true;
 }
 
-std::optional<ScratchFile::Block> ScratchFile::Append(const void* const* pieces, const size_t* sizes, size_t count) {
-  if (!Create()) return std::nullopt;
-  const Block block{size_, 0};
+bool ScratchFile::Append(const void* const* pieces, const size_t* sizes, size_t count, Block* blocks) {
+  if (!Create()) return false;
   uint64_t at = size_;
   for (size_t i = 0; i < count; ++i) {
     if (!WriteAllAt(fd_, static_cast<const char*>(pieces[i]), sizes[i], at)) {
-      // A full disk may have taken part of the block; what lies past size_ is written over by
-      // the next block anyway, so a failed cut does no harm.
+      // A full disk may have taken part of the blocks; what lies past size_ is written over by
+      // the next blocks anyway, so a failed cut does no harm.
       [[maybe_unused]] const int cut = ftruncate(fd_, static_cast<off_t>(size_));
-      return std::nullopt;
+      return false;
     }
+    blocks[i] = Block{at, sizes[i], Checksum(pieces[i], sizes[i])};
     at += sizes[i];
   }
   size_ = at;
-  return Block{block.offset, at - block.offset};
+  return true;
 }
 
 bool ScratchFile::Read(const Block& block, void* into) const {
-  if (fd_ < 0 || block.offset + block.size > size_) return false;
+  if (fd_ < 0 || block.offset > size_ || block.size > size_ - block.offset) return false;
   char* to = static_cast<char*>(into);
   uint64_t done = 0;
   while (done < block.size) {
@@ -89,7 +115,7 @@ bool ScratchFile::Read(const Block& block, void* into) const {
     if (got <= 0) return false;
     done += static_cast<uint64_t>(got);
   }
-  return true;
+  return Checksum(into, block.size) == block.checksum;
 }
 
 void ScratchFile::Clear() {

@@ -1,6 +1,7 @@
 #include "sample/sample_files.h"
 
 #include <filesystem>
+#include <new>
 #include <utility>
 
 #include "catalogue/catalogue_file.h"
@@ -108,8 +109,13 @@ int Gat_Read(Services& services, const std::string& base, PictureSet& set) {
   const std::string path = ResolveExtensionCase(base, ".Gat");
   if (!FileExists(path)) return kNoCatalogue;
   BusyPointer busy(services);
-  const auto bytes = ReadWholeFile(path);
-  CatalogueParse parsed = bytes ? DecodeCatalogue(*bytes) : CatalogueParse{};
+  const FileForReading file(path);
+  CatalogueParse parsed;
+  try {
+    if (file.ok()) parsed = ReadCatalogue(file);
+  } catch (const std::bad_alloc&) {
+    return kCatalogueDamaged;  // more pictures declared than memory holds: no sheet to play
+  }
   if (!parsed.ok) return kCatalogueDamaged;
   set.catalogue.records() = std::move(parsed.contents.records);
   set.transparent = parsed.contents.settings.Mask_Back_Color;

@@ -1,9 +1,15 @@
 #include "catalogue/catalogue_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
 #include <string>
+
+#include "support/temp_dir.h"
 
 namespace moz {
 namespace {
@@ -164,10 +170,84 @@ TEST(CatalogueFile, DamagedFilesAreRefused) {
 TEST(CatalogueFile, EveryCutShortFileIsRefused) {
   const std::vector<uint8_t> good =
       EncodeCatalogue(SomeSettings(), {{"あい", "/a.bmp", 1, 2, 3, 4, kStateInSheet}, {"b", "/b.bmp", 1, 2, 4, 4, kStateInSheet}});
+  test::TempDir dir(test::TempDir::kMemory);  // a file written for every cut
+  const std::string path = dir.File("cut.Gat");
   for (size_t n = 0; n < good.size(); ++n) {
     EXPECT_FALSE(DecodeCatalogue(good.data(), n).ok) << "cut at " << n;
+    ASSERT_TRUE(WriteFileAtomically(path, good.data(), n));
+    EXPECT_FALSE(ReadCatalogue(FileForReading(path)).ok) << "file cut at " << n;
   }
   EXPECT_TRUE(DecodeCatalogue(good).ok);
+}
+
+// The bytes this thread has read from files, counted by the system.
+class ThreadReads {
+ public:
+  ThreadReads() : start_(Count()) {}
+  // Since the object was made: the count's own read of its numbers is taken off.
+  uint64_t Bytes() const { return Count().characters - start_.characters - start_.own; }
+
+ private:
+  struct Counted {
+    uint64_t characters = 0;
+    uint64_t own = 0;
+  };
+  static Counted Count() {
+    const int fd = open("/proc/thread-self/io", O_RDONLY | O_CLOEXEC);
+    char text[512] = {};
+    const ssize_t got = fd < 0 ? -1 : read(fd, text, sizeof text - 1);
+    if (fd >= 0) close(fd);
+    Counted counted;
+    if (got <= 0 || std::sscanf(text, "rchar: %" SCNu64, &counted.characters) != 1) ADD_FAILURE() << "no read count";
+    counted.own = got > 0 ? static_cast<uint64_t>(got) : 0;
+    return counted;
+  }
+  Counted start_;
+};
+
+// A catalogue is read from its file exactly as far as its fields go: whatever follows them, up
+// to a sparse 2 GiB, is neither read nor held, and a file that ends short of them is refused.
+TEST(CatalogueFile, AFileIsReadExactlyAsFarAsItsFieldsGo) {
+  std::vector<ImageRecord> records;  // enough for several pieces read ahead
+  for (int i = 0; i < 3000; ++i) {
+    records.push_back({"s" + std::to_string(i), "/sprites/s" + std::to_string(i) + ".bmp", 8, 8, i * 8, 0, kStateInSheet});
+  }
+  const std::vector<uint8_t> good = EncodeCatalogue(SomeSettings(), records);
+  const auto whole = static_cast<off_t>(good.size());
+  struct Case {
+    const char* what;
+    off_t size;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"exact", whole, true},
+      {"one byte more", whole + 1, true},
+      {"padded to 2 GiB", off_t{2} << 30, true},
+      {"one byte short", whole - 1, false},
+      {"cut inside the last record", whole - 20, false},
+      {"cut inside the settings", 29, false},
+      {"empty", 0, false},
+  };
+  test::TempDir dir;
+  const std::string path = dir.File("sheet.Gat");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteFileAtomically(path, good.data(), std::min(good.size(), static_cast<size_t>(c.size))));
+    ASSERT_EQ(truncate(path.c_str(), c.size), 0);  // sparse past the catalogue: costs nothing
+    const FileForReading file(path);
+    ASSERT_TRUE(file.ok());
+    const ThreadReads reads;
+    const CatalogueParse parsed = ReadCatalogue(file);
+    const uint64_t read = reads.Bytes();
+    ASSERT_EQ(parsed.ok, c.ok) << parsed.reason;
+    if (c.ok) {
+      EXPECT_EQ(read, good.size());
+      EXPECT_EQ(parsed.contents.settings, SomeSettings());
+      EXPECT_EQ(parsed.contents.records, records);
+    } else {
+      EXPECT_LE(read, static_cast<uint64_t>(c.size));
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "catalogue/catalogue_file.h"
@@ -212,6 +213,10 @@ TEST_F(History_, RandomChangesUndoneAndRedoneGiveEveryStateBack) {
     OpenForeignSheet();
     SaveAs("start");
     History& history = fx.program.history;
+    // Every other run keeps its steps in the cache folder, all but those next to the sheet shown.
+    const bool spill = run % 2 == 1;
+    history.SetSpillFolder(spill ? fx.dir.File("cache") : "");
+    history.SetBudget(spill ? std::optional<size_t>(1) : std::nullopt);
     std::vector<Shown> before_steps;
     std::vector<Shown> after_steps;
     for (int change = 0; change < 40; ++change) {
@@ -407,6 +412,64 @@ TEST_F(HistorySteps, WithoutACacheFolderToWriteTheOldestStepsAreDropped) {
     EXPECT_FALSE(history.CanUndo()) << "undoing stops where steps were dropped";
     ASSERT_TRUE(history.Redo(fx.program));
     EXPECT_EQ(Sheet(), sheets[4]);
+  }
+}
+
+// Anyone who can write the cache folder can change the scratch file under the window: undo
+// takes back exactly the steps read back as they were written, and at the first that is not,
+// says so, leaves the sheet as it is and undoes no further.
+TEST_F(HistorySteps, ADamagedCacheFileEndsTheHistoryThereAndLeavesTheSheetAsItIs) {
+  struct Damage {
+    const char* what;
+    std::function<void(int fd, off_t size)> apply;
+  };
+  const Damage damages[] = {
+      {"overwritten with other bytes", [](int fd, off_t size) {
+         const std::vector<uint8_t> other(static_cast<size_t>(size), 0xA5);
+         ASSERT_EQ(pwrite(fd, other.data(), other.size(), 0), size);
+       }},
+      {"one bit flipped", [](int fd, off_t size) {
+         uint8_t byte = 0;
+         ASSERT_EQ(pread(fd, &byte, 1, size / 2), 1);
+         byte ^= 0x08;
+         ASSERT_EQ(pwrite(fd, &byte, 1, size / 2), 1);
+       }},
+      {"cut short", [](int fd, off_t size) { ASSERT_EQ(ftruncate(fd, size / 2), 0); }},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    Sheet_Make(fx.program);
+    history.Clear();
+    history.SetSpillFolder(fx.dir.File("cache"));
+    history.SetBudget(1);
+    std::vector<Image> sheets{Sheet()};
+    for (int i = 0; i < 12; ++i) {
+      Delete(1);
+      sheets.push_back(Sheet());
+    }
+    ASSERT_EQ(history.SpilledSteps(), 11u);
+    const int fd = open(history.SpillPath().c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    damage.apply(fd, lseek(fd, 0, SEEK_END));
+    close(fd);
+
+    const size_t messages = fx.services.Messages().size();
+    size_t shown = 12;
+    while (history.CanUndo() && history.Undo(fx.program)) {
+      ASSERT_EQ(Sheet(), sheets[--shown]) << "undoing step " << shown + 1;
+    }
+    EXPECT_GT(shown, 0u) << "a damaged step was met";
+    EXPECT_EQ(Sheet(), sheets[shown]) << "the sheet as it was";
+    EXPECT_FALSE(history.CanUndo());
+    ASSERT_EQ(fx.services.Messages().size(), messages + 1);
+    EXPECT_EQ(fx.services.Messages().back().title, "元に戻すエラー");
+    EXPECT_EQ(fx.services.Messages().back().style, kMsgExclamation);
+    for (size_t k = shown + 1; k <= 12; ++k) {
+      ASSERT_TRUE(history.Redo(fx.program)) << "the steps undone are written again";
+      ASSERT_EQ(Sheet(), sheets[k]) << "redoing step " << k;
+    }
+    // The 12 pictures deleted come back for the next case.
+    for (int i = 0; i < 12; ++i) fx.AddPicture(20, 20);
   }
 }
 

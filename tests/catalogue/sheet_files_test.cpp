@@ -12,6 +12,7 @@
 #include "catalogue/composition.h"
 #include "catalogue/editing.h"
 #include "catalogue/timing.h"
+#include "support/address_space_limit.h"
 #include "support/file_size_limit.h"
 #include "platform/save_set.h"
 #include "support/disk_faults.h"
@@ -287,6 +288,31 @@ TEST_F(SavedSheet, ATimingFileWithAWrongLineIsNamedAndNothingOpens) {
   EXPECT_NE(other.services.Messages().back().text.find(Path(".timing") + "」の2行目"), std::string::npos)
       << other.services.Messages().back().text;
   EXPECT_EQ(other.program.state.catalogue.Count(), 0);
+}
+
+// Bytes after what a sheet's files hold are ignored without being read: its catalogue and
+// bitmap padded to 2 GiB (sparse) open in a few MiB, also those of a sheet saved empty, whose
+// bitmap only its headers tell from a damaged one.
+TEST_F(SavedSheet, FilesPaddedTo2GiBOpenInLittleMemory) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer's own mappings need the address space the limit takes away";
+#endif
+  for (const bool empty : {false, true}) {
+    SCOPED_TRACE(empty ? "saved empty" : "with pictures");
+    if (empty) {
+      fx.program.state.catalogue.Clear();
+      Sheet_Make(fx.program);
+    }
+    ASSERT_TRUE(Cat_Save(fx.program));
+    for (const char* ext : {".Gat", ".Bmp"}) ASSERT_EQ(truncate(Path(ext).c_str(), off_t{2} << 30), 0);
+    SheetFixture other;
+    {
+      const test::AddressSpaceLimit limit(size_t{64} << 20);
+      ASSERT_TRUE(OpenSheet(other.program, fx.program.state.CurrentFile));
+    }
+    EXPECT_EQ(other.program.state.catalogue.records(), fx.program.state.catalogue.records());
+    EXPECT_EQ(other.program.sheet.picMain_Dump.picture(), fx.program.sheet.picMain_Dump.picture());
+  }
 }
 
 // Read sizes no cell can have, from a catalogue written elsewhere: the file opens with the

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <memory>
 
@@ -433,6 +435,30 @@ TEST_F(Menus, TheFileMenusAccessKeysStayDistinctWithEveryRecentCatalogue) {
   }
   ASSERT_EQ(keys.size(), 5u + 1u + RecentFiles::kMost) << "the specified items, the export and the recent catalogues";
   for (const QString& key : keys) EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 1) << key.toStdString();
+}
+
+// A path as long as a path can be is shortened in the middle, with its whole in the item's tip;
+// an entry longer than any path (16 MiB in a settings file edited by hand) is left out.
+TEST_F(Menus, ALongRecentCatalogueIsShortenedInTheMiddleAndWhatNoPathCanBeIsLeftOut) {
+  const std::string name = "/R&D.Gat";
+  std::string longest = saved.dir.path() + "/";
+  while (longest.size() + 8 + name.size() < PATH_MAX) longest += "folder_/";
+  longest += name.substr(1);
+  services.Memory().Preset(RecentFileKey(1), std::string(size_t{16} << 20, 'x'));
+  services.Memory().Preset(RecentFileKey(2), longest);
+  menu().Files().ReadRecentFiles();
+
+  const std::vector<QString> captions = FileMenuCaptions(menu());
+  ASSERT_EQ(captions.size(), 8u + 2u) << "one recent catalogue and its separator";
+  const QAction* item = menu().Item(QStringLiteral("mnuRecent"), 0);
+  const QString caption = item->text();
+  EXPECT_TRUE(caption.startsWith("&1 " + ToQt(saved.dir.path()))) << caption.toStdString();
+  EXPECT_TRUE(caption.endsWith("/R&&D.Gat")) << caption.toStdString();
+  EXPECT_TRUE(caption.contains(QChar(0x2026))) << "shortened with an ellipsis";
+  const QFontMetrics metrics(menu().Menu(0)->font());
+  EXPECT_LE(metrics.horizontalAdvance(caption), 70 * metrics.averageCharWidth());
+  EXPECT_TRUE(menu().Menu(0)->toolTipsVisible());
+  EXPECT_TRUE(item->toolTip().contains(ToQt(longest).toHtmlEscaped())) << "the whole path in its tip";
 }
 
 TEST_F(Menus, ARecentCatalogueAsksAboutUnsavedChangesFirst) {

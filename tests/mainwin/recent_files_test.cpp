@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "support/memory_settings_store.h"
 
 namespace moz {
@@ -34,15 +36,20 @@ TEST(RecentFiles, NewestFirstOnceAndAtMostEight) {
   EXPECT_EQ(next_run.Paths(), (Paths{"/s/5.Gat", "/s/10.Gat", "/s/8.Gat", "/s/7.Gat", "/s/6.Gat", "/s/4.Gat", "/s/3.Gat"}));
 }
 
-TEST(RecentFiles, ReadingLeavesOutGapsAndRepeats) {
+// The settings file is the user's to edit: what no path can be is no catalogue to offer.
+TEST(RecentFiles, ReadingLeavesOutGapsRepeatsAndEntriesLongerThanAPath) {
+  const std::string longest = "/" + std::string(PATH_MAX - 6, 'd') + ".Gat";  // with its zero, PATH_MAX
   test::MemorySettingsStore store;
   store.Preset("Recent_File_1", "/a.Gat");
+  store.Preset("Recent_File_2", longest + "x");
   store.Preset("Recent_File_3", "/b.Gat");
   store.Preset("Recent_File_4", "/a.Gat");
+  store.Preset("Recent_File_5", std::string(size_t{16} << 20, 'x'));
+  store.Preset("Recent_File_6", longest);
   store.Preset("Recent_File_8", "/c.gat");
   RecentFiles recent(store);
   recent.Read();
-  EXPECT_EQ(recent.Paths(), (Paths{"/a.Gat", "/b.Gat", "/c.gat"}));
+  EXPECT_EQ(recent.Paths(), (Paths{"/a.Gat", "/b.Gat", longest, "/c.gat"}));
   EXPECT_TRUE(store.Writes().empty()) << "reading writes nothing";
   recent.Add("/a.Gat");
   EXPECT_TRUE(store.Writes().empty()) << "the newest again changes nothing";

@@ -7,6 +7,7 @@
 #include "pack/pack_runner.h"
 #include "platform/bmp.h"
 #include "platform/file_io.h"
+#include "support/address_space_limit.h"
 #include "support/temp_dir.h"
 
 namespace moz::pack {
@@ -100,6 +101,48 @@ TEST_F(PackProcess, RelativePathsAreKeptAsFullPathsAndInfoPrintsThem) {
             "  {\"no\": 2, \"name\": \"b\", \"x\": 30, \"y\": 0, \"width\": 20, \"height\": 20, \"file\": \"" +
                 dir.File("b.bmp") + "\"}\n"
             "]\n");
+}
+
+// A catalogue is read as far as its records go: padded to 2 GiB (sparse), it is listed and
+// exported in little memory. One whose records need more memory than there is, which a sparse
+// 2 GiB file can declare, gets a message, never an abort.
+TEST_F(PackProcess, ACatalogueIsReadAsFarAsItsRecordsGoAndMemoryRunningOutIsAMessage) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer's own mappings need the address space the limit takes away";
+#endif
+  ASSERT_EQ(Run({"out", "a.bmp", "b.bmp"}).exit_code, 0);
+  const std::string listing = Run({"--info", "out.Gat"}).out;
+  ASSERT_TRUE(WriteFileAtomically(dir.File("padded.Gat"), ReadWholeFile(dir.File("out.Gat")).value()));
+  ASSERT_TRUE(WriteFileAtomically(dir.File("padded.Bmp"), ReadWholeFile(dir.File("out.Bmp")).value()));
+  std::vector<uint8_t> many = EncodeCatalogue(SheetSettings{}, {});
+  const uint32_t count = 100'000'000;  // of empty records, 20 bytes each
+  for (int i = 0; i < 4; ++i) many[26 + i] = static_cast<uint8_t>(count >> (8 * i));
+  ASSERT_TRUE(WriteFileAtomically(dir.File("many.Gat"), many));
+  for (const char* name : {"padded.Gat", "many.Gat"}) ASSERT_EQ(truncate(dir.File(name).c_str(), off_t{2} << 30), 0);
+
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--info", "padded.Gat"}, 0, listing, ""},
+      {{"--from", "padded.Gat", "--png", "padded.png"}, 0, "", ""},
+      {{"--info", "many.Gat"}, 1, "", "mozaret-pack: out of memory\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string line = ::testing::PrintToString(c.args);
+    Finished run;
+    {
+      const ::moz::test::AddressSpaceLimit limit(size_t{64} << 20);  // inherited by the run
+      run = Run(c.args);
+    }
+    EXPECT_EQ(run.exit_code, c.exit_code) << line << "\n" << run.err;
+    EXPECT_EQ(run.out, c.out) << line;
+    EXPECT_EQ(run.err, c.err) << line;
+  }
+  EXPECT_TRUE(FileExists(dir.File("padded.png")));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <thread>
@@ -166,19 +167,29 @@ TEST(SaveSet, AKillAtAnyStepIsFinishedOrUndoneByTheNextOpen) {
   }
 }
 
-// The disk refuses every change to a folder from step k on, as a folder made read-only would
-// (the record can still be written in place): a save reported failed must come back as the
-// old set, whatever the next open does once the folder can be written again.
+// The disk refuses every change to a folder from step k on, as a folder made read-only would,
+// with or without its files (then nothing opens for writing, but a file open already still
+// takes writes): a save reported failed must come back as the old set, whatever the next open
+// does once the folder can be written again.
 TEST(SaveSet, AFailedSaveNeverComesBackWhenTheFolderStopsTakingChanges) {
-  const auto folder_step = [](Step step) { return step != Step::kWrite && step != Step::kSync; };
-  for (const Scenario& s : Scenarios()) {
-    const size_t steps = StepsOf(s);
-    for (size_t k = 0; k < steps; ++k) {
-      test::TempDir dir(test::TempDir::kMemory);
-      Write(dir, s.before);
-      const IoResult result = Save(dir, s, FaultAt{k, Fault{Fault::kFail, EACCES}, folder_step});
-      ASSERT_TRUE(Recover(dir, s)) << s.name << ", step " << k;
-      EXPECT_EQ(FilesIn(dir.path()), result ? s.After() : s.before) << s.name << ", refused from step " << k;
+  struct Refusal {
+    const char* what;
+    std::function<bool(Step)> refused;
+  };
+  const std::vector<Refusal> refusals = {
+      {"the folder read-only", [](Step step) { return step != Step::kOpen && step != Step::kWrite && step != Step::kSync; }},
+      {"the folder and its files read-only", [](Step step) { return step != Step::kWrite && step != Step::kSync; }},
+  };
+  for (const Refusal& r : refusals) {
+    for (const Scenario& s : Scenarios()) {
+      const size_t steps = StepsOf(s);
+      for (size_t k = 0; k < steps; ++k) {
+        test::TempDir dir(test::TempDir::kMemory);
+        Write(dir, s.before);
+        const IoResult result = Save(dir, s, FaultAt{k, Fault{Fault::kFail, EACCES}, r.refused});
+        ASSERT_TRUE(Recover(dir, s)) << r.what << ", " << s.name << ", step " << k;
+        EXPECT_EQ(FilesIn(dir.path()), result ? s.After() : s.before) << r.what << ", " << s.name << ", from step " << k;
+      }
     }
   }
 }

@@ -1,8 +1,12 @@
 #include "platform/scratch_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/file_io.h"
@@ -11,10 +15,13 @@
 namespace moz {
 namespace {
 
-std::optional<ScratchFile::Block> AppendText(ScratchFile& file, const std::string& a, const std::string& b) {
+// The two texts as two blocks.
+std::optional<std::array<ScratchFile::Block, 2>> AppendText(ScratchFile& file, const std::string& a, const std::string& b) {
   const void* pieces[] = {a.data(), b.data()};
   const size_t sizes[] = {a.size(), b.size()};
-  return file.Append(pieces, sizes, 2);
+  std::array<ScratchFile::Block, 2> blocks;
+  if (!file.Append(pieces, sizes, 2, blocks.data())) return std::nullopt;
+  return blocks;
 }
 
 std::string ReadText(const ScratchFile& file, const ScratchFile::Block& block) {
@@ -31,15 +38,52 @@ TEST(ScratchFile, BlocksReadBackAndTheFileGoesWithItsObject) {
     const auto first = AppendText(file, "one", "two");
     const auto second = AppendText(file, "three", "");
     ASSERT_TRUE(first && second);
-    EXPECT_EQ(ReadText(file, *second), "three");
-    EXPECT_EQ(ReadText(file, *first), "onetwo");
+    EXPECT_EQ(ReadText(file, (*second)[0]), "three");
+    EXPECT_EQ(ReadText(file, (*second)[1]), "");
+    EXPECT_EQ(ReadText(file, (*first)[1]), "two");
+    EXPECT_EQ(ReadText(file, (*first)[0]), "one");
     path = file.path();
     EXPECT_TRUE(std::filesystem::exists(path));
     file.Clear();
-    std::string none;
-    EXPECT_FALSE(file.Read(*first, none.data())) << "cleared";
+    EXPECT_EQ(ReadText(file, (*first)[0]), "(unreadable)") << "cleared";
   }
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// Anyone who can write the cache folder can change the file under a running program.
+TEST(ScratchFile, ABlockIsReadBackOnlyAsItWasWritten) {
+  const std::string first(100, 'a');
+  const std::string second(1000, 'b');
+  struct Case {
+    const char* what;
+    std::function<void(int fd)> damage;
+    bool first_kept;
+    bool second_kept;
+  };
+  const Case cases[] = {
+      {"other bytes in the second block", [](int fd) { ASSERT_EQ(pwrite(fd, "bbbc", 4, 600), 4); }, true, false},
+      {"one bit flipped in the first block", [](int fd) {
+         char byte = 0;
+         ASSERT_EQ(pread(fd, &byte, 1, 37), 1);
+         byte = static_cast<char>(byte ^ 0x10);
+         ASSERT_EQ(pwrite(fd, &byte, 1, 37), 1);
+       }, false, true},
+      {"cut inside the second block", [](int fd) { ASSERT_EQ(ftruncate(fd, 1099), 0); }, true, false},
+      {"emptied", [](int fd) { ASSERT_EQ(ftruncate(fd, 0), 0); }, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    ScratchFile file(dir.path());
+    const auto blocks = AppendText(file, first, second);
+    ASSERT_TRUE(blocks);
+    const int fd = open(file.path().c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    c.damage(fd);
+    close(fd);
+    EXPECT_EQ(ReadText(file, (*blocks)[0]), c.first_kept ? first : "(unreadable)");
+    EXPECT_EQ(ReadText(file, (*blocks)[1]), c.second_kept ? second : "(unreadable)");
+  }
 }
 
 TEST(ScratchFile, LeftOverFilesOfEndedRunsAreRemovedAndLiveOnesKept) {

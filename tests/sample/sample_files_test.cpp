@@ -1,6 +1,7 @@
 #include "sample/sample_files.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "platform/file_io.h"
 #include "platform/headless_services.h"
 #include "sample_fixture.h"
+#include "support/address_space_limit.h"
 
 namespace moz {
 namespace {
@@ -114,6 +116,36 @@ TEST(GatRead, MissingOrCutShortLeavesTheSetAsItWas) {
     ASSERT_EQ(set.catalogue.Count(), 1);
     EXPECT_EQ(set.catalogue[1].Name, "kept");
     EXPECT_EQ(set.transparent, kBlue);
+  }
+}
+
+// A catalogue is read only as far as its records go: padded to 2 GiB (sparse) it reads in a few
+// MiB, and one that declares more records than memory holds is a catalogue it cannot use.
+TEST(GatRead, ReadsOnlyAsFarAsTheRecordsGoInLittleMemory) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer's own mappings need the address space the limit takes away";
+#endif
+  std::vector<uint8_t> many = EncodeCatalogue(SheetSettings{}, {});
+  const uint32_t count = 100'000'000;  // of empty records, 20 bytes each
+  for (int i = 0; i < 4; ++i) many[26 + i] = static_cast<uint8_t>(count >> (8 * i));
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int code;
+  } cases[] = {
+      {"two records", EncodeCatalogue(SheetSettings{}, {{"abc", "f", 1, 1, 0, 0, 0}, {"d", "", 1, 1, 1, 0, 0}}), kDone},
+      {"a hundred million records", many, kCatalogueDamaged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SampleFolder folder;
+    WriteBytes(folder.Base("set.Gat"), c.bytes);
+    ASSERT_EQ(truncate(folder.Base("set.Gat").c_str(), off_t{2} << 30), 0);
+    HeadlessServices services;
+    PictureSet set;
+    const test::AddressSpaceLimit limit(size_t{64} << 20);
+    EXPECT_EQ(Gat_Read(services, folder.Base("set"), set), c.code);
+    EXPECT_EQ(set.catalogue.Count(), c.code == kDone ? 2 : 0);
   }
 }
 
