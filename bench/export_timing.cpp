@@ -71,6 +71,7 @@ struct SavedSheetWindow : bench::SheetWindow {
   }
 
   void Export(const std::string& png) {
+    services.on_modal = [](QDialog& options) { options.accept(); };  // the page options as they are
     services.save_to = png;
     window->findChild<QAction*>(QStringLiteral("mnuFileExport"))->trigger();
     if (!moz::FileExists(png)) {

@@ -1,6 +1,7 @@
 #pragma once
 // The services seam with nothing modal, for benchmarks of windows: no dialog ever opens, and
-// a modal window returns at once, or once `on_modal` has acted on it while it is shown. The open
+// a modal window returns at once (cancelled), or once `on_modal` has acted on it while it is
+// shown (with the result it left). The open
 // dialog chooses the files set in `chosen`, the save dialog the file set in `save_to`; the next
 // message box gives `answer`.
 
@@ -34,7 +35,7 @@ class QuietServices : public moz::WindowServices {
       on_modal(window);
       window.hide();
     }
-    return 0;
+    return window.result();
   }
   void EndProgram() override {}
   bool HandToRunningCopy(const std::string&) override { return false; }

@@ -3,7 +3,7 @@
 
 usage: bench/floor/run.py [--pack PATH] [--baseline PATH] [--sizes 1000 5000 12000] [--rounds 7]
                          [--pixel-art N] [--optipng] [--work DIR] [--peers] [--node-modules DIR]
-                         [--up-to-date]
+                         [--up-to-date] [--pages]
 
 For each size it draws the sprites (gen_sprites.py), builds floor.c, and times interleaved
 (harness.py, `sync` untimed before every command) the floor against mozaret-pack's BMP job
@@ -15,10 +15,12 @@ is looked for in DIR/node_modules (`npm install --prefix DIR free-tex-packer-cor
 when it is not there. With --baseline another build's two jobs (an older mozaret-pack) are timed
 in the same rounds, as bmp-baseline and png-baseline, for a before-and-after table. With
 --up-to-date the PNG job is also run into outputs that it finds up to date after the warm-up
-(png-up-to-date), to set the check against a full run. With --pixel-art N, N pixel-art sprites
-of 16 colours (gen_pixel_art.py) are timed the same way after the sizes. With --optipng, each
-PNG job's file is set against `optipng -o2` (Debian's optipng) of the same pixels, after the
-timing: bytes, and the ratio.
+(png-up-to-date), to set the check against a full run. With --pages the PNG job is also run
+with the pages engines load (`--padding 1 --extrude 1 --trim --max-size 4096`, png-pages), and
+the ratio column is against the plain PNG job instead of the floor. With --pixel-art N, N
+pixel-art sprites of 16 colours (gen_pixel_art.py) are timed the same way after the sizes. With
+--optipng, each PNG job's file is set against `optipng -o2` (Debian's optipng) of the same
+pixels, after the timing: bytes, and the ratio.
 """
 import argparse
 import os
@@ -67,6 +69,12 @@ def up_to_date_command(pack, listing, out):
         pack, out, out, listing, out)
 
 
+def pages_command(pack, listing, out):
+    """The PNG job with the pages shaped for engines: padded, extruded, trimmed, 4096 at most."""
+    return ('png-pages=%s -q --width 2048 --background 16777215 --force --padding 1 --extrude 1 --trim --max-size 4096 '
+            '--png %s/pages.png --json %s/pages.json --list %s %s/pages' % (pack, out, out, listing, out))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--pack', default=os.path.join(ROOT, 'build', 'run', 'mozaret-pack'))
@@ -79,6 +87,7 @@ def main():
     ap.add_argument('--peers', action='store_true')
     ap.add_argument('--node-modules', default='/tmp/mozaret-peers')
     ap.add_argument('--up-to-date', action='store_true')
+    ap.add_argument('--pages', action='store_true')
     a = ap.parse_args()
     os.makedirs(a.work, exist_ok=True)
     floor = os.path.join(a.work, 'floor')
@@ -99,6 +108,8 @@ def main():
         cmds = ['floor=%s %s 2048 %s/floor' % (floor, listing, out)] + pack_commands(a.pack, '', listing, out)
         if a.up_to_date:
             cmds.append(up_to_date_command(a.pack, listing, out))
+        if a.pages:
+            cmds.append(pages_command(a.pack, listing, out))
         if a.baseline:
             cmds += pack_commands(a.baseline, '-baseline', listing, out)
         if a.peers:
@@ -106,7 +117,8 @@ def main():
         print('\n%s sprites (load %s)' % (label, load()))
         sys.stdout.flush()
         subprocess.check_call([sys.executable, os.path.join(HERE, 'harness.py'), '--runs', str(a.rounds),
-                               '--warmup', '1', '--sync-before', '--ref', 'floor', '--label', label] + cmds)
+                               '--warmup', '1', '--sync-before', '--ref', 'png' if a.pages else 'floor',
+                               '--label', label] + cmds)
         print('load after: %s' % load())
         if a.optipng:
             print_png_bytes(out, a.baseline)

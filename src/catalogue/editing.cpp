@@ -10,7 +10,7 @@
 
 #include "catalogue/composition.h"
 #include "catalogue/file_names.h"
-#include "catalogue/frames_json.h"
+#include "catalogue/frame_names.h"
 #include "catalogue/history.h"
 #include "platform/picture_file.h"
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <unordered_map>
 
-#include "catalogue/frames_json.h"
+#include "catalogue/frame_names.h"
 #include "platform/file_io.h"
 
 namespace moz {

@@ -4,11 +4,13 @@
 
 #include "catalogue/editing.h"
 #include "catalogue/file_names.h"
-#include "catalogue/sheet_export.h"
 #include "catalogue/sheet_files.h"
+#include "engine/sheet_export.h"
 #include "mainwin/frmMain.h"
+#include "mainwin/settings_keys.h"
 #include "platform/file_io.h"
 #include "platform/qt/qt_text.h"
+#include "settings/frmExport.h"
 
 namespace moz {
 
@@ -16,6 +18,20 @@ namespace {
 
 constexpr const char* kCatalogueFilter = "画像情報ﾌｧｲﾙ(*.Gat)|*.Gat";
 constexpr const char* kNewFileTitle = "新規ファイルに保存";
+
+std::string SizeText(int32_t w, int32_t h) { return std::to_string(w) + " x " + std::to_string(h); }
+
+// Why the pages cannot be laid out, as the export says it.
+std::string LayoutRefusalText(const LayoutRefusal& refused, const Catalogue& catalogue, int32_t max_size) {
+  if (refused.why == LayoutRefusal::kPageTooLarge) {
+    return "ページが " + SizeText(refused.width, refused.height) +
+           " ピクセルになり、上限を超えます。ページの大きさを制限して下さい！";
+  }
+  const int32_t number = static_cast<int32_t>(refused.picture) + 1;
+  return "画像「" + catalogue[number].Name + "」（No." + std::to_string(number) + "）は押し出しと余白を含めて " +
+         SizeText(refused.width, refused.height) + " ピクセルになり、ページの一辺の最大 " + std::to_string(max_size) +
+         " ピクセルに収まりません！";
+}
 
 }  // namespace
 
@@ -176,6 +192,10 @@ bool FileCommands::Save_Dlg(const std::string& title) {
 void FileCommands::ExportPngAndJson() {
   const ProgramState& state = program_.state;
   if (RefusedWithMessage(services_, state.catalogue.Count() == 0, "画像がないので書き出せません！", "書き出しエラー")) return;
+  const std::optional<EngineOptions> options =
+      ShowExportDialog(program_, services_, &window_, ReadExportOptions(services_.Settings()));
+  if (!options) return;
+  WriteExportOptions(services_.Settings(), *options);
   FileDialogRequest request;
   request.title = "PNG+JSONで書き出し";
   request.filter = "PNG画像(*.png)|*.png|";
@@ -185,17 +205,23 @@ void FileCommands::ExportPngAndJson() {
   if (!state.CurrentFile.empty()) request.file_name = state.CurrentFile.substr(state.CurrentFile.rfind('/') + 1) + ".png";
   const std::string png = services_.SaveFile(request);
   if (png.empty()) return;
-  const std::string json = FramesJsonBeside(png);
+  const ExportPlanResult planned = PlanExport(program_, ExportRequest{png, FramesJsonBeside(png), "", "", *options});
+  if (const auto* refused = std::get_if<LayoutRefusal>(&planned)) {
+    services_.MessageBox(LayoutRefusalText(*refused, state.catalogue, options->max_size), kMsgExclamation,
+                         "書き出しエラー");
+    return;
+  }
+  const ExportPlan& plan = std::get<ExportPlan>(planned);
   // Checked as mozaret-pack --from checks its outputs; the sheet's own files are never written over.
   const std::vector<std::string> sheet_files = state.CurrentFile.empty() ? std::vector<std::string>{}
                                                                           : SheetOwnFiles(SaveTargets(state));
-  if (const std::vector<RefusedOutput> refused = RefusedOutputs({png, json}, {}, sheet_files); !refused.empty()) {
+  if (const std::vector<RefusedOutput> refused = RefusedOutputs(plan.Outputs(), {}, sheet_files); !refused.empty()) {
     ReportRefusedOutput(services_, refused.front());
     return;
   }
   BusyPointer busy(services_);
   std::string failed;
-  if (const IoResult written = ExportSheet(program_, png, json, &failed); !written) {
+  if (const IoResult written = ExportSheet(program_, plan, &failed); !written) {
     ReportSaveFailure(services_, failed, written);
   }
 }

@@ -47,9 +47,10 @@ class FileCommands {
   // True when the sheet was saved.
   bool Save();
   bool SaveAs();
-  // Writes the sheet as a PNG and its frames as JSON beside it, under the name the user
-  // chooses, as mozaret-pack --from writes them from the saved sheet; the sheet need not be
-  // saved, and stays as it is.
+  // Asks for the page options (remembered in the settings), then writes the sheet as PNG pages
+  // and their frames as JSON beside them, under the name the user chooses, as mozaret-pack
+  // --from writes them from the saved sheet with the same options; the sheet need not be saved,
+  // and stays as it is.
   void ExportPngAndJson();
   // Asks about unsaved changes; false when the asking command must be abandoned.
   bool MayDiscardChanges();

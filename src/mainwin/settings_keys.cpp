@@ -47,6 +47,17 @@ Whole ReadWhole(SettingsStore& store, const std::string& key, Whole fallback) {
   return static_cast<Whole>(whole);
 }
 
+// A stored whole number within [lower, upper], or `fallback`.
+int32_t ReadInRange(SettingsStore& store, const std::string& key, int32_t lower, int32_t upper, int32_t fallback) {
+  const int32_t value = ReadWhole<int32_t>(store, key, fallback);
+  return value >= lower && value <= upper ? value : fallback;
+}
+
+double ReadFraction(SettingsStore& store, const std::string& key, double fallback) {
+  const std::optional<double> number = StoredNumber(store.Get(key, PivotNumber(fallback)));
+  return number && *number >= 0 && *number <= 1 ? *number : fallback;
+}
+
 }  // namespace
 
 std::optional<double> StoredNumber(const std::string& text) {
@@ -87,5 +98,29 @@ void WriteSheetSettings(SettingsStore& store, const SheetSettings& settings) {
 int ReadZoom(SettingsStore& store) { return ZoomFactorOr1(ReadWhole<int32_t>(store, kZoomKey, kUnzoomed)); }
 
 void WriteZoom(SettingsStore& store, int factor) { store.Set(kZoomKey, std::to_string(factor)); }
+
+EngineOptions ReadExportOptions(SettingsStore& store) {
+  EngineOptions options;
+  options.padding = ReadInRange(store, "Export_Padding", 0, kMaxPadding, 0);
+  options.extrude = ReadInRange(store, "Export_Extrude", 0, kMaxExtrude, 0);
+  options.trim = ReadInRange(store, "Export_Trim", 0, 1, 0) != 0;
+  const bool pivot = ReadInRange(store, "Export_Pivot", 0, 1, 0) != 0;
+  const Pivot at{ReadFraction(store, "Export_Pivot_X", 0.5), ReadFraction(store, "Export_Pivot_Y", 1)};
+  if (pivot) options.pivot = at;
+  options.max_size = ReadInRange(store, "Export_Max_Size", kMinPageSize, kMaxPageSize, 0);
+  return options;
+}
+
+void WriteExportOptions(SettingsStore& store, const EngineOptions& options) {
+  store.Set("Export_Padding", std::to_string(options.padding));
+  store.Set("Export_Extrude", std::to_string(options.extrude));
+  store.Set("Export_Trim", options.trim ? "1" : "0");
+  store.Set("Export_Pivot", options.pivot ? "1" : "0");
+  if (options.pivot) {
+    store.Set("Export_Pivot_X", PivotNumber(options.pivot->x));
+    store.Set("Export_Pivot_Y", PivotNumber(options.pivot->y));
+  }
+  store.Set("Export_Max_Size", std::to_string(options.max_size));
+}
 
 }  // namespace moz

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "catalogue/program_state.h"
+#include "engine/engine_layout.h"
 #include "platform/services.h"
 
 namespace moz {
@@ -28,5 +29,12 @@ void WriteSheetSettings(SettingsStore& store, const SheetSettings& settings);
 // The sheet view's zoom factor, kept after the twelve keys; 1 when missing or not a factor.
 int ReadZoom(SettingsStore& store);
 void WriteZoom(SettingsStore& store, int factor);
+
+// The export's page options, kept after the other keys and written when the export's dialog
+// accepts them: Export_Padding, Export_Extrude, Export_Trim (0 or 1), Export_Pivot (0 or 1),
+// Export_Pivot_X, Export_Pivot_Y and Export_Max_Size (0 for none). A value missing, not a
+// number, or out of its option's range reads as the option's default.
+EngineOptions ReadExportOptions(SettingsStore& store);
+void WriteExportOptions(SettingsStore& store, const EngineOptions& options);
 
 }  // namespace moz

@@ -36,6 +36,19 @@ std::string OutputLine(const char* kind, const std::string& path) {
   return std::string(kind) + " " + Field(path.empty() ? "" : FullPath(path)) + "\n";
 }
 
+// How the PNG pages are laid out, only when they are shaped, so that the stamps of other runs
+// stay as they were.
+std::string PagesLines(const PackRequest& request) {
+  const EngineOptions& e = request.engine;
+  std::string lines;
+  if (e.Shaped()) {
+    lines = "pages " + std::to_string(e.padding) + " " + std::to_string(e.extrude) + " " + (e.trim ? "1" : "0") + " " +
+            (e.pivot ? PivotText(*e.pivot) : "-") + " " + std::to_string(e.max_size) + "\n";
+  }
+  if (!request.multiatlas.empty()) lines += OutputLine("multiatlas", request.multiatlas);
+  return lines;
+}
+
 std::string MadeLine(const WrittenFile& f) {
   return "made " + std::to_string(f.size) + " " + std::to_string(f.modified_ns) + " " + std::to_string(f.device) +
          " " + std::to_string(f.inode) + " " + Field(f.path) + "\n";
@@ -90,7 +103,7 @@ std::optional<std::string> RunDescription(const PackRequest& request, const std:
       << s.Center << ' ' << s.Mask << ' ' << s.Mask_Back_Color << ' ' << s.Pic_Sel_Color << "\n"
       << OutputLine("output", request.output) << OutputLine("png", request.png) << OutputLine("json", request.json)
       << OutputLine("depfile", request.depfile) << "frame-ms " << request.frame_ms << "\ntiming " << Field(timing)
-      << "\n";
+      << "\n" << PagesLines(request);
   for (const std::string& picture : pictures) {
     const std::optional<std::string> line = InputLine("picture", picture);
     if (!line) return std::nullopt;

@@ -34,6 +34,11 @@ int ReportErrors(const std::vector<std::string>& errors) {
   return kExitFailed;
 }
 
+// Warnings are given even with -q: the outputs were written, but an engine may refuse them.
+void ReportWarnings(const std::vector<std::string>& warnings) {
+  for (const std::string& w : warnings) std::cerr << "mozaret-pack: " << w << "\n";
+}
+
 template <typename Run>
 PackResult RunReportingMemory(const Run& run) {
   try {
@@ -57,6 +62,7 @@ int PackOnce(const PackRequest& request, bool say_packed) {
     const int failed = ReportErrors(result.errors);
     return result.usage ? kExitUsage : failed;
   }
+  ReportWarnings(result.warnings);
   if (request.quiet) return kExitWritten;
   if (result.up_to_date) {
     std::cerr << "mozaret-pack: the outputs of '" << request.output << "' are up to date\n";
@@ -79,7 +85,9 @@ int RunPack(const PackRequest& request) {
 
 int RunFrom(const FromRequest& request) {
   const PackResult result = RunReportingMemory([&] { return PackFrom(request); });
-  return result.ok ? kExitWritten : ReportErrors(result.errors);
+  if (!result.ok) return ReportErrors(result.errors);
+  ReportWarnings(result.warnings);
+  return kExitWritten;
 }
 
 int RunInfo(const InfoRequest& request) {

@@ -19,9 +19,9 @@
 #include "catalogue/file_names.h"
 #include "catalogue/output_checks.h"
 #include "catalogue/program.h"
-#include "catalogue/sheet_export.h"
 #include "catalogue/sheet_files.h"
 #include "catalogue/timing.h"
+#include "engine/sheet_export.h"
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "platform/headless_services.h"
@@ -127,20 +127,70 @@ SheetFiles SheetTargets(const PackRequest& request) {
   return {request.output, request.output + ".Gat", request.output + ".Bmp"};
 }
 
-std::vector<std::string> OutputFiles(const PackRequest& request) {
+// Every file a run writes; `later_pages` are the PNG and JSON files of the pages after the
+// first, known once the pages are laid out.
+std::vector<std::string> OutputFiles(const PackRequest& request, const std::vector<std::string>& later_pages = {}) {
   const SheetFiles sheet = SheetTargets(request);
   std::vector<std::string> files = {sheet.bitmap, sheet.catalogue};
   if (request.settings.Mask != 0) {
     files.push_back(request.output + ".Msk");
     files.push_back(request.output + ".Dsp");
   }
-  for (const std::string* more : {&request.json, &request.png, &request.depfile}) {
+  for (const std::string* more : {&request.json, &request.png, &request.depfile, &request.multiatlas}) {
     if (!more->empty()) files.push_back(*more);
   }
   if (!request.timing.empty() || request.frame_ms > 0 || !request.rebuild.empty()) {
     files.push_back(request.output + kTimingExtension);
   }
+  files.insert(files.end(), later_pages.begin(), later_pages.end());
   return files;
+}
+
+// The files of the pages after the first.
+std::vector<std::string> LaterPages(const ExportPlan& plan) {
+  std::vector<std::string> files;
+  for (size_t page = 1; page < plan.set.pages.size(); ++page) {
+    if (page < plan.pngs.size()) files.push_back(plan.pngs[page]);
+    if (page < plan.jsons.size()) files.push_back(plan.jsons[page]);
+  }
+  return files;
+}
+
+std::string SizeText(int32_t w, int32_t h) { return std::to_string(w) + " x " + std::to_string(h); }
+
+std::string LayoutRefusalText(const LayoutRefusal& refused, const std::vector<ImageRecord>& records, int32_t max_size) {
+  if (refused.why == LayoutRefusal::kPageTooLarge) {
+    return "cannot lay out the PNG pages: a page would be " + SizeText(refused.width, refused.height) +
+           " pixels, more than 65535 a side or 268435456 in all; give --max-size";
+  }
+  const ImageRecord& r = records[refused.picture];
+  return "cannot lay out the PNG pages: picture " + std::to_string(refused.picture + 1) + " '" + r.Name + "' ('" +
+         r.FileName + "') is " + SizeText(refused.width, refused.height) +
+         " pixels with its extrusion and padding, more than --max-size " + std::to_string(max_size);
+}
+
+// Pages that many engines cannot load as one texture, when no largest size was asked for.
+std::vector<std::string> PageWarnings(const ExportPlan& plan) {
+  std::vector<std::string> warnings;
+  if (plan.request.options.max_size != 0) return warnings;
+  for (size_t page = 0; page < plan.pngs.size(); ++page) {
+    const EnginePage& p = plan.set.pages[page];
+    if (std::max(p.width, p.height) <= kWarnedPageSide) continue;
+    warnings.push_back("warning: the page '" + plan.pngs[page] + "' is " + SizeText(p.width, p.height) +
+                       " pixels, more than the 8192 a side that many WebGL renderers take (phones: 4096); "
+                       "--max-size 8192 or --max-size 4096 puts the frames on pages no larger");
+  }
+  return warnings;
+}
+
+// The export of a run's sheet laid out, or why it cannot be.
+std::variant<ExportPlan, std::string> PlanRunExport(const Program& program, ExportRequest request) {
+  const int32_t max_size = request.options.max_size;
+  ExportPlanResult plan = PlanExport(program, request);
+  if (auto* refused = std::get_if<LayoutRefusal>(&plan)) {
+    return LayoutRefusalText(*refused, program.state.catalogue.records(), max_size);
+  }
+  return std::move(std::get<ExportPlan>(plan));
 }
 
 // What a run reads: the lists named (not standard input) and the pictures.
@@ -185,13 +235,18 @@ void CheckOutputsWritable(const std::vector<std::string>& outputs, const std::ve
 
 // The save removes OUTPUT's mask and display in every spelling but the one it writes: no other
 // output may be one of them, existing or not.
-void CheckNotRemovedBySave(const PackRequest& request, std::vector<std::string>& errors) {
-  for (const std::string* output : {&request.png, &request.json, &request.depfile}) {
+void CheckNotRemovedBySave(const PackRequest& request, const std::vector<std::string>& later_pages,
+                           std::vector<std::string>& errors) {
+  std::vector<std::string> outputs = later_pages;
+  for (const std::string* output : {&request.png, &request.json, &request.depfile, &request.multiatlas}) {
+    if (!output->empty()) outputs.push_back(*output);
+  }
+  for (const std::string& output : outputs) {
     for (const char* extension : {".Msk", ".Dsp"}) {
       const std::string name = request.output + extension;
-      const bool written = request.settings.Mask != 0 && *output == name;  // refused as a second output of it
-      if (!output->empty() && !written && IsSpellingOf(*output, name)) {
-        errors.push_back("cannot write " + Quoted(*output) + ": " + RefusalText({*output, OutputRefusal::kSheetFile, ""}));
+      const bool written = request.settings.Mask != 0 && output == name;  // refused as a second output of it
+      if (!written && IsSpellingOf(output, name)) {
+        errors.push_back("cannot write " + Quoted(output) + ": " + RefusalText({output, OutputRefusal::kSheetFile, ""}));
       }
     }
   }
@@ -344,8 +399,9 @@ std::vector<std::string> FullPathsOf(const std::vector<Picture>& pictures) {
 }
 
 // The dependency file: every output a target, every picture and list as named a prerequisite.
-IoResult StageDepfile(SaveSet& files, const PackRequest& request, const std::vector<std::string>& prerequisites) {
-  std::vector<std::string> targets = OutputFiles(request);
+IoResult StageDepfile(SaveSet& files, const PackRequest& request, const std::vector<std::string>& later_pages,
+                      const std::vector<std::string>& prerequisites) {
+  std::vector<std::string> targets = OutputFiles(request, later_pages);
   std::erase(targets, request.depfile);
   const std::optional<std::string> text = DepfileText(targets, prerequisites);
   if (!text) return {false, "a path holds a line break, which a dependency file cannot name", EINVAL};
@@ -354,9 +410,10 @@ IoResult StageDepfile(SaveSet& files, const PackRequest& request, const std::vec
 
 // The stamp, last: every other output is staged, and each is after the commit as staged now
 // (a timing file with nothing recorded is removed instead).
-IoResult StageStamp(SaveSet& files, const PackRequest& request, const std::string& description) {
+IoResult StageStamp(SaveSet& files, const PackRequest& request, const std::vector<std::string>& later_pages,
+                    const std::string& description) {
   std::vector<WrittenFile> made;
-  for (const std::string& output : OutputFiles(request)) {
+  for (const std::string& output : OutputFiles(request, later_pages)) {
     if (const std::optional<struct stat> staged = files.StagedStatus(output)) {
       made.push_back(WrittenFileOf(FullPath(output), *staged));
     }
@@ -401,11 +458,12 @@ PackResult Pack(const PackRequest& request, std::istream& standard_input, Progre
   }
   CheckPicturesExist(pictures, errors);
   CheckOutputsWritable(OutputFiles(run), InputFiles(run, pictures), errors);
-  CheckNotRemovedBySave(run, errors);
+  CheckNotRemovedBySave(run, {}, errors);
   if (!errors.empty() || !description) {
     if (errors.empty()) errors.push_back("cannot look at the pictures: " + std::string(std::strerror(errno)));
     return Failed(std::move(errors));
   }
+  const std::vector<std::string> inputs = InputFiles(run, pictures);
   std::vector<std::string> prerequisites;
   for (const Picture& p : pictures) prerequisites.push_back(p.given);
   for (const std::string& list : run.lists) {
@@ -423,36 +481,51 @@ PackResult Pack(const PackRequest& request, std::istream& standard_input, Progre
   malloc_trim(0);  // what the composition freed goes back before the save makes its buffers
   ApplyTiming(program, timing.parsed, run.frame_ms);
 
+  std::optional<ExportPlan> plan;
+  std::vector<std::string> later_pages;
+  if (!run.png.empty() || !run.json.empty()) {
+    auto planned = PlanRunExport(program, {run.png, run.json, run.multiatlas, SheetTargets(run).bitmap, run.engine});
+    if (auto* refused = std::get_if<std::string>(&planned)) return Failed({*refused});
+    plan = std::move(std::get<ExportPlan>(planned));
+    later_pages = LaterPages(*plan);
+    if (!later_pages.empty()) CheckOutputsWritable(OutputFiles(run, later_pages), inputs, errors);
+    CheckNotRemovedBySave(run, later_pages, errors);
+    if (!errors.empty()) return Failed(std::move(errors));
+  }
+
   if (progress) progress->Saving();
   program.state.CurrentFile = run.output;
   program.state.StartFolder = FolderWithSlash(run.output);
   if (!run.rebuild.empty()) program.state.FileSpellings = SheetTargets(run);
   MoreFiles more;
-  for (const std::string* output : {&run.png, &run.json, &run.depfile}) {
-    if (!output->empty()) more.outputs.push_back(*output);
-  }
+  if (plan) more.outputs = plan->Outputs();
+  if (!run.depfile.empty()) more.outputs.push_back(run.depfile);
   more.outputs.push_back(StampPath(run.output));
-  if (!run.png.empty() || !run.json.empty()) {
+  if (plan) {
     more.stage_beside = [&](SaveSet& files, std::string* failed_path) {
-      return StageSheetExport(program, run.png, run.json, SheetTargets(run).bitmap, files, failed_path);
+      return StageSheetExport(program, *plan, files, failed_path);
     };
   }
   more.stage = [&](SaveSet& files, std::string* failed_path) {
     if (!run.depfile.empty()) {
       *failed_path = run.depfile;
-      if (const IoResult staged = StageDepfile(files, run, prerequisites); !staged) return staged;
+      if (const IoResult staged = StageDepfile(files, run, later_pages, prerequisites); !staged) return staged;
     }
     *failed_path = StampPath(run.output);
-    return StageStamp(files, run, *description);
+    return StageStamp(files, run, later_pages, *description);
   };
   if (!Cat_Save(program, more)) return Failed(RecordedMessages(services));
-  return Packed(count, false);
+  PackResult packed = Packed(count, false);
+  if (plan) packed.warnings = PageWarnings(*plan);
+  return packed;
 }
 
 PackResult PackFrom(const FromRequest& request) {
   std::vector<std::string> errors;
   std::vector<std::string> outputs = {request.png};
-  if (!request.json.empty()) outputs.push_back(request.json);
+  for (const std::string* more : {&request.json, &request.multiatlas}) {
+    if (!more->empty()) outputs.push_back(*more);
+  }
   // The bitmap is found as Mozaret's open command finds it.
   const SheetFiles sheet = SheetFilesOf(request.catalogue);
   CheckOutputsWritable(outputs, {sheet.catalogue, sheet.bitmap}, errors, SheetOwnFiles(sheet));
@@ -466,10 +539,19 @@ PackResult PackFrom(const FromRequest& request) {
     for (std::string& m : messages) m = "cannot open the catalogue " + Quoted(request.catalogue) + ": " + m;
     return Failed(std::move(messages));
   }
+  auto planned = PlanRunExport(program, {request.png, request.json, request.multiatlas, "", request.engine});
+  if (auto* refused = std::get_if<std::string>(&planned)) return Failed({*refused});
+  const ExportPlan& plan = std::get<ExportPlan>(planned);
+  if (const std::vector<std::string> later = LaterPages(plan); !later.empty()) {
+    CheckOutputsWritable(plan.Outputs(), {sheet.catalogue, sheet.bitmap}, errors, SheetOwnFiles(sheet));
+    if (!errors.empty()) return Failed(std::move(errors));
+  }
   std::string failed;
-  const IoResult written = ExportSheet(program, request.png, request.json, &failed);
+  const IoResult written = ExportSheet(program, plan, &failed);
   if (!written) return Failed({"cannot write " + Quoted(failed) + ": " + written.reason});
-  return PackResult{true, {}};
+  PackResult exported{true, {}};
+  exported.warnings = PageWarnings(plan);
+  return exported;
 }
 
 }  // namespace moz::pack

@@ -26,6 +26,7 @@ struct [[nodiscard]] PackResult {
   bool up_to_date = false;          // ok, and nothing written: the outputs were as asked for
   bool usage = false;               // failed on what the command line gave (a wrong timing line)
   int32_t pictures = 0;             // packed, when ok
+  std::vector<std::string> warnings = {};  // one line each: written, but maybe not what an engine loads
 };
 
 // `standard_input` is what "--list -" reads. When the outputs are up to date (see

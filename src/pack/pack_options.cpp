@@ -96,12 +96,64 @@ std::optional<Command> CommonOption(const WrittenOption& option) {
 }
 
 bool TakesValue(const std::string& name) {
-  for (const char* valued :
-       {"--width", "--cell", "--fit", "--background", "--transparent", "--list", "--json", "--png", "--depfile",
-        "--timing", "--frame-ms"}) {
+  for (const char* valued : {"--width", "--cell", "--fit", "--background", "--transparent", "--list", "--json", "--png",
+                             "--depfile", "--timing", "--frame-ms", "--multiatlas", "--padding", "--extrude", "--pivot",
+                             "--max-size"}) {
     if (name == valued) return true;
   }
   return false;
+}
+
+// The options that shape the PNG pages, which every form that writes a PNG takes: whether
+// `name` is one, and then the error of its value or nullopt when accepted. --trim is a switch;
+// --multiatlas names a file.
+struct EngineOutput {
+  EngineOptions& options;
+  std::string& multiatlas;
+};
+
+bool IsEngineOption(const std::string& name) {
+  for (const char* engine : {"--padding", "--extrude", "--trim", "--pivot", "--max-size", "--multiatlas"}) {
+    if (name == engine) return true;
+  }
+  return false;
+}
+
+std::optional<UsageError> ApplyEngineOption(const WrittenOption& option, ArgumentCursor& cursor, EngineOutput out) {
+  const std::string& name = option.name;
+  if (name == "--trim") {
+    if (option.attached_value) return Refuse(name + " takes no value");
+    out.options.trim = true;
+    return std::nullopt;
+  }
+  const auto value = cursor.ValueOf(option);
+  if (!value) return Refuse(name + " needs a value");
+  if (name == "--padding" || name == "--extrude") {
+    const int32_t most = name == "--padding" ? kMaxPadding : kMaxExtrude;
+    const auto number = ParseWhole(*value, 0, most);
+    if (!number) return BadValue(name, *value, "a whole number from 0 to " + std::to_string(most));
+    (name == "--padding" ? out.options.padding : out.options.extrude) = *number;
+  } else if (name == "--max-size") {
+    const auto size = ParseWhole(*value, kMinPageSize, kMaxPageSize);
+    if (!size) return BadValue(name, *value, "a whole number from 64 to 65535");
+    out.options.max_size = *size;
+  } else if (name == "--pivot") {
+    out.options.pivot = ParsePivot(*value);
+    if (!out.options.pivot) return BadValue(name, *value, "X,Y with numbers from 0 to 1, as 0.5,1");
+  } else if (value->empty()) {
+    return Refuse(name + " needs a file name");
+  } else {
+    out.multiatlas = *value;
+  }
+  return std::nullopt;
+}
+
+// The PNG pages' options need the PNG.
+std::optional<UsageError> CheckEngineNeedsPng(const EngineOutput& out, const std::string& png) {
+  if (png.empty() && (out.options.Shaped() || !out.multiatlas.empty())) {
+    return Refuse("--padding, --extrude, --trim, --pivot, --max-size and --multiatlas shape the PNG pages: give --png FILE");
+  }
+  return std::nullopt;
 }
 
 // Where an output option's file goes: --json, --png or --depfile.
@@ -172,6 +224,8 @@ Command ParsePack(const std::vector<std::string>& args) {
     const std::string& name = option.name;
     if (name == "--") {
       options_ended = true;
+    } else if (IsEngineOption(name)) {
+      if (auto error = ApplyEngineOption(option, cursor, {r.engine, r.multiatlas})) return *error;
     } else if (TakesValue(name)) {
       const auto value = cursor.ValueOf(option);
       if (!value) return Refuse(name + " needs a value");
@@ -193,14 +247,15 @@ Command ParsePack(const std::vector<std::string>& args) {
   }
   r.pictures.assign(operands.begin() + 1, operands.end());
   if (r.pictures.empty() && r.lists.empty()) return Refuse("no PICTURE given");
+  if (auto error = CheckEngineNeedsPng({r.engine, r.multiatlas}, r.png)) return *error;
   if (r.watch && std::find(r.lists.begin(), r.lists.end(), "-") != r.lists.end()) {
     return Refuse("--watch cannot read its list from standard input, which is read once");
   }
   return r;
 }
 
-// --rebuild takes its catalogue as its value; the outputs and the run's switches may come with
-// it, nothing that the catalogue itself says.
+// --rebuild takes its catalogue as its value; the outputs, the options that shape the PNG pages
+// and the run's switches may come with it, nothing that the catalogue itself says.
 Command ParseRebuild(const std::vector<std::string>& args) {
   PackRequest r;
   ArgumentCursor cursor(args);
@@ -213,6 +268,8 @@ Command ParseRebuild(const std::vector<std::string>& args) {
       const auto value = cursor.ValueOf(option);
       if (!value || value->empty()) return Refuse(name + " needs a file name");
       (name == "--rebuild" ? r.rebuild : OutputNamed(name, r)) = *value;
+    } else if (IsEngineOption(name)) {
+      if (auto error = ApplyEngineOption(option, cursor, {r.engine, r.multiatlas})) return *error;
     } else if (auto common = CommonOption(option)) {
       return *common;
     } else if (!ApplySwitch(name, r)) {
@@ -224,6 +281,7 @@ Command ParseRebuild(const std::vector<std::string>& args) {
       r.rebuild[dot - 1] == '/') {
     return Refuse("--rebuild needs a CATALOGUE.Gat");
   }
+  if (auto error = CheckEngineNeedsPng({r.engine, r.multiatlas}, r.png)) return *error;
   r.output = r.rebuild.substr(0, dot);
   return r;
 }
@@ -257,7 +315,8 @@ Command ParseInfo(const std::vector<std::string>& args) {
   return r;
 }
 
-// --from takes its catalogue as its value; nothing but the outputs may come with it.
+// --from takes its catalogue as its value; nothing but the outputs and the options that shape
+// them may come with it.
 Command ParseFrom(const std::vector<std::string>& args) {
   FromRequest r;
   ArgumentCursor cursor(args);
@@ -270,6 +329,8 @@ Command ParseFrom(const std::vector<std::string>& args) {
       const auto value = cursor.ValueOf(option);
       if (!value || value->empty()) return Refuse(name + " needs a file name");
       (name == "--from" ? r.catalogue : name == "--png" ? r.png : r.json) = *value;
+    } else if (IsEngineOption(name)) {
+      if (auto error = ApplyEngineOption(option, cursor, {r.engine, r.multiatlas})) return *error;
     } else if (auto common = CommonOption(option)) {
       return *common;
     } else if (name != "-q" && name != "--quiet") {
@@ -316,8 +377,8 @@ std::string VersionText() { return "mozaret-pack " + Version() + "\n"; }
 
 std::string UsageText() {
   return R"(Usage: mozaret-pack [OPTIONS] OUTPUT PICTURE...
-       mozaret-pack --rebuild CATALOGUE.Gat [--png FILE] [--json FILE] [--depfile FILE]
-       mozaret-pack --from CATALOGUE.Gat --png FILE [--json FILE]
+       mozaret-pack --rebuild CATALOGUE.Gat [--png FILE] [--json FILE] [--depfile FILE] [PAGE OPTIONS]
+       mozaret-pack --from CATALOGUE.Gat --png FILE [--json FILE] [PAGE OPTIONS]
        mozaret-pack --info CATALOGUE.Gat [--json]
 
 Packs BMP and PNG pictures, in the order given, into rows of a sheet and writes OUTPUT.Bmp
@@ -351,16 +412,37 @@ Options:
   --watch               after packing, pack again whenever a picture or list changes, until
                         interrupted (Ctrl+C); a pack that fails keeps the last good outputs
   -q, --quiet           no progress line, and no word when the outputs are up to date
+                        (warnings are still given)
   -h, --help            show this help
   --version             show the version
+
+PAGE OPTIONS shape the PNG (and its JSON) for game engines. With any of them the frames are
+laid out anew on pages, in catalogue order in rows as wide as the pictures reach in the
+sheet (or --max-size), never sorted or rotated; the .Bmp and the catalogue stay the sheet as
+it is.
+  --padding N           N fully transparent pixels between frames and at the pages' edges,
+                        0 to 64
+  --extrude N           repeat each frame's edge pixels N times around it, 0 to 16, so that
+                        filtering never takes a neighbour's colour; the JSON keeps the frame
+  --trim                cut each frame's wholly transparent rows and columns at its edges;
+                        the JSON places the frame back within its picture
+  --pivot X,Y           each frame's anchor (PixiJS) and pivot (Phaser), X and Y from 0 to 1
+                        of the picture's size (0.5,1: the middle of the bottom edge)
+  --max-size N          no page side longer than N, 64 to 65535: frames that do not fit go
+                        on OUT-2.png, OUT-3.png, ... with OUT-2.json, ..., which the first
+                        JSON names; a picture too large for a page is refused
+  --multiatlas FILE     also write every page in one file for Phaser's load.multiatlas
+Without --max-size a page over 8192 pixels a side is written with a warning: many WebGL
+renderers take no larger texture.
 
   --rebuild CATALOGUE.Gat
                         pack a saved sheet again from the pictures its catalogue names, in
                         its order, with the settings saved with it, into the same files;
-                        takes --png, --json, --depfile, --force, --watch and -q
+                        takes --png, --json, --depfile, the page options, --force, --watch and -q
   --from CATALOGUE.Gat  write a saved catalogue's sheet bitmap as the --png FILE, and with
                         --json FILE its frames, without reading the pictures again; the
-                        transparent colour is the one saved with the catalogue
+                        transparent colour is the one saved with the catalogue; takes the
+                        page options
   --info CATALOGUE.Gat  print a saved catalogue: No., name, x, y, width, height, file
   --json                with --info: print it as JSON instead of a table
 

@@ -8,6 +8,7 @@
 
 #include "catalogue/program_state.h"
 #include "catalogue/version.h"
+#include "engine/engine_layout.h"
 
 namespace moz::pack {
 
@@ -24,6 +25,8 @@ struct PackRequest {
   std::string depfile;                // a Make dependency file of the outputs; empty for none
   std::string timing;                 // a timing file for the pictures; empty for none
   int32_t frame_ms = 0;               // the time of every picture the timing gives none; 0 for none
+  std::string multiatlas;             // every PNG page in Phaser's multiatlas form; empty for none
+  EngineOptions engine;               // how the PNG pages are laid out
   // Pack again from the pictures and settings this catalogue stores; OUTPUT is its own path
   // without extension. Empty for a run from the command line's pictures.
   std::string rebuild;
@@ -48,7 +51,9 @@ struct InfoRequest {
 struct FromRequest {
   std::string catalogue;
   std::string png;
-  std::string json;  // empty for none
+  std::string json;        // empty for none
+  std::string multiatlas = {};  // empty for none
+  EngineOptions engine = {};
 };
 
 struct HelpRequest {};

@@ -52,6 +52,17 @@ using PngSink = ByteSink;
 // *reason) for an image without pixels, which PNG cannot hold, or when the sink stops it.
 [[nodiscard]] bool WritePng(const Image& image, Colour transparent, const PngSink& sink, std::string* reason = nullptr);
 
+// Where the rows of a picture written as a PNG come from: row y (top row 0), `width` pixels,
+// made into `scratch` (room for one row) or wherever it lies already. Asked from two threads at
+// once, and for a row more than once: the colours are counted before the rows are written, and
+// the lower half starts from the row above it.
+using PngRows = std::function<const uint32_t*(int32_t y, uint32_t* scratch)>;
+
+// WritePng of a picture `width` by `height` whose rows `rows` makes as they are needed, so that
+// the picture is never held whole.
+[[nodiscard]] bool WritePngRows(int32_t width, int32_t height, const PngRows& rows, Colour transparent,
+                                const PngSink& sink, std::string* reason = nullptr);
+
 // The same PNG in memory.
 [[nodiscard]] std::optional<std::vector<uint8_t>> EncodePng(const Image& image, Colour transparent,
                                                             std::string* reason = nullptr);

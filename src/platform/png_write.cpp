@@ -8,7 +8,8 @@
 // is the transparent colour and 255 elsewhere.
 //
 // Rows are filtered as they are converted, and deflate compresses a block of rows at a time, so
-// no picture-sized buffer is made besides the picture. With two processors, the lower half of
+// no picture-sized buffer is made besides the picture, and none at all when the rows are made
+// as they are asked for. With two processors, the lower half of
 // the picture is compressed on a second thread at the same time as the upper half: the upper
 // piece ends on a byte boundary, the lower one starts afresh, and together they are one zlib
 // stream whose check value covers both.
@@ -107,13 +108,14 @@ class Palette {
 
 // The picture's palette, the transparent colour first, or nothing when it has more than 256
 // colours; the count stops at the 257th.
-std::optional<Palette> PaletteOf(const Image& image, uint32_t see_through) {
+std::optional<Palette> PaletteOf(int32_t width, int32_t height, const PngRows& rows, uint32_t see_through) {
   Palette palette;
-  for (int32_t y = 0; y < image.height; ++y) {
-    const uint32_t* row = image.Row(y);
+  std::vector<uint32_t> scratch(static_cast<size_t>(width));
+  for (int32_t y = 0; y < height; ++y) {
+    const uint32_t* row = rows(y, scratch.data());
     uint32_t last = row[0];
     if (!palette.Add(last)) return std::nullopt;
-    for (int32_t x = 1; x < image.width; ++x) {
+    for (int32_t x = 1; x < width; ++x) {
       if (row[x] == last) continue;  // a run of one colour, as sheets mostly are
       last = row[x];
       if (!palette.Add(last)) return std::nullopt;
@@ -358,10 +360,10 @@ class ChunkWriter {
 };
 
 // The header, and the palette and transparency chunks that come before the pixels.
-bool WriteHeadChunks(ChunkWriter& writer, const Image& image, uint32_t see_through, const Palette* palette) {
+bool WriteHeadChunks(ChunkWriter& writer, int32_t width, int32_t height, uint32_t see_through, const Palette* palette) {
   uint8_t ihdr[13] = {};
-  PutBig32(ihdr, static_cast<uint32_t>(image.width));
-  PutBig32(ihdr + 4, static_cast<uint32_t>(image.height));
+  PutBig32(ihdr, static_cast<uint32_t>(width));
+  PutBig32(ihdr + 4, static_cast<uint32_t>(height));
   ihdr[8] = 8;                // bits a sample
   ihdr[9] = palette ? 3 : 2;  // palette indexes, or RGB
   if (!writer.Chunk("IHDR", ihdr, sizeof ihdr)) return false;
@@ -428,11 +430,11 @@ std::array<uint8_t, 2> ZlibHeader(int level) {
 // The zlib stream of the rows that `rows_from(first)` makes, in IDAT chunks; the upper and
 // lower halves of a large picture on two threads.
 template <typename RowsFrom>
-bool WritePixels(ChunkWriter& writer, const Image& image, int chain, RowsFrom rows_from) {
+bool WritePixels(ChunkWriter& writer, int32_t width, int32_t height, int chain, RowsFrom rows_from) {
   const std::array<uint8_t, 2> header = ZlibHeader(kFastLevel);
   if (!writer.Compressed(header.data(), header.size())) return false;
-  const bool split = int64_t{image.width} * image.height >= kSplitFromPixels && image.height >= 2 && HasSecondProcessor();
-  const int32_t middle = split ? image.height / 2 : image.height;
+  const bool split = int64_t{width} * height >= kSplitFromPixels && height >= 2 && HasSecondProcessor();
+  const int32_t middle = split ? height / 2 : height;
   // The lower half's output waits for the upper half in the pieces deflate gave, never moved
   // into one growing buffer.
   std::vector<std::vector<uint8_t>> lower;
@@ -442,7 +444,7 @@ bool WritePixels(ChunkWriter& writer, const Image& image, int chain, RowsFrom ro
   if (split) {
     lower_half.emplace([&] {
       auto rows = rows_from(middle);
-      lower_ok = CompressRows(rows, middle, image.height, chain, true, &lower_adler, [&lower](const uint8_t* data, size_t size) {
+      lower_ok = CompressRows(rows, middle, height, chain, true, &lower_adler, [&lower](const uint8_t* data, size_t size) {
         if (size != 0) lower.emplace_back(data, data + size);
         return true;
       });
@@ -455,7 +457,7 @@ bool WritePixels(ChunkWriter& writer, const Image& image, int chain, RowsFrom ro
                                      [&writer](const uint8_t* data, size_t size) { return writer.Compressed(data, size); });
   if (split) {
     lower_half->Wait();
-    adler = adler32_combine(adler, lower_adler, static_cast<z_off_t>(row_bytes * static_cast<size_t>(image.height - middle)));
+    adler = adler32_combine(adler, lower_adler, static_cast<z_off_t>(row_bytes * static_cast<size_t>(height - middle)));
   }
   if (!upper_ok || !lower_ok) return false;
   uint8_t check[4];
@@ -473,22 +475,31 @@ bool Failed(std::string* reason, const std::string& text) {
 }  // namespace
 
 bool WritePng(const Image& image, Colour transparent, const PngSink& sink, std::string* reason) {
-  if (image.width <= 0 || image.height <= 0) return Failed(reason, "a PNG cannot hold a picture without pixels");
+  const PngRows rows = [&image](int32_t y, uint32_t*) { return image.Row(y); };
+  return WritePngRows(image.width, image.height, rows, transparent, sink, reason);
+}
+
+bool WritePngRows(int32_t width, int32_t height, const PngRows& rows, Colour transparent, const PngSink& sink,
+                  std::string* reason) {
+  if (width <= 0 || height <= 0) return Failed(reason, "a PNG cannot hold a picture without pixels");
   const auto see_through = static_cast<uint32_t>(transparent & kRgbMask);
-  const std::optional<Palette> palette = PaletteOf(image, see_through);
+  const std::optional<Palette> palette = PaletteOf(width, height, rows, see_through);
   ChunkWriter writer(sink);
   bool written = writer.Put(kSignature, sizeof kSignature) &&
-                 WriteHeadChunks(writer, image, see_through, palette ? &*palette : nullptr);
-  const int32_t width = image.width;
+                 WriteHeadChunks(writer, width, height, see_through, palette ? &*palette : nullptr);
+  // Each piece's rows come into a row of its own.
+  const auto scratch = [width] { return std::vector<uint32_t>(static_cast<size_t>(width)); };
   if (palette) {
-    written = written && WritePixels(writer, image, kPaletteChain, [&](int32_t first) {
+    written = written && WritePixels(writer, width, height, kPaletteChain, [&](int32_t first) {
       return RowsOf(first, 1, static_cast<size_t>(width), kPaletteFilters,
-                    [&](int32_t y, uint8_t* out) { ToIndexes(image.Row(y), width, *palette, out); });
+                    [&, row = scratch()](int32_t y, uint8_t* out) mutable {
+                      ToIndexes(rows(y, row.data()), width, *palette, out);
+                    });
     });
   } else {
-    written = written && WritePixels(writer, image, kTrueColourChain, [&](int32_t first) {
+    written = written && WritePixels(writer, width, height, kTrueColourChain, [&](int32_t first) {
       return RowsOf(first, 3, static_cast<size_t>(width) * 3, kTrueColourFilters,
-                    [&](int32_t y, uint8_t* out) { ToRgb(image.Row(y), width, out); });
+                    [&, row = scratch()](int32_t y, uint8_t* out) mutable { ToRgb(rows(y, row.data()), width, out); });
     });
   }
   return (written && writer.Chunk("IEND", nullptr, 0)) || Failed(reason, "not written");

@@ -28,8 +28,9 @@ constexpr const char* kStagedMark = ".mz-new-";
 constexpr const char* kBackupMark = ".mz-old-";
 constexpr size_t kUniqueSuffix = 6;  // mkstemp's XXXXXX
 constexpr const char* kRecordExtension = ".mz-save";
-// The files of a sheet, whose leftovers a recovery looks for even without a record.
-constexpr const char* kSheetExtensions[] = {".Gat", ".Bmp", ".Msk", ".Dsp", ".timing"};
+// The files of a set (a sheet's, its timing, and the stamp of the run that packed it), whose
+// leftovers a recovery looks for even without a record.
+constexpr const char* kSheetExtensions[] = {".Gat", ".Bmp", ".Msk", ".Dsp", ".timing", ".mz-stamp"};
 // Beyond any record a save writes (entries of three paths of at most PATH_MAX bytes, at most
 // 1,000 of them): a larger one is not read.
 constexpr size_t kMostRecordBytes = size_t{16} << 20;

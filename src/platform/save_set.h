@@ -24,8 +24,8 @@
 // into, taken at once in one order).
 //
 // A record read back is outside input (a sheet's folder may come from anywhere): a recovery
-// acts only on the set's own files (the base name with ".Gat", ".Bmp", ".Msk" or ".Dsp" in any
-// letter case, in the record's folder) and the outputs the save at hand writes anyway, on
+// acts only on the set's own files (the base name with ".Gat", ".Bmp", ".Msk", ".Dsp", ".timing"
+// or ".mz-stamp" in any letter case, in the record's folder) and the outputs the save at hand writes anyway, on
 // staged and backup files of the save's own pattern for those, and never through a linked
 // record. A record naming anything else is refused and left as it is.
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
@@ -626,9 +627,20 @@ TEST_F(Menus, NewWithTheSettingsCancelledChangesNothing) {
   EXPECT_EQ(program.state.CurrentFile, saved.dir.File("hero"));
 }
 
+// The export's page options answered with OK, after `fill` types or ticks what it wants.
+void AcceptExportOptions(ScriptedServices& services, std::function<void(QDialog&)> fill = {}) {
+  services.OnModal(QStringLiteral("frmExport"), [fill](QDialog& w) {
+    if (fill) fill(w);
+    test::Click(w, QStringLiteral("cmdOK"));
+  });
+}
+
+void Tick(QDialog& w, const char* box) { test::Child<QCheckBox>(w, QString::fromLatin1(box)).setChecked(true); }
+
 // A new sheet wider than its pictures, not saved: the export writes what the packer writes from
 // the sheet once it is saved, and leaves the sheet as it was.
 TEST_F(Menus, ExportWritesWhatThePackerWritesFromTheSavedSheet) {
+  AcceptExportOptions(services);
   AcceptSettings(services, QStringLiteral("120"));
   services.QueueOpenFiles({saved.dir.File("p1.bmp"), saved.dir.File("p2.bmp"), saved.dir.File("p3.bmp")});
   menu().Files().mnuFile_Click(kFileNew);
@@ -664,7 +676,99 @@ TEST_F(Menus, ExportWritesWhatThePackerWritesFromTheSavedSheet) {
   EXPECT_EQ(services.SaveRequests().back().file_name, "window.png");
 }
 
+// Every page option in the dialog: the export writes every page as the packer writes them from
+// the saved sheet with the same options (rows as wide as the pictures reach, or pages of the
+// largest size), and the options are there again next time.
+TEST_F(Menus, ExportWithPageOptionsWritesWhatThePackerWritesWithThem) {
+  struct Case {
+    const char* max_size;  // typed into the dialog; empty: not ticked
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {"", {"sprites.json", "sprites.png"}},
+      // Three pictures of 30 x 20, 36 x 26 with their rings and padding: two rows on a page of 64.
+      {"64", {"sprites-2.json", "sprites-2.png", "sprites.json", "sprites.png"}},
+  };
+  AcceptSettings(services, QStringLiteral("120"));
+  services.QueueOpenFiles({saved.dir.File("p1.bmp"), saved.dir.File("p2.bmp"), saved.dir.File("p3.bmp")});
+  menu().Files().mnuFile_Click(kFileNew);
+  // Exported while the sheet is wider than its pictures, not saved.
+  test::TempDir exported[std::size(cases)];
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const QString max_size = QString::fromLatin1(cases[i].max_size);
+    AcceptExportOptions(services, [max_size](QDialog& w) {
+      test::TypeInto(w, QStringLiteral("txtPadding"), QStringLiteral("2"));
+      test::TypeInto(w, QStringLiteral("txtExtrude"), QStringLiteral("1"));
+      Tick(w, "chkTrim");
+      Tick(w, "chkPivot");
+      test::TypeInto(w, QStringLiteral("txtPivot_X"), QStringLiteral("0.25"));
+      test::Child<QCheckBox>(w, QStringLiteral("chkMax_Size")).setChecked(!max_size.isEmpty());
+      if (!max_size.isEmpty()) test::TypeInto(w, QStringLiteral("txtMax_Size"), max_size);
+    });
+    services.QueueSaveFile(exported[i].File("sprites.png"));
+    ExportItem()->trigger();
+  }
+  EXPECT_TRUE(services.Messages().empty()) << services.Messages().front().text;
+
+  services.QueueSaveFile(saved.dir.File("window.Gat"));
+  menu().Files().mnuFile_Click(kFileSaveAs);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.max_size);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(exported[i].path())) {
+      names.push_back(entry.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.files);
+    test::TempDir packed;
+    const EngineOptions options{.padding = 2, .extrude = 1, .trim = true, .pivot = Pivot{0.25, 1},
+                                .max_size = std::atoi(c.max_size)};
+    const pack::FromRequest from{saved.dir.File("window.Gat"), packed.File("sprites.png"), packed.File("sprites.json"),
+                                 "", options};
+    const pack::PackResult result = pack::PackFrom(from);
+    ASSERT_TRUE(result.ok) << result.errors.front();
+    for (const std::string& file : c.files) {
+      EXPECT_EQ(ReadWholeFile(exported[i].File(file)), ReadWholeFile(packed.File(file))) << file;
+    }
+  }
+
+  // Asked again, the dialog shows the last options; cancelled, nothing more is asked or written.
+  std::vector<QString> shown;
+  services.OnModal(QStringLiteral("frmExport"), [&shown](QDialog& w) {
+    for (const char* field : {"txtPadding", "txtExtrude", "txtPivot_X", "txtPivot_Y", "txtMax_Size"}) {
+      shown.push_back(test::TextOf(w, QString::fromLatin1(field)));
+    }
+    for (const char* box : {"chkTrim", "chkPivot", "chkMax_Size"}) {
+      shown.push_back(test::Child<QCheckBox>(w, QString::fromLatin1(box)).isChecked() ? "on" : "off");
+    }
+    test::Click(w, QStringLiteral("cmdCancel"));
+  });
+  const size_t asked = services.SaveRequests().size();
+  ExportItem()->trigger();
+  EXPECT_EQ(shown, (std::vector<QString>{"2", "1", "0.25", "1", "64", "on", "on", "on"}));
+  EXPECT_EQ(services.SaveRequests().size(), asked) << "no file asked for";
+}
+
+TEST_F(Menus, ExportOfAPictureLargerThanAPageNamesIt) {
+  OpenHero();
+  AcceptExportOptions(services, [](QDialog& w) {
+    test::TypeInto(w, QStringLiteral("txtPadding"), QStringLiteral("20"));
+    Tick(w, "chkMax_Size");
+    test::TypeInto(w, QStringLiteral("txtMax_Size"), QStringLiteral("64"));
+  });
+  test::TempDir out;
+  services.QueueSaveFile(out.File("sprites.png"));
+  ExportItem()->trigger();
+  ASSERT_EQ(services.Messages().size(), 1u);
+  EXPECT_EQ(services.Messages()[0], (Message{"画像「p1」（No.1）は押し出しと余白を含めて 70 x 60 ピクセルになり、"
+                                             "ページの一辺の最大 64 ピクセルに収まりません！",
+                                             kMsgExclamation, "書き出しエラー"}));
+  EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+}
+
 TEST_F(Menus, ExportThatFailsNamesTheFileAndChangesNothing) {
+  AcceptExportOptions(services);
   OpenHero();
   test::TempDir out;
   std::filesystem::create_directory(out.File("folder.json"));

@@ -98,5 +98,34 @@ TEST(WindowSizeKeys, ReadSingleFallsBackOnTextThatIsNoSingle) {
   }
 }
 
+TEST(ExportKeys, WrittenAndReadBackAndOutOfRangeTextGivesTheDefault) {
+  const EngineOptions chosen{.padding = 3, .extrude = 2, .trim = true, .pivot = Pivot{0.5, 0.75}, .max_size = 4096};
+  MemorySettingsStore store;
+  WriteExportOptions(store, chosen);
+  EXPECT_EQ(ReadExportOptions(store), chosen);
+
+  struct Case {
+    std::string key, text;
+  };
+  const Case refused[] = {{"Export_Padding", "65"},   {"Export_Padding", "-1"}, {"Export_Extrude", "17"},
+                          {"Export_Trim", "2"},       {"Export_Pivot_X", "1.5"}, {"Export_Pivot_Y", "nan"},
+                          {"Export_Max_Size", "63"},  {"Export_Max_Size", "65536"}, {"Export_Max_Size", "big"}};
+  for (const Case& c : refused) {
+    MemorySettingsStore one;
+    WriteExportOptions(one, chosen);
+    one.Preset(c.key, c.text);
+    EngineOptions expected = chosen;
+    if (c.key == "Export_Padding") expected.padding = 0;
+    if (c.key == "Export_Extrude") expected.extrude = 0;
+    if (c.key == "Export_Trim") expected.trim = false;
+    if (c.key == "Export_Pivot_X") expected.pivot->x = 0.5;
+    if (c.key == "Export_Pivot_Y") expected.pivot->y = 1;
+    if (c.key == "Export_Max_Size") expected.max_size = 0;
+    EXPECT_EQ(ReadExportOptions(one), expected) << c.key << "=\"" << c.text << "\"";
+  }
+  MemorySettingsStore empty;
+  EXPECT_EQ(ReadExportOptions(empty), EngineOptions{}) << "nothing stored: no option";
+}
+
 }  // namespace
 }  // namespace moz

@@ -15,13 +15,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "catalogue/editing.h"
-#include "catalogue/sheet_export.h"
+#include "engine/sheet_export.h"
 #include "mainwin/file_commands.h"
 #include "mainwin/frmMain.h"
 #include "mainwin/main_menu.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
                 menu.Files().mnuFile_Click(moz::kFileSave);
               }) &&
       Quietly(services, "export", [&] {
+        services.OnModal(QStringLiteral("frmExport"), [](QDialog& options) { options.accept(); });  // as they are
         services.QueueSaveFile(png);
         window->findChild<QAction*>(QStringLiteral("mnuFileExport"))->trigger();
       });

@@ -20,7 +20,7 @@
 #include "catalogue/composition.h"
 #include "catalogue/file_names.h"
 #include "catalogue/sheet_files.h"
-#include "catalogue/frames_json.h"
+#include "engine/frames_json.h"
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "platform/headless_services.h"
@@ -280,6 +280,48 @@ TEST_F(PackRun, FromASavedCatalogueWritesThePngAndFramesOfThePackingRun) {
   EXPECT_EQ(ReadText(from.json), ReadText(r.json));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.File("again")), fs::directory_iterator{}), 2)
       << "no staged file or commit record is left";
+}
+
+// Pages shaped for engines: the sheet's own files stay those of a run without the options, the
+// pages and their JSON go where the names say, and --from writes the same bytes from the saved
+// sheet.
+TEST_F(PackRun, ShapedPagesLeaveTheSheetAsItIsAndComeAgainFromTheSavedSheet) {
+  std::vector<std::string> pictures = FivePictures();
+  pictures.push_back(SoftEdgedPng(dir.File("disc.png")));
+  const SheetSettings settings{.SheetWidth = 100};
+  ASSERT_TRUE(Run(Request("plain", pictures, settings)).ok);
+  PackRequest r = Request("out", pictures, settings);
+  r.png = dir.File("out.png");
+  r.json = dir.File("out.json");
+  r.multiatlas = dir.File("atlas.json");
+  r.engine = EngineOptions{.padding = 2, .extrude = 1, .trim = true, .pivot = Pivot{0.5, 1}, .max_size = 64};
+  const PackResult packed = Run(r);
+  ASSERT_TRUE(packed.ok) << packed.errors.front();
+  EXPECT_TRUE(packed.warnings.empty());
+  EXPECT_EQ(Read(dir.File("out.Bmp")), Read(dir.File("plain.Bmp")));
+  EXPECT_EQ(ReadCatalogue(dir.File("out.Gat")).records, ReadCatalogue(dir.File("plain.Gat")).records);
+
+  // Three rows of the first four pictures pass 64 pixels: the fourth starts the second page.
+  const std::vector<std::string> pages = {"out.png", "out-2.png"};
+  const std::vector<std::string> jsons = {"out.json", "out-2.json"};
+  EXPECT_FALSE(FileExists(dir.File("out-3.png")));
+  for (const std::string& page : pages) {
+    const QImage png(QString::fromStdString(dir.File(page)), "PNG");
+    EXPECT_TRUE(!png.isNull() && png.width() <= 64 && png.height() <= 64) << page;
+  }
+  EXPECT_NE(ReadText(r.json).find("\"related_multi_packs\": [\"out-2.json\"]"), std::string::npos);
+  EXPECT_NE(ReadText(dir.File("out-2.json")).find("\"d\": {\"frame\": {\"x\": 3, \"y\": 3,"), std::string::npos);
+  EXPECT_NE(ReadText(dir.File("out-2.json")).find("\"image\": \"out-2.png\""), std::string::npos);
+
+  fs::create_directory(dir.File("again"));
+  const FromRequest from{dir.File("out.Gat"), dir.File("again/out.png"), dir.File("again/out.json"),
+                         dir.File("again/atlas.json"), r.engine};
+  const PackResult result = PackFrom(from);
+  ASSERT_TRUE(result.ok) << result.errors.front();
+  for (const std::string& file : {pages[0], pages[1], jsons[0], jsons[1], std::string("atlas.json")}) {
+    EXPECT_EQ(Read(dir.File("again/" + file)), Read(dir.File(file))) << file;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.File("again")), fs::directory_iterator{}), 5);
 }
 
 // Every file and folder under `folder`, with the bytes of each file.

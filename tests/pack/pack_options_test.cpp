@@ -106,6 +106,28 @@ TEST(PackOptions, HelpVersionAndInfoForms) {
   }
 }
 
+TEST(PackOptions, ThePageOptionsInEveryFormThatWritesAPng) {
+  EngineOptions expected;
+  expected.padding = 3;
+  expected.extrude = 16;
+  expected.trim = true;
+  expected.pivot = Pivot{0.5, 1};
+  expected.max_size = 4096;
+  const std::string options = " --png s.png --padding 3 --extrude=16 --trim --pivot 0.5,1 --max-size 4096 --multiatlas m.json";
+  const PackRequest pack = PackOf("out a.bmp" + options);
+  EXPECT_EQ(pack.engine, expected);
+  EXPECT_EQ(pack.multiatlas, "m.json");
+  const Command rebuild = ParseCommandLine(Words("--rebuild x.Gat" + options));
+  ASSERT_TRUE(std::holds_alternative<PackRequest>(rebuild));
+  EXPECT_EQ(std::get<PackRequest>(rebuild).engine, expected);
+  EXPECT_EQ(std::get<PackRequest>(rebuild).multiatlas, "m.json");
+  const Command from = ParseCommandLine(Words("--from x.Gat" + options));
+  ASSERT_TRUE(std::holds_alternative<FromRequest>(from));
+  EXPECT_EQ(std::get<FromRequest>(from).engine, expected);
+  EXPECT_EQ(std::get<FromRequest>(from).multiatlas, "m.json");
+  EXPECT_FALSE(PackOf("out a.bmp --png s.png").engine.Shaped());
+}
+
 TEST(PackOptions, WrongUsageIsRefusedWithTheReason) {
   struct Case {
     std::string line;
@@ -141,6 +163,26 @@ TEST(PackOptions, WrongUsageIsRefusedWithTheReason) {
       {"--from a.Gat --png", "--png needs a file name"},
       {"--from a.Gat --png s.png b.Gat", "unexpected operand 'b.Gat' with --from"},
       {"--from a.Gat --png s.png --mask", "'--mask' cannot be used with --from"},
+      {"--png s.png --padding 65 out a.bmp", "--padding: expected a whole number from 0 to 64, not '65'"},
+      {"--png s.png --padding -1 out a.bmp", "--padding: expected a whole number from 0 to 64, not '-1'"},
+      {"--png s.png out a.bmp --padding", "--padding needs a value"},
+      {"--png s.png --extrude 17 out a.bmp", "--extrude: expected a whole number from 0 to 16, not '17'"},
+      {"--png s.png --extrude 1.5 out a.bmp", "--extrude: expected a whole number from 0 to 16, not '1.5'"},
+      {"--png s.png --trim=1 out a.bmp", "--trim takes no value"},
+      {"--png s.png --pivot 0.5 out a.bmp", "--pivot: expected X,Y with numbers from 0 to 1, as 0.5,1, not '0.5'"},
+      {"--png s.png --pivot 0.5,1.5 out a.bmp", "--pivot: expected X,Y"},
+      {"--png s.png --pivot -1,0 out a.bmp", "--pivot: expected X,Y"},
+      {"--png s.png --max-size 63 out a.bmp", "--max-size: expected a whole number from 64 to 65535, not '63'"},
+      {"--png s.png --max-size 65536 out a.bmp", "--max-size: expected a whole number from 64 to 65535, not '65536'"},
+      {"--png s.png --max-size 4k out a.bmp", "not '4k'"},
+      {"--png s.png --multiatlas= out a.bmp", "--multiatlas needs a file name"},
+      {"--padding 1 out a.bmp", "shape the PNG pages: give --png FILE"},
+      {"--json f.json --trim out a.bmp", "shape the PNG pages: give --png FILE"},
+      {"--multiatlas m.json out a.bmp", "shape the PNG pages: give --png FILE"},
+      {"--rebuild a.Gat --max-size 512", "shape the PNG pages: give --png FILE"},
+      {"--rebuild a.Gat --png s.png --extrude 20", "--extrude: expected a whole number from 0 to 16"},
+      {"--from a.Gat --png s.png --pivot 2,2", "--pivot: expected X,Y"},
+      {"--from a.Gat --png s.png --max-size 10", "--max-size: expected a whole number from 64 to 65535"},
   };
   for (const Case& c : cases) {
     const Command command = ParseCommandLine(Words(c.line));

@@ -47,6 +47,18 @@ std::vector<std::string> NarrowSheetOfManyCells() {
   return args;
 }
 
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.begin(), more.begin(), more.end());
+  return args;
+}
+
+// 90 cells of 1 x 100: a PNG page 9,000 pixels high, more than many WebGL renderers take.
+std::vector<std::string> TallPage() {
+  std::vector<std::string> args = {"-q", "--width", "1", "--cell", "1x100", "--png", "tall.png", "tall"};
+  args.insert(args.end(), 90, "a.bmp");
+  return args;
+}
+
 TEST_F(PackProcess, ExitCodesAndStreams) {
   struct Case {
     std::vector<std::string> args;
@@ -71,6 +83,14 @@ TEST_F(PackProcess, ExitCodesAndStreams) {
       {{"--info", "a.bmp"}, 1, "", "'a.bmp' is not a catalogue file"},
       {{"--cell", "65535x65535", "big", "a.bmp"}, 1, "", "上限"},
       {NarrowSheetOfManyCells(), 1, "", "10 x 70000 ピクセルになり、上限"},
+      {{"--png", "s.png", "--padding", "65", "out", "a.bmp"}, 2, "", "mozaret-pack: --padding: expected a whole number"},
+      {{"--from", "out.Gat", "--png", "s.png", "--pivot", "1,2"}, 2, "", "mozaret-pack: --pivot: expected X,Y"},
+      // a.bmp is 30 x 10: 70 x 50 with 20 pixels of padding round it.
+      {{"--max-size", "64", "--padding", "20", "--png", "big.png", "big", "b.bmp", "a.bmp"}, 1, "",
+       "mozaret-pack: cannot lay out the PNG pages: picture 2 'a' ('" + dir.File("a.bmp") +
+           "') is 70 x 50 pixels with its extrusion and padding, more than --max-size 64"},
+      {TallPage(), 0, "", "mozaret-pack: warning: the page 'tall.png' is 1 x 9000 pixels, more than the 8192"},
+      {With(TallPage(), {"--max-size", "8192"}), 0, "", ""},
   };
   for (const Case& c : cases) {
     const Finished run = Run(c.args);
@@ -79,7 +99,8 @@ TEST_F(PackProcess, ExitCodesAndStreams) {
     ExpectHolds(run.out, c.out, line);
     ExpectHolds(run.err, c.err, line);
   }
-  EXPECT_FALSE(FileExists(dir.File("big.Bmp"))) << "a sheet past the size limit is never written";
+  EXPECT_FALSE(FileExists(dir.File("big.Bmp"))) << "neither a sheet past the size limit nor pages too small";
+  EXPECT_FALSE(FileExists(dir.File("big.png")));
 }
 
 TEST_F(PackProcess, RelativePathsAreKeptAsFullPathsAndInfoPrintsThem) {

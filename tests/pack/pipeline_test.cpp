@@ -126,6 +126,8 @@ TEST_F(Pipeline, NothingIsWrittenWhenNothingChanged) {
          return With(kPack, {"--width", "40"});
        },
        true},
+      {"a page option given", [] { return With(kPack, {"--width", "40", "--padding", "1"}); }, true},
+      {"nothing with it", [] { return With(kPack, {"--width", "40", "--padding", "1"}); }, false},
       {"forced", [] { return With(kPack, {"--width", "40", "--force"}); }, true},
       {"nothing, quietly", [] { return With(kPack, {"--width", "40", "-q"}); }, false},
   };
@@ -146,6 +148,19 @@ TEST_F(Pipeline, NothingIsWrittenWhenNothingChanged) {
       EXPECT_EQ(run.err, quiet ? "" : "mozaret-pack: the outputs of 'out/s' are up to date\n");
     }
   }
+}
+
+// The pages after the first are outputs too: the stamp holds them, and the dependency file.
+TEST_F(Pipeline, EveryPageIsAnOutputOfTheRun) {
+  const std::vector<std::string> pack = With(kPack, {"--max-size", "64", "--padding", "16"});
+  ASSERT_EQ(runner.Run(pack).exit_code, 0);
+  ASSERT_TRUE(fs::exists(dir.File("out/s-2.png")) && fs::exists(dir.File("out/s-2.json")));
+  EXPECT_NE(ReadText(dir.File("out/s.d")).find("out/s-2.png"), std::string::npos) << ReadText(dir.File("out/s.d"));
+  EXPECT_EQ(runner.Run(pack).err, "mozaret-pack: the outputs of 'out/s' are up to date\n");
+  fs::remove(dir.File("out/s-2.png"));
+  const Finished again = runner.Run(pack);
+  EXPECT_EQ(again.err, "");
+  EXPECT_TRUE(fs::exists(dir.File("out/s-2.png")));
 }
 
 TEST(Depfile, PathsAreEscapedAsMakeAndNinjaReadThem) {

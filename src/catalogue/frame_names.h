@@ -1,14 +1,11 @@
 #pragma once
-// The frames of a packed sheet in the JSON-hash layout that Phaser and PixiJS load: frames
-// keyed by picture name, the animations their numbered names make, and the sheet bitmap's name
-// and size.
+// The names a sheet's frames go by outside Mozaret: a unique key for each picture, and the
+// animations that numbered names make.
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "catalogue/image_record.h"
-#include "platform/file_io.h"
 
 namespace moz {
 
@@ -29,17 +26,5 @@ struct Animation {
   friend bool operator==(const Animation&, const Animation&) = default;
 };
 std::vector<Animation> Animations(const std::vector<ImageRecord>& records, const std::vector<std::string>& keys);
-
-struct SheetBitmap {
-  std::string path;  // as the JSON file should refer to it
-  int32_t width = 0;
-  int32_t height = 0;
-  const char* format = "RGB888";  // "RGBA8888" for the PNG with alpha
-};
-
-std::string FramesJson(const std::vector<ImageRecord>& records, const SheetBitmap& sheet);
-// The same text handed to `sink` a piece at a time, so that the frames of a large sheet are
-// never held whole; false when the sink fails.
-bool WriteFramesJson(const std::vector<ImageRecord>& records, const SheetBitmap& sheet, const ByteSink& sink);
 
 }  // namespace moz

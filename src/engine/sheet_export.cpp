@@ -1,0 +1,152 @@
+#include "engine/sheet_export.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "catalogue/file_names.h"
+#include "engine/frames_json.h"
+#include "engine/multiatlas_json.h"
+#include "platform/png.h"
+
+namespace moz {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// `file` as a file in `from_file`'s folder refers to it.
+std::string PathFrom(const std::string& from_file, const std::string& file) {
+  const fs::path full = FullPath(file);
+  const fs::path relative = full.lexically_relative(fs::path(FullPath(from_file)).parent_path());
+  return relative.empty() ? full.string() : relative.string();
+}
+
+// The clean sheet's columns left of `width`: a copy only when the sheet is wider, as a sheet
+// being built is until it is saved.
+const Image& LeftColumns(const Image& sheet, int32_t width, Image& copy) {
+  if (width >= sheet.width) return sheet;
+  copy = Image(width, sheet.height);
+  for (int32_t y = 0; y < sheet.height; ++y) std::copy_n(sheet.Row(y), width, copy.Row(y));
+  return copy;
+}
+
+std::vector<std::string> PageFiles(const std::string& first, size_t pages) {
+  std::vector<std::string> files;
+  if (first.empty()) return files;
+  for (size_t page = 0; page < pages; ++page) files.push_back(PageFile(first, page));
+  return files;
+}
+
+// The bitmap of page `page` as the file `from` refers to it.
+SheetBitmap BitmapOf(const ExportPlan& plan, size_t page, const std::string& from) {
+  const EnginePage& p = plan.set.pages[page];
+  const bool png = !plan.pngs.empty();
+  return SheetBitmap{PathFrom(from, png ? plan.pngs[page] : plan.request.bitmap), p.width, p.height,
+                     png ? "RGBA8888" : "RGB888", {}};
+}
+
+IoResult StagePngs(const Program& program, const ExportPlan& plan, SaveSet& files, std::string* failed_path) {
+  const Image& sheet = program.sheet.picMain_Dump.picture();
+  const Colour transparent = program.state.settings.Mask_Back_Color;
+  Image cut;
+  for (size_t page = 0; page < plan.pngs.size(); ++page) {
+    const EnginePage& p = plan.set.pages[page];
+    *failed_path = plan.pngs[page];
+    std::string reason;
+    IoResult staged = files.Stage(plan.pngs[page], [&](StagedWriter& writer) {
+      if (!plan.set.shaped) {
+        return WritePng(LeftColumns(sheet, p.width, cut), transparent, writer.Sink(), &reason);
+      }
+      const PageRows rows(plan.set, page, sheet, transparent);
+      const PngRows made = [&rows](int32_t y, uint32_t* scratch) {
+        rows.Row(y, scratch);
+        return static_cast<const uint32_t*>(scratch);
+      };
+      return WritePngRows(p.width, p.height, made, transparent, writer.Sink(), &reason);
+    });
+    // A write that failed says why; an encoding that failed says why through `reason`.
+    if (!staged && staged.error == 0 && !reason.empty()) staged.reason = reason;
+    if (!staged) return staged;
+  }
+  return {};
+}
+
+IoResult StageJsons(const ExportPlan& plan, const FrameNames& names, SaveSet& files, std::string* failed_path) {
+  for (size_t page = 0; page < plan.jsons.size(); ++page) {
+    SheetBitmap bitmap = BitmapOf(plan, page, plan.jsons[page]);
+    if (page == 0) {
+      for (size_t other = 1; other < plan.jsons.size(); ++other) {
+        bitmap.related.push_back(PathFrom(plan.jsons[0], plan.jsons[other]));
+      }
+    }
+    *failed_path = plan.jsons[page];
+    const IoResult staged = files.Stage(plan.jsons[page], [&](StagedWriter& writer) {
+      return WriteFramesJson(plan.set, page, names, bitmap, writer.Sink());
+    });
+    if (!staged) return staged;
+  }
+  return {};
+}
+
+IoResult StageMultiAtlas(const ExportPlan& plan, const FrameNames& names, SaveSet& files, std::string* failed_path) {
+  const std::string& file = plan.request.multiatlas;
+  std::vector<SheetBitmap> pages;
+  for (size_t page = 0; page < plan.set.pages.size(); ++page) pages.push_back(BitmapOf(plan, page, file));
+  *failed_path = file;
+  return files.Stage(file, [&](StagedWriter& writer) { return WriteMultiAtlasJson(plan.set, names, pages, writer.Sink()); });
+}
+
+}  // namespace
+
+std::string FramesJsonBeside(const std::string& png) {
+  const fs::path path(png);
+  return path.has_extension() ? fs::path(path).replace_extension(".json").string() : png + ".json";
+}
+
+std::string PageFile(const std::string& first, size_t page) {
+  if (page == 0) return first;
+  const fs::path path(first);
+  const std::string number = "-" + std::to_string(page + 1);
+  if (!path.has_extension()) return first + number;
+  return fs::path(path).replace_filename(path.stem().string() + number + path.extension().string()).string();
+}
+
+std::vector<std::string> ExportPlan::Outputs() const {
+  std::vector<std::string> outputs;
+  for (size_t page = 0; page < set.pages.size(); ++page) {
+    if (page < pngs.size()) outputs.push_back(pngs[page]);
+    if (page < jsons.size()) outputs.push_back(jsons[page]);
+  }
+  if (!request.multiatlas.empty()) outputs.push_back(request.multiatlas);
+  return outputs;
+}
+
+ExportPlanResult PlanExport(const Program& program, const ExportRequest& request) {
+  const ProgramState& state = program.state;
+  LayoutResult laid_out = LayOutPages(state.catalogue.records(), program.sheet.picMain_Dump.picture(),
+                                      state.settings.Mask_Back_Color, request.options);
+  if (auto* refused = std::get_if<LayoutRefusal>(&laid_out)) return *refused;
+  ExportPlan plan{request, std::move(std::get<EngineSet>(laid_out)), {}, {}};
+  plan.pngs = PageFiles(request.png, plan.set.pages.size());
+  plan.jsons = PageFiles(request.json, plan.set.pages.size());
+  return plan;
+}
+
+IoResult StageSheetExport(const Program& program, const ExportPlan& plan, SaveSet& files, std::string* failed_path) {
+  if (IoResult staged = StagePngs(program, plan, files, failed_path); !staged) return staged;
+  if (plan.jsons.empty() && plan.request.multiatlas.empty()) return {};
+  const FrameNames names = FrameNamesOf(program.state.catalogue.records());
+  if (IoResult staged = StageJsons(plan, names, files, failed_path); !staged) return staged;
+  if (plan.request.multiatlas.empty()) return {};
+  return StageMultiAtlas(plan, names, files, failed_path);
+}
+
+IoResult ExportSheet(const Program& program, const ExportPlan& plan, std::string* failed_path) {
+  const std::vector<std::string> outputs = plan.Outputs();
+  SaveSet files(outputs.front(), outputs);
+  IoResult written = StageSheetExport(program, plan, files, failed_path);
+  if (written) written = files.Commit(failed_path);
+  return written;
+}
+
+}  // namespace moz

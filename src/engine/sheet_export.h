@@ -1,0 +1,59 @@
+#pragma once
+// The sheet as game engines load it: PNG pages, see-through exactly where the sheet has its
+// transparent colour, each with its frames as JSON, and with several pages one file of all of
+// them in Phaser's multiatlas form. The pages are laid out first, so that every file is known
+// before any is written, and then written as one step with whatever else is saved.
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "catalogue/program.h"
+#include "engine/engine_layout.h"
+#include "platform/file_io.h"
+#include "platform/save_set.h"
+
+namespace moz {
+
+// The JSON written beside `png`: its name with the extension (if any) replaced by ".json".
+std::string FramesJsonBeside(const std::string& png);
+
+// The file of page `page` (0 the first) of an output whose first page is `first`: "-2", "-3",
+// ... before the extension of later pages ("hero.png", "hero-2.png").
+std::string PageFile(const std::string& first, size_t page);
+
+// What an export is asked to write; empty for a file not written.
+struct ExportRequest {
+  std::string png;         // the first page
+  std::string json;        // the first page's frames
+  std::string multiatlas;  // every page in one file, for Phaser's multiatlas loader
+  std::string bitmap;      // what the JSON names when no PNG is written: the sheet bitmap
+  EngineOptions options;
+};
+
+// An export laid out: its pages, and the files of each.
+struct ExportPlan {
+  ExportRequest request;
+  EngineSet set;
+  std::vector<std::string> pngs;   // one a page, when a PNG is written
+  std::vector<std::string> jsons;  // one a page, when JSON is written
+
+  // Every file the export writes, the first page's first.
+  std::vector<std::string> Outputs() const;
+};
+
+using ExportPlanResult = std::variant<ExportPlan, LayoutRefusal>;
+
+// Lays out the pages of the program's sheet (the clean sheet and its transparent colour) as
+// `request` asks.
+ExportPlanResult PlanExport(const Program& program, const ExportRequest& request);
+
+// Stages every file of `plan` in `files`, so that they change in the same step as whatever else
+// `files` holds. On failure *failed_path names the file concerned.
+IoResult StageSheetExport(const Program& program, const ExportPlan& plan, SaveSet& files, std::string* failed_path);
+
+// Writes every file of `plan` as one step: all or none. On failure *failed_path names the file
+// that could not be written and no file has changed.
+IoResult ExportSheet(const Program& program, const ExportPlan& plan, std::string* failed_path);
+
+}  // namespace moz
