@@ -6,6 +6,7 @@
 #include <spng.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -438,6 +439,18 @@ TEST(PngWrite, EverySheetDecodesToItsColoursWithAlphaZeroExactlyWhereTheTranspar
     const PictureResult read = DecodePng(png->data(), png->size(), kWhite);
     ASSERT_TRUE(std::holds_alternative<Image>(read)) << std::get<PictureError>(read).reason;
     EXPECT_EQ(std::get<Image>(read), c.picture);
+    // Rows made only as they are asked for, into the writer's own row, give the same file.
+    const PngRows made = [&c](int32_t y, uint32_t* scratch) {
+      std::copy_n(c.picture.Row(y), c.picture.width, scratch);
+      return static_cast<const uint32_t*>(scratch);
+    };
+    std::vector<uint8_t> from_rows;
+    const PngSink append = [&from_rows](const uint8_t* data, size_t size) {
+      from_rows.insert(from_rows.end(), data, data + size);
+      return true;
+    };
+    ASSERT_TRUE(WritePngRows(c.picture.width, c.picture.height, made, kWhite, append));
+    EXPECT_TRUE(from_rows == *png);
   }
   std::string reason;
   EXPECT_FALSE(EncodePng(Image(0, 4), 0, &reason));
