@@ -82,7 +82,7 @@ std::optional<std::string> PngReaderFault(const uint8_t* data, size_t size) {
   if (image->pixels.size() != static_cast<size_t>(image->width) * static_cast<size_t>(image->height)) {
     return "pixel count differs from width x height";
   }
-  const auto written = EncodePngRgba(*image, kSeeThrough, 1);
+  const auto written = EncodePng(*image, kSeeThrough);
   if (!written || !SameResult(DecodePicture(*written, kSeeThrough), read)) {
     return "a decoded picture does not survive writing and reading";
   }

@@ -2,7 +2,8 @@
 """mozaret-pack against the plain C packer, whole processes, one command.
 
 usage: bench/floor/run.py [--pack PATH] [--baseline PATH] [--sizes 1000 5000 12000] [--rounds 7]
-                         [--work DIR] [--peers] [--node-modules DIR] [--up-to-date] [--pages]
+                         [--pixel-art N] [--optipng] [--work DIR] [--peers] [--node-modules DIR]
+                         [--up-to-date] [--pages]
 
 For each size it draws the sprites (gen_sprites.py), builds floor.c, and times interleaved
 (harness.py, `sync` untimed before every command) the floor against mozaret-pack's BMP job
@@ -16,7 +17,10 @@ in the same rounds, as bmp-baseline and png-baseline, for a before-and-after tab
 --up-to-date the PNG job is also run into outputs that it finds up to date after the warm-up
 (png-up-to-date), to set the check against a full run. With --pages the PNG job is also run
 with the pages engines load (`--padding 1 --extrude 1 --trim --max-size 4096`, png-pages), and
-the ratio column is against the plain PNG job instead of the floor.
+the ratio column is against the plain PNG job instead of the floor. With --pixel-art N, N
+pixel-art sprites of 16 colours (gen_pixel_art.py) are timed the same way after the sizes. With
+--optipng, each PNG job's file is set against `optipng -o2` (Debian's optipng) of the same
+pixels, after the timing: bytes, and the ratio.
 """
 import argparse
 import os
@@ -78,6 +82,8 @@ def main():
     ap.add_argument('--rounds', type=int, default=7)
     ap.add_argument('--work', default='/tmp/mozaret-floor-bench')
     ap.add_argument('--baseline')
+    ap.add_argument('--pixel-art', type=int)
+    ap.add_argument('--optipng', action='store_true')
     ap.add_argument('--peers', action='store_true')
     ap.add_argument('--node-modules', default='/tmp/mozaret-peers')
     ap.add_argument('--up-to-date', action='store_true')
@@ -88,10 +94,13 @@ def main():
     subprocess.check_call(['gcc', '-O2', '-o', floor, os.path.join(HERE, 'floor.c')])
     print('machine: %s, %d processors; load before: %s; %d rounds after one warm-up' % (
         platform.processor() or platform.machine(), os.cpu_count(), load(), a.rounds))
-    for n in a.sizes:
-        sprites = os.path.join(a.work, 'sprites%d' % n)
+    sets = [('%d' % n, 'sprites%d' % n, 'gen_sprites.py', n) for n in a.sizes]
+    if a.pixel_art:
+        sets.append(('%d pixel-art' % a.pixel_art, 'pixel-art%d' % a.pixel_art, 'gen_pixel_art.py', a.pixel_art))
+    for label, folder, generator, n in sets:
+        sprites = os.path.join(a.work, folder)
         if not os.path.exists(os.path.join(sprites, 'list.txt')):
-            subprocess.check_call([sys.executable, os.path.join(HERE, 'gen_sprites.py'), str(n), sprites],
+            subprocess.check_call([sys.executable, os.path.join(HERE, generator), str(n), sprites],
                                   stdout=subprocess.DEVNULL)
         listing = os.path.join(sprites, 'list.txt')
         out = os.path.join(a.work, 'out')
@@ -105,12 +114,33 @@ def main():
             cmds += pack_commands(a.baseline, '-baseline', listing, out)
         if a.peers:
             cmds += peer_commands(listing, out, a.node_modules)
-        print('\n%d sprites (load %s)' % (n, load()))
+        print('\n%s sprites (load %s)' % (label, load()))
         sys.stdout.flush()
         subprocess.check_call([sys.executable, os.path.join(HERE, 'harness.py'), '--runs', str(a.rounds),
                                '--warmup', '1', '--sync-before', '--ref', 'png' if a.pages else 'floor',
-                               '--label', str(n)] + cmds)
+                               '--label', label] + cmds)
         print('load after: %s' % load())
+        if a.optipng:
+            print_png_bytes(out, a.baseline)
+
+
+def print_png_bytes(out, baseline):
+    """The PNG jobs' files against the smaller of what optipng -o2 makes of each: it keeps a file
+    it cannot better, and what it finds depends on the colour type it starts from."""
+    names = ['png'] + (['png-baseline'] if baseline else [])
+    optimised = []
+    for name in names:
+        path = os.path.join(out, name + '-optipng.png')
+        if os.path.exists(path):
+            os.remove(path)
+        subprocess.check_call(['optipng', '-quiet', '-o2', '-out', path, os.path.join(out, name + '.png')])
+        optimised.append(os.path.getsize(path))
+    reference = min(optimised)
+    print('| PNG | bytes | / optipng -o2 (%d bytes) |' % reference)
+    print('|---|---|---|')
+    for name in names:
+        size = os.path.getsize(os.path.join(out, name + '.png'))
+        print('| %s | %d | %.2fx |' % (name, size, size / reference))
 
 
 if __name__ == '__main__':

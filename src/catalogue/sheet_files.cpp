@@ -175,6 +175,14 @@ std::optional<StageFailure> StageMaskAndDisplay(const Program& program, SaveSet&
   return StageBitmap(files, base + ".Dsp", clean, [transparent](uint32_t c) { return c == transparent ? kWhite : c; });
 }
 
+// What one of `more`'s functions adds to the save; the failure, if it fails.
+std::optional<StageFailure> StageMore(SaveSet& files, const MoreFiles::Stage& stage) {
+  if (!stage) return std::nullopt;
+  std::string failed;
+  IoResult staged = stage(files, &failed);
+  return FailureOf(failed, std::move(staged));
+}
+
 }  // namespace
 
 namespace {
@@ -219,14 +227,23 @@ bool SaveSheet(Program& program, const MoreFiles& more) {
   std::vector<std::string> outputs = {targets.catalogue, targets.bitmap, base + ".Msk", base + ".Dsp", timing};
   outputs.insert(outputs.end(), more.outputs.begin(), more.outputs.end());
   SaveSet files(base, outputs);
-  // Most of a save is the system copying the bitmaps' bytes: with the mask option, the mask and
-  // display bitmaps are written beside the sheet bitmap, on a second thread.
+  // Most of a save is the system copying the bitmaps' bytes, and deflate's work on a PNG: the
+  // mask and display bitmaps (with the mask option) and then the further files made from the
+  // sheet alone are staged on a second thread beside the sheet bitmap. Failures are reported in
+  // the order of a save on one thread: sheet bitmap, mask and display, catalogue, timing,
+  // further files.
   std::optional<StageFailure> masks_failed;
-  std::optional<SecondThread> masks;
-  if (state.settings.Mask != 0) masks.emplace([&] { masks_failed = StageMaskAndDisplay(program, files); });
+  std::optional<StageFailure> more_failed;
+  std::optional<SecondThread> beside;
+  if (state.settings.Mask != 0 || more.stage_beside) {
+    beside.emplace([&] {
+      if (state.settings.Mask != 0) masks_failed = StageMaskAndDisplay(program, files);
+      if (!masks_failed) more_failed = StageMore(files, more.stage_beside);
+    });
+  }
   std::optional<StageFailure> staging_failed =
       StageBitmap(files, targets.bitmap, sheet.picMain_Dump.picture(), [](uint32_t c) { return c; });
-  if (masks) masks->Wait();
+  if (beside) beside->Wait();
   if (!staging_failed) staging_failed = std::move(masks_failed);
   if (!staging_failed) {
     staging_failed = FailureOf(targets.catalogue, files.Stage(targets.catalogue, [&](StagedWriter& writer) {
@@ -240,14 +257,10 @@ bool SaveSheet(Program& program, const MoreFiles& more) {
   } else if (!staging_failed) {
     files.Remove(timing);
   }
+  if (!staging_failed) staging_failed = std::move(more_failed);
+  if (!staging_failed) staging_failed = StageMore(files, more.stage);
   if (staging_failed) ReportSaveFailure(program.services, staging_failed->path, staging_failed->result);
   bool ok = !staging_failed;
-  if (ok && more.stage) {
-    std::string failed;
-    IoResult staged = more.stage(files, &failed);
-    if (!staged) ReportSaveFailure(program.services, failed, staged);
-    ok = staged.ok;
-  }
   if (ok) {
     // No mask or display bitmap of an older save, in whatever spelling, stays beside the new
     // sheet for a player to pick up.

@@ -34,11 +34,15 @@ struct MaskPixel {
 // becomes its picture. No other surface and no file is used.
 void DrawSheetMask(Program& program, Surface& on);
 
-// Further files replaced in the same step as the sheet's: `outputs` names every one, and
-// `stage` stages them, naming on failure the file concerned in *failed_path.
+// Further files replaced in the same step as the sheet's: `outputs` names every one. Each
+// function stages some of them, naming on failure the file concerned in *failed_path:
+// `stage_beside` those made from the sheet alone, on a second thread while the sheet bitmap is
+// staged, and `stage` the rest, once every other file of the save is staged.
 struct MoreFiles {
+  using Stage = std::function<IoResult(SaveSet& files, std::string* failed_path)>;
   std::vector<std::string> outputs;
-  std::function<IoResult(SaveSet& files, std::string* failed_path)> stage;
+  Stage stage_beside;
+  Stage stage;
 };
 
 // Writes the sheet's files for CurrentFile as one step (SaveSet): the sheet bitmap, the mask

@@ -14,10 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// zlib's level 3: as fast as level 1 on sheets, and a tenth smaller; level 6 takes two thirds
-// longer for a file a third smaller (figures in the README).
-constexpr int kPngLevel = 3;
-
 // `file` as a file in `from_file`'s folder refers to it.
 std::string PathFrom(const std::string& from_file, const std::string& file) {
   const fs::path full = FullPath(file);
@@ -59,14 +55,14 @@ IoResult StagePngs(const Program& program, const ExportPlan& plan, SaveSet& file
     std::string reason;
     IoResult staged = files.Stage(plan.pngs[page], [&](StagedWriter& writer) {
       if (!plan.set.shaped) {
-        return WritePngRgba(LeftColumns(sheet, p.width, cut), transparent, kPngLevel, writer.Sink(), &reason);
+        return WritePng(LeftColumns(sheet, p.width, cut), transparent, writer.Sink(), &reason);
       }
       const PageRows rows(plan.set, page, sheet, transparent);
       const PngRows made = [&rows](int32_t y, uint32_t* scratch) {
         rows.Row(y, scratch);
         return static_cast<const uint32_t*>(scratch);
       };
-      return WritePngRgbaRows(p.width, p.height, made, transparent, kPngLevel, writer.Sink(), &reason);
+      return WritePngRows(p.width, p.height, made, transparent, writer.Sink(), &reason);
     });
     // A write that failed says why; an encoding that failed says why through `reason`.
     if (!staged && staged.error == 0 && !reason.empty()) staged.reason = reason;

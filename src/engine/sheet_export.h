@@ -1,5 +1,5 @@
 #pragma once
-// The sheet as game engines load it: RGBA PNG pages, see-through exactly where the sheet has its
+// The sheet as game engines load it: PNG pages, see-through exactly where the sheet has its
 // transparent colour, each with its frames as JSON, and with several pages one file of all of
 // them in Phaser's multiatlas form. The pages are laid out first, so that every file is known
 // before any is written, and then written as one step with whatever else is saved.

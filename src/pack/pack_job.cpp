@@ -501,10 +501,12 @@ PackResult Pack(const PackRequest& request, std::istream& standard_input, Progre
   if (plan) more.outputs = plan->Outputs();
   if (!run.depfile.empty()) more.outputs.push_back(run.depfile);
   more.outputs.push_back(StampPath(run.output));
+  if (plan) {
+    more.stage_beside = [&](SaveSet& files, std::string* failed_path) {
+      return StageSheetExport(program, *plan, files, failed_path);
+    };
+  }
   more.stage = [&](SaveSet& files, std::string* failed_path) {
-    if (plan) {
-      if (const IoResult exported = StageSheetExport(program, *plan, files, failed_path); !exported) return exported;
-    }
     if (!run.depfile.empty()) {
       *failed_path = run.depfile;
       if (const IoResult staged = StageDepfile(files, run, later_pages, prerequisites); !staged) return staged;

@@ -400,8 +400,9 @@ Options:
   --list FILE           read more picture paths from FILE, one a line, after those given
                         as arguments; '-' reads standard input
   --json FILE           also write the frames as a JSON hash for Phaser and PixiJS
-  --png FILE            also write the sheet as an RGBA PNG, transparent exactly where
-                        the sheet has the transparent colour; the JSON then names it
+  --png FILE            also write the sheet as a PNG, transparent exactly where the
+                        sheet has the transparent colour (palette indexes for a sheet of
+                        at most 256 colours, else RGB); the JSON then names it
   --depfile FILE        also write a Make dependency file: every output a target, every
                         picture and list a prerequisite (for Make's include and Ninja's depfile)
   --timing FILE         the pictures' display times and the animations' directions and

@@ -21,7 +21,7 @@ struct PackRequest {
   std::vector<std::string> pictures;  // as given on the command line
   std::vector<std::string> lists;     // files of further paths, "-" for standard input
   std::string json;                   // the JSON frames file; empty for none
-  std::string png;                    // the sheet as an RGBA PNG as well; empty for none
+  std::string png;                    // the sheet as a PNG as well; empty for none
   std::string depfile;                // a Make dependency file of the outputs; empty for none
   std::string timing;                 // a timing file for the pictures; empty for none
   int32_t frame_ms = 0;               // the time of every picture the timing gives none; 0 for none
@@ -47,7 +47,7 @@ struct InfoRequest {
   bool json = false;
 };
 
-// Writing a saved catalogue's sheet as an RGBA PNG, and its frames as JSON.
+// Writing a saved catalogue's sheet as a PNG, and its frames as JSON.
 struct FromRequest {
   std::string catalogue;
   std::string png;

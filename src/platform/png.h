@@ -45,24 +45,26 @@ PictureSizeResult PngSize(const uint8_t* start, size_t available, size_t size);
 // Where the bytes of a PNG go as they are made; false stops the writing.
 using PngSink = ByteSink;
 
-// Writes an 8-bit RGBA PNG of `image` through `sink`: alpha 0 where the pixel is `transparent`,
-// 255 elsewhere, the colours as they are. `level` is zlib's compression level, 0 to 9. False
-// (with the reason in *reason) for an image without pixels, which PNG cannot hold, when libspng
-// fails or when the sink stops it.
-[[nodiscard]] bool WritePngRgba(const Image& image, Colour transparent, int level, const PngSink& sink, std::string* reason = nullptr);
+// Writes `image` as a PNG through `sink` that decodes to its colours, with alpha 0 exactly where
+// the pixel is `transparent` and 255 elsewhere: as 8-bit palette indexes when it has at most
+// 256 colours (the transparent colour, where a pixel has it, first and alone see-through), else
+// as 8-bit RGB whose tRNS chunk names the transparent colour. False (with the reason in
+// *reason) for an image without pixels, which PNG cannot hold, or when the sink stops it.
+[[nodiscard]] bool WritePng(const Image& image, Colour transparent, const PngSink& sink, std::string* reason = nullptr);
 
 // Where the rows of a picture written as a PNG come from: row y (top row 0), `width` pixels,
-// made into `scratch` (room for one row) or wherever it lies already. Asked for each row once,
-// from two threads at once for different rows.
+// made into `scratch` (room for one row) or wherever it lies already. Asked from two threads at
+// once, and for a row more than once: the colours are counted before the rows are written, and
+// the lower half starts from the row above it.
 using PngRows = std::function<const uint32_t*(int32_t y, uint32_t* scratch)>;
 
-// WritePngRgba of a picture `width` by `height` whose rows `rows` makes as they are written, so
-// that the picture is never held whole.
-[[nodiscard]] bool WritePngRgbaRows(int32_t width, int32_t height, const PngRows& rows, Colour transparent, int level,
-                                    const PngSink& sink, std::string* reason = nullptr);
+// WritePng of a picture `width` by `height` whose rows `rows` makes as they are needed, so that
+// the picture is never held whole.
+[[nodiscard]] bool WritePngRows(int32_t width, int32_t height, const PngRows& rows, Colour transparent,
+                                const PngSink& sink, std::string* reason = nullptr);
 
 // The same PNG in memory.
-[[nodiscard]] std::optional<std::vector<uint8_t>> EncodePngRgba(const Image& image, Colour transparent, int level,
-                                                  std::string* reason = nullptr);
+[[nodiscard]] std::optional<std::vector<uint8_t>> EncodePng(const Image& image, Colour transparent,
+                                                            std::string* reason = nullptr);
 
 }  // namespace moz

@@ -149,7 +149,7 @@ TEST_F(AnimeTest, ASourcePngShowsItsSeeThroughPixelsInTheTransparentColour) {
   const std::string file = dir.File("source.png");
   Image source = Crop(50, 60, 9, 4);
   source.Row(1)[2] = static_cast<uint32_t>(Rgb(1, 2, 3));
-  ASSERT_TRUE(WriteFileAtomically(file, *EncodePngRgba(source, Rgb(1, 2, 3), 6)));
+  ASSERT_TRUE(WriteFileAtomically(file, *EncodePng(source, Rgb(1, 2, 3))));
   program.state.settings.Mask_Back_Color = Rgb(0, 255, 0);
   program.state.TargetNo = AddPicture(0, 0, 9, 4, file);
   program.state.DialogMode = "S";

@@ -100,13 +100,6 @@ Bytes Rle8(int32_t w, int32_t h, int32_t run = 3) {
   return PalettedBmp(w, h, 8, codes, 1);
 }
 
-// The pattern with every fifth pixel see-through, as 8-bit RGBA.
-Bytes PngRgba(int32_t w, int32_t h) {
-  Image image = Pattern(w, h);
-  for (size_t i = 0; i < image.pixels.size(); i += 5) image.pixels[i] = static_cast<uint32_t>(kDrawnSeeThrough);
-  return *EncodePngRgba(image, kDrawnSeeThrough, 6);
-}
-
 spng_ctx* NewEncoder() {
   spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
   spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
@@ -122,6 +115,24 @@ Bytes Finished(spng_ctx* ctx) {
   free(bytes);
   spng_ctx_free(ctx);
   return file;
+}
+
+// The pattern with every fifth pixel see-through, as 8-bit RGBA.
+Bytes PngRgba(int32_t w, int32_t h) {
+  spng_ctx* ctx = NewEncoder();
+  spng_ihdr ihdr{static_cast<uint32_t>(w), static_cast<uint32_t>(h), 8, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 0, 0, 0};
+  spng_set_ihdr(ctx, &ihdr);
+  Bytes raw;
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      const Colour c = PatternAt(x, y);
+      const bool see_through = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) % 5 == 0;
+      raw.insert(raw.end(), {static_cast<uint8_t>(RedOf(c)), static_cast<uint8_t>(GreenOf(c)),
+                             static_cast<uint8_t>(BlueOf(c)), static_cast<uint8_t>(see_through ? 0 : 255)});
+    }
+  }
+  EXPECT_EQ(spng_encode_image(ctx, raw.data(), raw.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE), 0);
+  return Finished(ctx);
 }
 
 // 4-bit palette indices, the palette's first colour see-through.
@@ -251,12 +262,12 @@ Bytes LargeBmp1(int32_t w, int32_t h) {
   return PalettedBmp(w, h, 1, Bytes(stride * static_cast<size_t>(h), 0x5A), 0);
 }
 
-// Noise stored without compression: a file of 43 MiB, which is not read whole.
+// Noise, which deflate cannot shrink: a file of 31 MiB, which is not read whole.
 Bytes StoredPng(int32_t w, int32_t h) {
   Image noise(w, h);
   uint32_t state = 1;
   for (uint32_t& pixel : noise.pixels) pixel = (state = state * 1664525u + 1013904223u) >> 8;
-  return *EncodePngRgba(noise, kDrawnSeeThrough, 0);
+  return *EncodePng(noise, kDrawnSeeThrough);
 }
 
 // Pictures whose whole decoding takes 43 to 256 MiB, interlaced or not, are read into a cell

@@ -6,6 +6,7 @@
 #include <spng.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -263,7 +264,7 @@ TEST(PictureFile, TheFirstBytesChooseTheCodecNotTheName) {
   test::TempDir dir;
   Image picture(3, 2, Rgb(1, 2, 3));
   picture.Row(1)[2] = static_cast<uint32_t>(Rgb(200, 100, 50));
-  const std::vector<uint8_t> png = *EncodePngRgba(picture, Rgb(9, 9, 9), 6);
+  const std::vector<uint8_t> png = *EncodePng(picture, Rgb(9, 9, 9));
   ASSERT_TRUE(WriteFileAtomically(dir.File("png.bmp"), png));
   ASSERT_TRUE(WriteFileAtomically(dir.File("bmp.png"), EncodeBmp24(picture)));
   ASSERT_TRUE(WriteFileAtomically(dir.File("text.png"), std::vector<uint8_t>{'h', 'i'}));
@@ -288,11 +289,11 @@ TEST(PictureFile, NoFileIsRefusedAtOnceAndALargePngIsReadWhole) {
     EXPECT_NE(std::get<PictureError>(read).reason.find("is a FIFO"), std::string::npos);
   }
 
-  // Stored without compression, noise of 1200 x 1000 pixels makes a file past 4 MiB.
-  Image noise(1200, 1000);
+  // Noise of 1200 x 1300 pixels, which deflate cannot shrink, makes a file past 4 MiB.
+  Image noise(1200, 1300);
   uint32_t state = 1;
   for (uint32_t& pixel : noise.pixels) pixel = (state = state * 1664525u + 1013904223u) >> 8;
-  const std::vector<uint8_t> png = *EncodePngRgba(noise, Rgb(1, 1, 1), 0);
+  const std::vector<uint8_t> png = *EncodePng(noise, Rgb(1, 1, 1));
   ASSERT_GT(png.size(), size_t{4} << 20);
   EXPECT_TRUE(WriteFileAtomically(dir.File("large.png"), png));
   const PictureResult read = ReadPictureFile(dir.File("large.png"), Rgb(1, 1, 1));
@@ -311,7 +312,7 @@ TEST(PictureFile, RowsOfALargeFileAreThoseOfTheWholePicture) {
   const std::vector<uint8_t> bottom_up = EncodeBmp24(noise);
   std::vector<uint8_t> top_down = bottom_up;
   Put32Little(top_down.data() + 22, static_cast<uint32_t>(-noise.height));
-  const std::vector<uint8_t> png = *EncodePngRgba(noise, Rgb(1, 1, 1), 0);
+  const std::vector<uint8_t> png = *EncodePng(noise, Rgb(1, 1, 1));
   const std::vector<std::pair<const char*, std::vector<uint8_t>>> files = {
       {"bottom-up.bmp", bottom_up},
       {"top-down.bmp", top_down},
@@ -333,38 +334,126 @@ TEST(PictureFile, RowsOfALargeFileAreThoseOfTheWholePicture) {
   }
 }
 
-TEST(PngWrite, AlphaIsZeroExactlyWhereThePixelIsTheTransparentColour) {
-  constexpr Colour kWhite = Rgb(255, 255, 255);
-  // A small picture, and one large enough to be compressed in two pieces at once.
-  for (const auto& [w, h] : {std::pair{5, 3}, std::pair{701, 401}}) {
-    Image picture(w, h, kWhite);
-    for (int32_t y = 1; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        if ((x + y) % 5 != 0) picture.Row(y)[x] = static_cast<uint32_t>(Rgb(x * 50 + y, 255 - x, 7 * y));
+constexpr Colour kWhite = Rgb(255, 255, 255);
+
+// `count` colours, each pixel the next (so every one is there once the picture has as many
+// pixels), the last white when `with_white`; the first is next to white.
+Image WithColours(int32_t w, int32_t h, int count, bool with_white) {
+  std::vector<Colour> colours = {Rgb(255, 255, 254)};
+  for (int k = 1; k < count; ++k) colours.push_back(Rgb(k % 256, k / 256, 7));
+  if (with_white) colours.back() = kWhite;
+  Image image(w, h);
+  for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<uint32_t>(colours[i % colours.size()]);
+  return image;
+}
+
+// A sheet large enough to be compressed in two pieces at once: bands of noise, of shading and
+// of flat shapes, white between them and in every fifth pixel of the noise.
+Image MixedSheet() {
+  Image image(701, 401, kWhite);
+  uint32_t state = 7;
+  for (int32_t y = 0; y < image.height; ++y) {
+    for (int32_t x = 0; x < image.width; ++x) {
+      uint32_t& pixel = image.Row(y)[x];
+      if (y < 130 && (x + y) % 5 != 0) {
+        pixel = (state = state * 1664525u + 1013904223u) >> 8;
+      } else if (y >= 135 && y < 260) {
+        pixel = static_cast<uint32_t>(Rgb(x * 3 + y, y * 5, x ^ y));
+      } else if (y >= 265 && (x / 40 + y / 30) % 3 == 0) {
+        pixel = static_cast<uint32_t>(Rgb(x / 40 * 20, y / 30 * 40, 90));
       }
-    picture.Row(2)[0] = static_cast<uint32_t>(Rgb(255, 255, 254));  // next to the transparent colour
-    for (int level : {0, 1, 3, 9}) {
-      SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + " at level " + std::to_string(level));
-      std::string reason;
-      const auto png = EncodePngRgba(picture, kWhite, level, &reason);
-      ASSERT_TRUE(png) << reason;
-      QImage q;
-      ASSERT_TRUE(q.loadFromData(png->data(), static_cast<int>(png->size()), "PNG"));
-      ASSERT_TRUE(q.hasAlphaChannel());
-      q = q.convertToFormat(QImage::Format_ARGB32);
-      ASSERT_EQ(q.size(), QSize(w, h));
-      int wrong = 0;
-      for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-          const QRgb p = q.pixel(x, y);
-          const Colour c = picture.At(x, y);
-          wrong += Rgb(qRed(p), qGreen(p), qBlue(p)) != c || qAlpha(p) != (c == kWhite ? 0 : 255);
-        }
-      EXPECT_EQ(wrong, 0);
     }
   }
+  return image;
+}
+
+// A sheet of few colours, as large.
+Image FewColoursSheet() {
+  Image image(701, 401, kWhite);
+  for (int32_t y = 0; y < image.height; ++y) {
+    for (int32_t x = 0; x < image.width; ++x) {
+      if ((x / 9 + y / 7) % 4 != 0) image.Row(y)[x] = static_cast<uint32_t>(Rgb((x / 9) % 20 * 12, (y / 7) % 10 * 25, 0));
+    }
+  }
+  return image;
+}
+
+// The pixels as libspng decodes them to 8-bit RGBA, the file's transparency applied.
+std::vector<uint8_t> DecodedRgba(const std::vector<uint8_t>& file) {
+  spng_ctx* ctx = spng_ctx_new(0);
+  spng_set_png_buffer(ctx, file.data(), file.size());
+  size_t size = 0;
+  std::vector<uint8_t> rgba;
+  if (spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) == 0) {
+    rgba.resize(size);
+    EXPECT_EQ(spng_decode_image(ctx, rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS), 0);
+  }
+  spng_ctx_free(ctx);
+  return rgba;
+}
+
+// Pixels whose decoded RGBA is not the picture's colour with alpha 0 exactly where it is the
+// transparent colour, 255 elsewhere.
+int WrongPixels(const Image& picture, Colour transparent, const std::vector<uint8_t>& rgba) {
+  if (rgba.size() != picture.pixels.size() * 4) return -1;
+  int wrong = 0;
+  for (size_t i = 0; i < picture.pixels.size(); ++i) {
+    const auto c = static_cast<Colour>(picture.pixels[i]);
+    const uint8_t* p = rgba.data() + 4 * i;
+    wrong += Rgb(p[0], p[1], p[2]) != c || p[3] != (c == transparent ? 0 : 255);
+  }
+  return wrong;
+}
+
+TEST(PngWrite, EverySheetDecodesToItsColoursWithAlphaZeroExactlyWhereTheTransparentColourIs) {
+  constexpr uint8_t kPalette = SPNG_COLOR_TYPE_INDEXED;
+  constexpr uint8_t kRgb = SPNG_COLOR_TYPE_TRUECOLOR;
+  struct Case {
+    const char* name;
+    Image picture;
+    uint8_t colour_type;
+  };
+  const Case cases[] = {
+      {"one colour", Image(5, 3, Rgb(10, 20, 30)), kPalette},
+      {"only the transparent colour", Image(3, 4, kWhite), kPalette},
+      {"two colours, one transparent", WithColours(7, 5, 2, true), kPalette},
+      {"256 colours, one transparent", WithColours(40, 30, 256, true), kPalette},
+      {"256 colours, none transparent", WithColours(40, 30, 256, false), kPalette},
+      {"257 colours, one transparent", WithColours(40, 30, 257, true), kRgb},
+      {"257 colours, none transparent", WithColours(40, 30, 257, false), kRgb},
+      {"one pixel", Image(1, 1, kWhite), kPalette},
+      {"a column of many colours", WithColours(1, 300, 300, true), kRgb},
+      {"a large sheet of many colours", MixedSheet(), kRgb},
+      {"a large sheet of few colours", FewColoursSheet(), kPalette},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string reason;
+    const auto png = EncodePng(c.picture, kWhite, &reason);
+    ASSERT_TRUE(png) << reason;
+    ASSERT_GT(png->size(), size_t{25});
+    EXPECT_EQ((*png)[24], 8) << "bits a sample";
+    EXPECT_EQ((*png)[25], c.colour_type);
+    EXPECT_EQ(WrongPixels(c.picture, kWhite, DecodedRgba(*png)), 0);
+    // Read back as a picture, the transparent pixels take the reader's transparent colour.
+    const PictureResult read = DecodePng(png->data(), png->size(), kWhite);
+    ASSERT_TRUE(std::holds_alternative<Image>(read)) << std::get<PictureError>(read).reason;
+    EXPECT_EQ(std::get<Image>(read), c.picture);
+    // Rows made only as they are asked for, into the writer's own row, give the same file.
+    const PngRows made = [&c](int32_t y, uint32_t* scratch) {
+      std::copy_n(c.picture.Row(y), c.picture.width, scratch);
+      return static_cast<const uint32_t*>(scratch);
+    };
+    std::vector<uint8_t> from_rows;
+    const PngSink append = [&from_rows](const uint8_t* data, size_t size) {
+      from_rows.insert(from_rows.end(), data, data + size);
+      return true;
+    };
+    ASSERT_TRUE(WritePngRows(c.picture.width, c.picture.height, made, kWhite, append));
+    EXPECT_TRUE(from_rows == *png);
+  }
   std::string reason;
-  EXPECT_FALSE(EncodePngRgba(Image(0, 4), 0, 6, &reason));
+  EXPECT_FALSE(EncodePng(Image(0, 4), 0, &reason));
   EXPECT_FALSE(reason.empty());
 }
 
