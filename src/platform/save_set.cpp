@@ -498,6 +498,10 @@ IoResult SaveSet::Switch(std::string* failed_path) {
   // Removing what is not there is no step at all.
   std::erase_if(entries_, [](const SaveEntry& e) { return e.staged.empty() && !Exists(e.target); });
   if (entries_.empty()) return {};
+  // Files staged on several threads are noted in the order they happen to finish: switched in
+  // the order of their names, runs alike take the same steps.
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [](const SaveEntry& a, const SaveEntry& b) { return a.target < b.target; });
   for (SaveEntry& e : entries_) {
     // A folder would be set aside and never come back, a device or FIFO replaced by a file:
     // refused before anything changes.
