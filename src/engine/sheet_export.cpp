@@ -26,6 +26,12 @@ std::string PathFrom(const std::string& from_file, const std::string& file) {
   return relative.empty() ? full.string() : relative.string();
 }
 
+// `file` with its extension (if any) replaced by `extension`.
+std::string FileBeside(const std::string& file, const char* extension) {
+  const fs::path path(file);
+  return path.has_extension() ? fs::path(path).replace_extension(extension).string() : file + extension;
+}
+
 // The clean sheet's columns left of `width`: a copy only when the sheet is wider, as a sheet
 // being built is until it is saved.
 const Image& LeftColumns(const Image& sheet, int32_t width, Image& copy) {
@@ -156,9 +162,17 @@ std::optional<LayoutRefusal> AtlasRefusal(const Program& program, const ExportPl
 
 }  // namespace
 
-std::string FramesJsonBeside(const std::string& png) {
-  const fs::path path(png);
-  return path.has_extension() ? fs::path(path).replace_extension(".json").string() : png + ".json";
+std::string FramesJsonBeside(const std::string& png) { return FileBeside(png, ".json"); }
+
+ExportRequest ExportBeside(const std::string& png, DataFormat format, const EngineOptions& options) {
+  ExportRequest request{png, "", "", "", options};
+  switch (format) {
+    case DataFormat::kFramesJson: request.json = FileBeside(png, ".json"); break;
+    case DataFormat::kTagsJson: request.tags_json = FileBeside(png, ".json"); break;
+    case DataFormat::kSpriteFrames: request.godot = FileBeside(png, ".tres"); break;
+    case DataFormat::kTextAtlas: request.atlas = FileBeside(png, ".atlas"); break;
+  }
+  return request;
 }
 
 std::string PageFile(const std::string& first, size_t page) {

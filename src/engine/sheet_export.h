@@ -34,6 +34,19 @@ struct ExportRequest {
   std::string atlas = {};      // every page as a libGDX and Spine text atlas
 };
 
+// The data file the window's export writes beside its PNG.
+enum class DataFormat {
+  kFramesJson,    // NAME.json, the JSON hash (PixiJS, Phaser's load.atlas)
+  kTagsJson,      // NAME.json with frame tags (Phaser's load.aseprite)
+  kSpriteFrames,  // NAME.tres, Godot 3
+  kTextAtlas,     // NAME.atlas, libGDX and Spine
+};
+inline constexpr int kDataFormats = 4;
+
+// What the window's export writes: the PNG pages from `png` on, and beside them the data of
+// `format` (with the tags JSON, one a page).
+ExportRequest ExportBeside(const std::string& png, DataFormat format, const EngineOptions& options);
+
 // An export laid out: its pages, and the files of each.
 struct ExportPlan {
   ExportRequest request;
