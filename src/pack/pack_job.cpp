@@ -121,6 +121,16 @@ void CheckPicturesExist(const std::vector<Picture>& pictures, std::vector<std::s
   }
 }
 
+// The engine files a request names besides the PNG and its JSON, in the order runs list them.
+template <typename Request>
+std::vector<std::string> EngineFilesOf(const Request& r) {
+  std::vector<std::string> files;
+  for (const std::string* file : {&r.multiatlas, &r.tags_json, &r.godot, &r.atlas}) {
+    if (!file->empty()) files.push_back(*file);
+  }
+  return files;
+}
+
 // The sheet's own files a run writes: with --rebuild, in the spellings the catalogue has.
 SheetFiles SheetTargets(const PackRequest& request) {
   if (!request.rebuild.empty()) return SheetFilesOf(request.rebuild);
@@ -136,10 +146,11 @@ std::vector<std::string> OutputFiles(const PackRequest& request, const std::vect
     files.push_back(request.output + ".Msk");
     files.push_back(request.output + ".Dsp");
   }
-  for (const std::string* more : {&request.json, &request.png, &request.depfile, &request.multiatlas,
-                                  &request.tags_json, &request.godot, &request.atlas}) {
+  for (const std::string* more : {&request.json, &request.png, &request.depfile}) {
     if (!more->empty()) files.push_back(*more);
   }
+  const std::vector<std::string> engine_files = EngineFilesOf(request);
+  files.insert(files.end(), engine_files.begin(), engine_files.end());
   if (!request.timing.empty() || request.frame_ms > 0 || !request.rebuild.empty()) {
     files.push_back(request.output + kTimingExtension);
   }
@@ -272,10 +283,11 @@ void CheckOutputsWritable(const std::vector<std::string>& outputs, const std::ve
 void CheckNotRemovedBySave(const PackRequest& request, const std::vector<std::string>& later_pages,
                            std::vector<std::string>& errors) {
   std::vector<std::string> outputs = later_pages;
-  for (const std::string* output : {&request.png, &request.json, &request.depfile, &request.multiatlas,
-                                    &request.tags_json, &request.godot, &request.atlas}) {
+  for (const std::string* output : {&request.png, &request.json, &request.depfile}) {
     if (!output->empty()) outputs.push_back(*output);
   }
+  const std::vector<std::string> engine_files = EngineFilesOf(request);
+  outputs.insert(outputs.end(), engine_files.begin(), engine_files.end());
   for (const std::string& output : outputs) {
     for (const char* extension : {".Msk", ".Dsp"}) {
       const std::string name = request.output + extension;
@@ -558,9 +570,9 @@ PackResult Pack(const PackRequest& request, std::istream& standard_input, Progre
 PackResult PackFrom(const FromRequest& request) {
   std::vector<std::string> errors;
   std::vector<std::string> outputs = {request.png};
-  for (const std::string* more : {&request.json, &request.multiatlas, &request.tags_json, &request.godot, &request.atlas}) {
-    if (!more->empty()) outputs.push_back(*more);
-  }
+  if (!request.json.empty()) outputs.push_back(request.json);
+  const std::vector<std::string> engine_files = EngineFilesOf(request);
+  outputs.insert(outputs.end(), engine_files.begin(), engine_files.end());
   // The bitmap is found as Mozaret's open command finds it.
   const SheetFiles sheet = SheetFilesOf(request.catalogue);
   CheckOutputsWritable(outputs, {sheet.catalogue, sheet.bitmap}, errors, SheetOwnFiles(sheet));
