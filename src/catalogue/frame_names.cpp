@@ -34,7 +34,7 @@ bool NumberLess(std::string_view a, std::string_view b) { return a.size() != b.s
 
 }  // namespace
 
-std::vector<Animation> Animations(const std::vector<ImageRecord>& records, const std::vector<std::string>& keys) {
+std::vector<AnimationMembers> AnimationsByPicture(const std::vector<ImageRecord>& records) {
   struct Frame {
     std::string_view number;
     size_t picture;
@@ -48,13 +48,25 @@ std::vector<Animation> Animations(const std::vector<ImageRecord>& records, const
     if (added) stems.emplace_back(std::move(numbered->stem), std::vector<Frame>{});
     stems[at->second].second.push_back({numbered->number, i});
   }
-  std::vector<Animation> animations;
+  std::vector<AnimationMembers> animations;
   for (auto& [stem, frames] : stems) {
     if (frames.size() < 2) continue;
     std::stable_sort(frames.begin(), frames.end(),
                      [](const Frame& a, const Frame& b) { return NumberLess(a.number, b.number); });
-    Animation& animation = animations.emplace_back(Animation{stem, {}});
-    for (const Frame& f : frames) animation.frames.push_back(keys[f.picture]);
+    AnimationMembers& animation = animations.emplace_back(AnimationMembers{stem, {}, {}});
+    for (const Frame& f : frames) {
+      animation.pictures.push_back(f.picture);
+      animation.numbers.emplace_back(f.number);
+    }
+  }
+  return animations;
+}
+
+std::vector<Animation> Animations(const std::vector<ImageRecord>& records, const std::vector<std::string>& keys) {
+  std::vector<Animation> animations;
+  for (const AnimationMembers& members : AnimationsByPicture(records)) {
+    Animation& animation = animations.emplace_back(Animation{members.name, {}});
+    for (const size_t picture : members.pictures) animation.frames.push_back(keys[picture]);
   }
   return animations;
 }

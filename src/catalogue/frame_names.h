@@ -27,4 +27,13 @@ struct Animation {
 };
 std::vector<Animation> Animations(const std::vector<ImageRecord>& records, const std::vector<std::string>& keys);
 
+// The same animations by their pictures: each picture's index in `records` and its number
+// without leading zeros ("run_01" gives "1"), in the animation's order.
+struct AnimationMembers {
+  std::string name;
+  std::vector<size_t> pictures;
+  std::vector<std::string> numbers;
+};
+std::vector<AnimationMembers> AnimationsByPicture(const std::vector<ImageRecord>& records);
+
 }  // namespace moz

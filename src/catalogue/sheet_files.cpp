@@ -296,12 +296,14 @@ std::optional<TimingParse> ReadTimingOf(const std::string& base, const std::vect
     none.display_ms.assign(records.size(), 0);
     return none;
   }
-  std::string reason;
-  const std::optional<std::string> text = ReadTimingFile(path, &reason);
-  TimingParse parsed = text ? ParseTiming(*text, records) : TimingParse{false, 0, reason, {}, {}};
+  TimingParse parsed;
+  const std::optional<std::string> text = ReadTimingFile(path, &parsed.reason, &parsed.fault);
+  if (text) parsed = ParseTiming(*text, records);
   if (!parsed.ok) {
     const std::string where = parsed.line > 0 ? "の" + std::to_string(parsed.line) + "行目" : "";
-    ReportOpenFailure(services, "再生速度のファイル「" + path + "」" + where + "を読み込めません（" + parsed.reason + "）！");
+    const std::string why = TimingReasonJapanese(parsed);
+    ReportOpenFailure(services, "再生速度のファイル「" + path + "」" + where + "を読み込めません" +
+                                    (why.empty() ? "" : "（" + why + "）") + "！");
     return std::nullopt;
   }
   return parsed;

@@ -53,6 +53,7 @@ class TimingReader {
     const std::vector<std::string> keys = FrameKeys(records);
     for (size_t i = 0; i < keys.size(); ++i) picture_of_[keys[i]] = i;
     for (const Animation& a : Animations(records, keys)) animations_.insert(a.name);
+    parse_.ok = true;
     parse_.display_ms.assign(records.size(), 0);
   }
 
@@ -63,7 +64,7 @@ class TimingReader {
     const std::string kind = TakeWord(rest);
     if (kind == "frame") return ReadFrame(rest);
     if (kind == "animation") return ReadAnimation(rest);
-    return Wrong("'" + kind + "' is neither 'frame' nor 'animation'");
+    return Wrong(TimingFault::kUnknownKind, kind, "'" + kind + "' is neither 'frame' nor 'animation'");
   }
 
   TimingParse Result() && { return std::move(parse_); }
@@ -77,9 +78,9 @@ class TimingReader {
   bool ReadFrame(std::string rest) {
     const std::string ms_word = TakeWord(rest);
     const std::optional<int32_t> ms = DisplayMsOf(ms_word);
-    if (!ms) return Wrong("'" + ms_word + "' is not a time from 10 to 60000 ms");
+    if (!ms) return Wrong(TimingFault::kBadTime, ms_word, "'" + ms_word + "' is not a time from 10 to 60000 ms");
     const auto picture = picture_of_.find(rest);
-    if (picture == picture_of_.end()) return Wrong("no picture is named '" + rest + "'");
+    if (picture == picture_of_.end()) return Wrong(TimingFault::kNoPicture, rest, "no picture is named '" + rest + "'");
     parse_.display_ms[picture->second] = *ms;
     return true;
   }
@@ -87,22 +88,29 @@ class TimingReader {
   bool ReadAnimation(std::string rest) {
     const std::string direction_word = TakeWord(rest);
     const std::optional<PlayDirection> direction = DirectionNamed(direction_word);
-    if (!direction) return Wrong("'" + direction_word + "' is not forward, reverse or pingpong");
+    if (!direction) {
+      return Wrong(TimingFault::kBadDirection, direction_word,
+                   "'" + direction_word + "' is not forward, reverse or pingpong");
+    }
     const std::string loop_word = TakeWord(rest);
-    if (loop_word != "loop" && loop_word != "once") return Wrong("'" + loop_word + "' is neither loop nor once");
-    if (!animations_.contains(rest)) return Wrong("no animation is named '" + rest + "'");
+    if (loop_word != "loop" && loop_word != "once") {
+      return Wrong(TimingFault::kBadLoop, loop_word, "'" + loop_word + "' is neither loop nor once");
+    }
+    if (!animations_.contains(rest)) return Wrong(TimingFault::kNoAnimation, rest, "no animation is named '" + rest + "'");
     parse_.plays[rest] = AnimationPlay{*direction, loop_word == "loop"};
     return true;
   }
 
-  bool Wrong(std::string reason) {
+  bool Wrong(TimingFault fault, const std::string& word, std::string reason) {
+    parse_.fault = fault;
+    parse_.word = word;
     parse_.reason = std::move(reason);
     return false;
   }
 
   std::unordered_map<std::string, size_t> picture_of_;
   std::set<std::string> animations_;
-  TimingParse parse_{true, 0, {}, {}, {}};
+  TimingParse parse_;
 };
 
 // The plays of animations the pictures still make: deleting or renaming pictures may end one.
@@ -126,15 +134,35 @@ const char* DirectionName(PlayDirection direction) {
   return "forward";
 }
 
-std::optional<std::string> ReadTimingFile(const std::string& path, std::string* reason) {
+std::optional<std::string> ReadTimingFile(const std::string& path, std::string* reason, TimingFault* fault) {
   const FileForReading file(path, reason);
-  if (!file.ok()) return std::nullopt;
+  if (!file.ok()) {
+    if (fault) *fault = TimingFault::kUnreadable;
+    return std::nullopt;
+  }
   if (file.size() > kMostTimingBytes) {
     *reason = "larger than any timing file";
+    if (fault) *fault = TimingFault::kTooLarge;
     return std::nullopt;
   }
   const std::vector<uint8_t> bytes = file.ReadAll();
   return std::string(bytes.begin(), bytes.end());
+}
+
+std::string TimingReasonJapanese(const TimingParse& parsed) {
+  const std::string word = "「" + parsed.word + "」";
+  switch (parsed.fault) {
+    case TimingFault::kTooLarge: return "再生速度のファイルとしては大きすぎます";
+    case TimingFault::kUnknownKind: return word + "は frame でも animation でもありません";
+    case TimingFault::kBadTime: return word + "は 10～60000 ミリ秒の時間ではありません";
+    case TimingFault::kNoPicture: return word + "という名前の画像がありません";
+    case TimingFault::kBadDirection: return word + "は forward、reverse、pingpong のどれでもありません";
+    case TimingFault::kBadLoop: return word + "は loop でも once でもありません";
+    case TimingFault::kNoAnimation: return word + "という名前のアニメーションがありません";
+    case TimingFault::kUnreadable:
+    case TimingFault::kNone: break;
+  }
+  return {};
 }
 
 TimingParse ParseTiming(const std::string& text, const std::vector<ImageRecord>& records) {

@@ -39,18 +39,37 @@ using AnimationPlays = std::map<std::string, AnimationPlay>;
 
 const char* DirectionName(PlayDirection direction);
 
+// Why a timing file is not taken: the file, or the word of a line at fault.
+enum class TimingFault {
+  kNone,
+  kUnreadable,    // the file cannot be read
+  kTooLarge,      // larger than a timing file of any sheet can be
+  kUnknownKind,   // a line neither "frame" nor "animation"
+  kBadTime,       // not a time from 10 to 60000 ms
+  kNoPicture,     // no picture has that frame key
+  kBadDirection,  // not forward, reverse or pingpong
+  kBadLoop,       // neither loop nor once
+  kNoAnimation,   // the pictures make no animation of that name
+};
+
 // What a timing file says, checked against the pictures it is for.
 struct TimingParse {
   bool ok = false;
-  int line = 0;        // when !ok, the line at fault (1 from the first)
-  std::string reason;  // when !ok, English
+  int line = 0;        // when !ok, the line at fault (1 from the first); 0 for the whole file
+  std::string reason;  // when !ok, English, as mozaret-pack says it
   std::vector<int32_t> display_ms;  // a picture's time, by picture; 0 for none
   AnimationPlays plays;
+  TimingFault fault = TimingFault::kNone;
+  std::string word;  // the word or name at fault
 };
 
-// The text of the timing file `path`; nullopt, with why in *reason, when it cannot be read or
-// is larger than a timing file of any sheet can be (it is read no further).
-std::optional<std::string> ReadTimingFile(const std::string& path, std::string* reason);
+// The text of the timing file `path`; nullopt, with why in *reason and *fault, when it cannot
+// be read or is larger than a timing file of any sheet can be (it is read no further).
+std::optional<std::string> ReadTimingFile(const std::string& path, std::string* reason, TimingFault* fault = nullptr);
+
+// Why `parsed` was not taken, as the window says it; empty when the file could not be read,
+// which the window's message says by itself.
+std::string TimingReasonJapanese(const TimingParse& parsed);
 
 // `records` are the pictures in their order; frame keys and animation names are those the
 // frames JSON gives them.

@@ -83,10 +83,15 @@ struct EngineSet {
   bool shaped = false;  // false: the one page is the sheet cut to its pictures' width
 };
 
-// Why the frames cannot be laid out.
+// Why the frames cannot be laid out, or written in a format asked for.
 struct LayoutRefusal {
-  enum Why { kPictureTooLarge, kPageTooLarge } why = kPictureTooLarge;
-  size_t picture = 0;  // kPictureTooLarge: its index in the catalogue
+  enum Why {
+    kPictureTooLarge,
+    kPageTooLarge,
+    kAtlasRegionName,  // a picture's region name is not read back from a text atlas
+    kAtlasPageName,    // nor is a page's path (`picture` is the page)
+  } why = kPictureTooLarge;
+  size_t picture = 0;  // kPictureTooLarge, kAtlasRegionName: its index in the catalogue
   int32_t width = 0;   // that picture's frame with its extrusion and padding, or the page
   int32_t height = 0;
 };

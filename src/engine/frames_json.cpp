@@ -53,13 +53,14 @@ std::string SizeJson(int32_t w, int32_t h) {
   return "{\"w\": " + std::to_string(w) + ", \"h\": " + std::to_string(h) + "}";
 }
 
-std::string FrameFields(const EngineSet& set, size_t i, bool with_anchor) {
+std::string FrameFields(const EngineSet& set, size_t i, bool with_anchor, int32_t untimed_ms) {
   const EngineFrame& f = set.frames[i];
   std::string out = "\"frame\": " + Rectangle(f.frame) + ", \"rotated\": false, \"trimmed\": " +
                     (f.trimmed ? "true" : "false") + ", \"spriteSourceSize\": " + Rectangle(f.source) +
                     ", \"sourceSize\": " + SizeJson(f.source_w, f.source_h);
   // A frame with a display time says it, as the engines' animation loaders read it.
-  if (f.duration_ms > 0) out += ", \"duration\": " + std::to_string(f.duration_ms);
+  const int32_t duration_ms = f.duration_ms > 0 ? f.duration_ms : untimed_ms;
+  if (duration_ms > 0) out += ", \"duration\": " + std::to_string(duration_ms);
   if (set.pivot) {
     if (with_anchor) out += ", \"anchor\": " + Point(*set.pivot);
     out += ", \"pivot\": " + Point(*set.pivot);
@@ -68,8 +69,11 @@ std::string FrameFields(const EngineSet& set, size_t i, bool with_anchor) {
 }
 
 FrameNames FrameNamesOf(const std::vector<ImageRecord>& records) {
-  FrameNames names{FrameKeys(records), {}};
-  names.animations = Animations(records, names.keys);
+  FrameNames names{FrameKeys(records), {}, AnimationsByPicture(records)};
+  for (const AnimationMembers& members : names.members) {
+    Animation& animation = names.animations.emplace_back(Animation{members.name, {}});
+    for (const size_t picture : members.pictures) animation.frames.push_back(names.keys[picture]);
+  }
   return names;
 }
 

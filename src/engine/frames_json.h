@@ -18,6 +18,7 @@ namespace moz {
 struct FrameNames {
   std::vector<std::string> keys;
   std::vector<Animation> animations;
+  std::vector<AnimationMembers> members;  // the same animations by their pictures
 };
 FrameNames FrameNamesOf(const std::vector<ImageRecord>& records);
 
@@ -40,10 +41,11 @@ std::string FramesJson(const EngineSet& set, size_t page, const FrameNames& name
 // The JSON of the sheet as it is, `bitmap` its size.
 std::string FramesJson(const std::vector<ImageRecord>& records, const SheetBitmap& bitmap);
 
-// What both JSON forms say of frame `i` of `set`, after its key: "frame", "rotated",
-// "trimmed", "spriteSourceSize", "sourceSize", with a display time "duration", and with a pivot
-// "anchor" (PixiJS) when `with_anchor` and "pivot" (Phaser); without braces.
-std::string FrameFields(const EngineSet& set, size_t i, bool with_anchor);
+// What the JSON forms say of frame `i` of `set`, after its key: "frame", "rotated",
+// "trimmed", "spriteSourceSize", "sourceSize", with a display time "duration" (`untimed_ms`
+// for a frame without one, none when that is 0), and with a pivot "anchor" (PixiJS) when
+// `with_anchor` and "pivot" (Phaser); without braces.
+std::string FrameFields(const EngineSet& set, size_t i, bool with_anchor, int32_t untimed_ms = 0);
 // The size of a page as the JSON forms give it.
 std::string SizeJson(int32_t w, int32_t h);
 

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "catalogue/file_names.h"
+#include "engine/engine_animations.h"
 #include "engine/frames_json.h"
 #include "engine/multiatlas_json.h"
+#include "engine/sprite_frames.h"
+#include "engine/tags_json.h"
+#include "engine/text_atlas.h"
 #include "platform/png.h"
 
 namespace moz {
@@ -19,6 +24,12 @@ std::string PathFrom(const std::string& from_file, const std::string& file) {
   const fs::path full = FullPath(file);
   const fs::path relative = full.lexically_relative(fs::path(FullPath(from_file)).parent_path());
   return relative.empty() ? full.string() : relative.string();
+}
+
+// `file` with its extension (if any) replaced by `extension`.
+std::string FileBeside(const std::string& file, const char* extension) {
+  const fs::path path(file);
+  return path.has_extension() ? fs::path(path).replace_extension(extension).string() : file + extension;
 }
 
 // The clean sheet's columns left of `width`: a copy only when the sheet is wider, as a sheet
@@ -88,19 +99,80 @@ IoResult StageJsons(const ExportPlan& plan, const FrameNames& names, SaveSet& fi
   return {};
 }
 
+// Every page's bitmap as the file `from` refers to it.
+std::vector<SheetBitmap> BitmapsOf(const ExportPlan& plan, const std::string& from) {
+  std::vector<SheetBitmap> pages;
+  for (size_t page = 0; page < plan.set.pages.size(); ++page) pages.push_back(BitmapOf(plan, page, from));
+  return pages;
+}
+
 IoResult StageMultiAtlas(const ExportPlan& plan, const FrameNames& names, SaveSet& files, std::string* failed_path) {
   const std::string& file = plan.request.multiatlas;
-  std::vector<SheetBitmap> pages;
-  for (size_t page = 0; page < plan.set.pages.size(); ++page) pages.push_back(BitmapOf(plan, page, file));
+  const std::vector<SheetBitmap> pages = BitmapsOf(plan, file);
   *failed_path = file;
   return files.Stage(file, [&](StagedWriter& writer) { return WriteMultiAtlasJson(plan.set, names, pages, writer.Sink()); });
 }
 
+IoResult StageTagsJsons(const ExportPlan& plan, const std::vector<EngineAnimation>& animations, SaveSet& files,
+                        std::string* failed_path) {
+  for (size_t page = 0; page < plan.tags_jsons.size(); ++page) {
+    const SheetBitmap bitmap = BitmapOf(plan, page, plan.tags_jsons[page]);
+    *failed_path = plan.tags_jsons[page];
+    const IoResult staged = files.Stage(plan.tags_jsons[page], [&](StagedWriter& writer) {
+      return WriteTagsJson(plan.set, page, animations, bitmap, writer.Sink());
+    });
+    if (!staged) return staged;
+  }
+  return {};
+}
+
+IoResult StageSpriteFrames(const ExportPlan& plan, const FrameNames& names, const std::vector<EngineAnimation>& animations,
+                           SaveSet& files, std::string* failed_path) {
+  const std::string& file = plan.request.godot;
+  std::vector<std::string> pages;
+  for (const SheetBitmap& page : BitmapsOf(plan, file)) pages.push_back(page.path);
+  *failed_path = file;
+  return files.Stage(file, [&](StagedWriter& writer) {
+    return WriteSpriteFrames(plan.set, names, animations, pages, writer.Sink());
+  });
+}
+
+IoResult StageTextAtlas(const ExportPlan& plan, const FrameNames& names, SaveSet& files, std::string* failed_path) {
+  const std::string& file = plan.request.atlas;
+  const std::vector<SheetBitmap> pages = BitmapsOf(plan, file);
+  const std::vector<AtlasRegion> regions = AtlasRegions(names);
+  *failed_path = file;
+  return files.Stage(file, [&](StagedWriter& writer) {
+    return WriteTextAtlas(plan.set, regions, pages, AtlasFilter(plan.request.options), writer.Sink());
+  });
+}
+
+// Whatever a text atlas would not read back as it was written.
+std::optional<LayoutRefusal> AtlasRefusal(const Program& program, const ExportPlan& plan) {
+  const FrameNames names = FrameNamesOf(program.state.catalogue.records());
+  if (const std::optional<size_t> picture = UnreadableRegion(AtlasRegions(names))) {
+    return LayoutRefusal{LayoutRefusal::kAtlasRegionName, *picture, 0, 0};
+  }
+  const std::vector<SheetBitmap> pages = BitmapsOf(plan, plan.request.atlas);
+  for (size_t page = 0; page < pages.size(); ++page) {
+    if (!ReadsBackInAtlas(pages[page].path)) return LayoutRefusal{LayoutRefusal::kAtlasPageName, page, 0, 0};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-std::string FramesJsonBeside(const std::string& png) {
-  const fs::path path(png);
-  return path.has_extension() ? fs::path(path).replace_extension(".json").string() : png + ".json";
+std::string FramesJsonBeside(const std::string& png) { return FileBeside(png, ".json"); }
+
+ExportRequest ExportBeside(const std::string& png, DataFormat format, const EngineOptions& options) {
+  ExportRequest request{png, "", "", "", options};
+  switch (format) {
+    case DataFormat::kFramesJson: request.json = FileBeside(png, ".json"); break;
+    case DataFormat::kTagsJson: request.tags_json = FileBeside(png, ".json"); break;
+    case DataFormat::kSpriteFrames: request.godot = FileBeside(png, ".tres"); break;
+    case DataFormat::kTextAtlas: request.atlas = FileBeside(png, ".atlas"); break;
+  }
+  return request;
 }
 
 std::string PageFile(const std::string& first, size_t page) {
@@ -116,8 +188,11 @@ std::vector<std::string> ExportPlan::Outputs() const {
   for (size_t page = 0; page < set.pages.size(); ++page) {
     if (page < pngs.size()) outputs.push_back(pngs[page]);
     if (page < jsons.size()) outputs.push_back(jsons[page]);
+    if (page < tags_jsons.size()) outputs.push_back(tags_jsons[page]);
   }
-  if (!request.multiatlas.empty()) outputs.push_back(request.multiatlas);
+  for (const std::string* whole : {&request.multiatlas, &request.godot, &request.atlas}) {
+    if (!whole->empty()) outputs.push_back(*whole);
+  }
   return outputs;
 }
 
@@ -129,16 +204,36 @@ ExportPlanResult PlanExport(const Program& program, const ExportRequest& request
   ExportPlan plan{request, std::move(std::get<EngineSet>(laid_out)), {}, {}};
   plan.pngs = PageFiles(request.png, plan.set.pages.size());
   plan.jsons = PageFiles(request.json, plan.set.pages.size());
+  plan.tags_jsons = PageFiles(request.tags_json, plan.set.pages.size());
+  if (!request.atlas.empty()) {
+    if (const std::optional<LayoutRefusal> refused = AtlasRefusal(program, plan)) return *refused;
+  }
   return plan;
+}
+
+std::vector<std::string> AnimationsLeftOutOfTags(const Program& program, const ExportPlan& plan) {
+  if (plan.tags_jsons.size() < 2) return {};
+  const FrameNames names = FrameNamesOf(program.state.catalogue.records());
+  return AnimationsAcrossPages(plan.set, EngineAnimations(names, program.state.plays));
 }
 
 IoResult StageSheetExport(const Program& program, const ExportPlan& plan, SaveSet& files, std::string* failed_path) {
   if (IoResult staged = StagePngs(program, plan, files, failed_path); !staged) return staged;
-  if (plan.jsons.empty() && plan.request.multiatlas.empty()) return {};
+  const ExportRequest& r = plan.request;
+  if (plan.jsons.empty() && plan.tags_jsons.empty() && r.multiatlas.empty() && r.godot.empty() && r.atlas.empty()) {
+    return {};
+  }
   const FrameNames names = FrameNamesOf(program.state.catalogue.records());
+  const std::vector<EngineAnimation> animations = EngineAnimations(names, program.state.plays);
   if (IoResult staged = StageJsons(plan, names, files, failed_path); !staged) return staged;
-  if (plan.request.multiatlas.empty()) return {};
-  return StageMultiAtlas(plan, names, files, failed_path);
+  if (!r.multiatlas.empty()) {
+    if (IoResult staged = StageMultiAtlas(plan, names, files, failed_path); !staged) return staged;
+  }
+  if (IoResult staged = StageTagsJsons(plan, animations, files, failed_path); !staged) return staged;
+  if (!r.godot.empty()) {
+    if (IoResult staged = StageSpriteFrames(plan, names, animations, files, failed_path); !staged) return staged;
+  }
+  return r.atlas.empty() ? IoResult{} : StageTextAtlas(plan, names, files, failed_path);
 }
 
 IoResult ExportSheet(const Program& program, const ExportPlan& plan, std::string* failed_path) {

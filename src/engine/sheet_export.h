@@ -27,9 +27,25 @@ struct ExportRequest {
   std::string png;         // the first page
   std::string json;        // the first page's frames
   std::string multiatlas;  // every page in one file, for Phaser's multiatlas loader
-  std::string bitmap;      // what the JSON names when no PNG is written: the sheet bitmap
+  std::string bitmap;      // what the data files name when no PNG is written: the sheet bitmap
   EngineOptions options;
+  std::string tags_json = {};  // the first page's frames and animations, for Phaser's load.aseprite
+  std::string godot = {};      // every page as a Godot 3 SpriteFrames resource
+  std::string atlas = {};      // every page as a libGDX and Spine text atlas
 };
+
+// The data file the window's export writes beside its PNG.
+enum class DataFormat {
+  kFramesJson,    // NAME.json, the JSON hash (PixiJS, Phaser's load.atlas)
+  kTagsJson,      // NAME.json with frame tags (Phaser's load.aseprite)
+  kSpriteFrames,  // NAME.tres, Godot 3
+  kTextAtlas,     // NAME.atlas, libGDX and Spine
+};
+inline constexpr int kDataFormats = 4;
+
+// What the window's export writes: the PNG pages from `png` on, and beside them the data of
+// `format` (with the tags JSON, one a page).
+ExportRequest ExportBeside(const std::string& png, DataFormat format, const EngineOptions& options);
 
 // An export laid out: its pages, and the files of each.
 struct ExportPlan {
@@ -37,6 +53,7 @@ struct ExportPlan {
   EngineSet set;
   std::vector<std::string> pngs;   // one a page, when a PNG is written
   std::vector<std::string> jsons;  // one a page, when JSON is written
+  std::vector<std::string> tags_jsons = {};  // one a page, when the tags JSON is written
 
   // Every file the export writes, the first page's first.
   std::vector<std::string> Outputs() const;
@@ -47,6 +64,9 @@ using ExportPlanResult = std::variant<ExportPlan, LayoutRefusal>;
 // Lays out the pages of the program's sheet (the clean sheet and its transparent colour) as
 // `request` asks.
 ExportPlanResult PlanExport(const Program& program, const ExportRequest& request);
+
+// The animations the tags JSON of `plan` leaves out, since their frames lie on several pages.
+std::vector<std::string> AnimationsLeftOutOfTags(const Program& program, const ExportPlan& plan);
 
 // Stages every file of `plan` in `files`, so that they change in the same step as whatever else
 // `files` holds. On failure *failed_path names the file concerned.

@@ -23,16 +23,31 @@ constexpr const char* kNewFileTitle = "新規ファイルに保存";
 
 std::string SizeText(int32_t w, int32_t h) { return std::to_string(w) + " x " + std::to_string(h); }
 
-// Why the pages cannot be laid out, as the export says it.
+// Why the pages cannot be laid out or written, as the export says it.
 std::string LayoutRefusalText(const LayoutRefusal& refused, const Catalogue& catalogue, int32_t max_size) {
-  if (refused.why == LayoutRefusal::kPageTooLarge) {
-    return "ページが " + SizeText(refused.width, refused.height) +
-           " ピクセルになり、上限を超えます。ページの大きさを制限して下さい！";
+  const std::string why_not = "テキストアトラスに書けません（「:」や改行を含むか、空白で始まるか終わります）！";
+  switch (refused.why) {
+    case LayoutRefusal::kPageTooLarge:
+      return "ページが " + SizeText(refused.width, refused.height) +
+             " ピクセルになり、上限を超えます。ページの大きさを制限して下さい！";
+    case LayoutRefusal::kAtlasPageName:
+      return std::to_string(refused.picture + 1) + "ページ目のPNGのファイル名は" + why_not;
+    case LayoutRefusal::kAtlasRegionName:
+    case LayoutRefusal::kPictureTooLarge: break;
   }
   const int32_t number = static_cast<int32_t>(refused.picture) + 1;
-  return "画像「" + catalogue[number].Name + "」（No." + std::to_string(number) + "）は押し出しと余白を含めて " +
-         SizeText(refused.width, refused.height) + " ピクセルになり、ページの一辺の最大 " + std::to_string(max_size) +
-         " ピクセルに収まりません！";
+  const std::string picture = "画像「" + catalogue[number].Name + "」（No." + std::to_string(number) + "）";
+  if (refused.why == LayoutRefusal::kAtlasRegionName) return picture + "の名前は" + why_not;
+  return picture + "は押し出しと余白を含めて " + SizeText(refused.width, refused.height) +
+         " ピクセルになり、ページの一辺の最大 " + std::to_string(max_size) + " ピクセルに収まりません！";
+}
+
+// Animations the tags JSON leaves out, since their frames lie on several pages.
+std::string LeftOutText(const std::vector<std::string>& names) {
+  std::string listed;
+  for (const std::string& name : names) listed += "「" + name + "」";
+  return "アニメーション" + listed + "はフレームが複数のページにまたがるため、タグ付きJSONに入れていません。"
+         "ページの大きさを広げると入ります！";
 }
 
 }  // namespace
@@ -194,10 +209,12 @@ bool FileCommands::Save_Dlg(const std::string& title) {
 void FileCommands::ExportPngAndJson() {
   const ProgramState& state = program_.state;
   if (RefusedWithMessage(services_, state.catalogue.Count() == 0, "画像がないので書き出せません！", "書き出しエラー")) return;
-  const std::optional<EngineOptions> options =
-      ShowExportDialog(program_, services_, &window_, ReadExportOptions(services_.Settings()));
-  if (!options) return;
-  WriteExportOptions(services_.Settings(), *options);
+  SettingsStore& settings = services_.Settings();
+  const std::optional<ExportChoice> choice =
+      ShowExportDialog(program_, services_, &window_, ExportChoice{ReadExportOptions(settings), ReadExportFormat(settings)});
+  if (!choice) return;
+  WriteExportOptions(settings, choice->options);
+  WriteExportFormat(settings, choice->format);
   FileDialogRequest request;
   request.title = "PNG+JSONで書き出し";
   request.filter = "PNG画像(*.png)|*.png|";
@@ -207,9 +224,9 @@ void FileCommands::ExportPngAndJson() {
   if (!state.CurrentFile.empty()) request.file_name = state.CurrentFile.substr(state.CurrentFile.rfind('/') + 1) + ".png";
   const std::string png = services_.SaveFile(request);
   if (png.empty()) return;
-  const ExportPlanResult planned = PlanExport(program_, ExportRequest{png, FramesJsonBeside(png), "", "", *options});
+  const ExportPlanResult planned = PlanExport(program_, ExportBeside(png, choice->format, choice->options));
   if (const auto* refused = std::get_if<LayoutRefusal>(&planned)) {
-    services_.MessageBox(LayoutRefusalText(*refused, state.catalogue, options->max_size), kMsgExclamation,
+    services_.MessageBox(LayoutRefusalText(*refused, state.catalogue, choice->options.max_size), kMsgExclamation,
                          "書き出しエラー");
     return;
   }
@@ -225,6 +242,10 @@ void FileCommands::ExportPngAndJson() {
   std::string failed;
   if (const IoResult written = ExportSheet(program_, plan, &failed); !written) {
     ReportSaveFailure(services_, failed, written);
+    return;
+  }
+  if (const std::vector<std::string> left_out = AnimationsLeftOutOfTags(program_, plan); !left_out.empty()) {
+    services_.MessageBox(LeftOutText(left_out), kMsgExclamation, "書き出し");
   }
 }
 

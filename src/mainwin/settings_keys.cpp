@@ -123,4 +123,12 @@ void WriteExportOptions(SettingsStore& store, const EngineOptions& options) {
   store.Set("Export_Max_Size", std::to_string(options.max_size));
 }
 
+DataFormat ReadExportFormat(SettingsStore& store) {
+  return static_cast<DataFormat>(ReadInRange(store, "Export_Format", 0, kDataFormats - 1, 0));
+}
+
+void WriteExportFormat(SettingsStore& store, DataFormat format) {
+  store.Set("Export_Format", std::to_string(static_cast<int>(format)));
+}
+
 }  // namespace moz

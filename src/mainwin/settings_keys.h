@@ -7,6 +7,7 @@
 
 #include "catalogue/program_state.h"
 #include "engine/engine_layout.h"
+#include "engine/sheet_export.h"
 #include "platform/services.h"
 
 namespace moz {
@@ -36,5 +37,10 @@ void WriteZoom(SettingsStore& store, int factor);
 // number, or out of its option's range reads as the option's default.
 EngineOptions ReadExportOptions(SettingsStore& store);
 void WriteExportOptions(SettingsStore& store, const EngineOptions& options);
+
+// The data file the export writes beside its PNG, kept with them as Export_Format: 0 the JSON
+// hash, 1 the tags JSON, 2 Godot's SpriteFrames, 3 the text atlas; anything else reads as 0.
+DataFormat ReadExportFormat(SettingsStore& store);
+void WriteExportFormat(SettingsStore& store, DataFormat format);
 
 }  // namespace moz

@@ -36,8 +36,8 @@ std::string OutputLine(const char* kind, const std::string& path) {
   return std::string(kind) + " " + Field(path.empty() ? "" : FullPath(path)) + "\n";
 }
 
-// How the PNG pages are laid out, only when they are shaped, so that the stamps of other runs
-// stay as they were.
+// How the PNG pages are laid out, only when they are shaped, and the engine files, only when
+// asked for, so that the stamps of other runs stay as they were.
 std::string PagesLines(const PackRequest& request) {
   const EngineOptions& e = request.engine;
   std::string lines;
@@ -46,6 +46,9 @@ std::string PagesLines(const PackRequest& request) {
             (e.pivot ? PivotText(*e.pivot) : "-") + " " + std::to_string(e.max_size) + "\n";
   }
   if (!request.multiatlas.empty()) lines += OutputLine("multiatlas", request.multiatlas);
+  if (!request.tags_json.empty()) lines += OutputLine("tags-json", request.tags_json);
+  if (!request.godot.empty()) lines += OutputLine("godot", request.godot);
+  if (!request.atlas.empty()) lines += OutputLine("atlas", request.atlas);
   return lines;
 }
 

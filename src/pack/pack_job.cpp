@@ -121,6 +121,16 @@ void CheckPicturesExist(const std::vector<Picture>& pictures, std::vector<std::s
   }
 }
 
+// The engine files a request names besides the PNG and its JSON, in the order runs list them.
+template <typename Request>
+std::vector<std::string> EngineFilesOf(const Request& r) {
+  std::vector<std::string> files;
+  for (const std::string* file : {&r.multiatlas, &r.tags_json, &r.godot, &r.atlas}) {
+    if (!file->empty()) files.push_back(*file);
+  }
+  return files;
+}
+
 // The sheet's own files a run writes: with --rebuild, in the spellings the catalogue has.
 SheetFiles SheetTargets(const PackRequest& request) {
   if (!request.rebuild.empty()) return SheetFilesOf(request.rebuild);
@@ -136,9 +146,11 @@ std::vector<std::string> OutputFiles(const PackRequest& request, const std::vect
     files.push_back(request.output + ".Msk");
     files.push_back(request.output + ".Dsp");
   }
-  for (const std::string* more : {&request.json, &request.png, &request.depfile, &request.multiatlas}) {
+  for (const std::string* more : {&request.json, &request.png, &request.depfile}) {
     if (!more->empty()) files.push_back(*more);
   }
+  const std::vector<std::string> engine_files = EngineFilesOf(request);
+  files.insert(files.end(), engine_files.begin(), engine_files.end());
   if (!request.timing.empty() || request.frame_ms > 0 || !request.rebuild.empty()) {
     files.push_back(request.output + kTimingExtension);
   }
@@ -150,28 +162,62 @@ std::vector<std::string> OutputFiles(const PackRequest& request, const std::vect
 std::vector<std::string> LaterPages(const ExportPlan& plan) {
   std::vector<std::string> files;
   for (size_t page = 1; page < plan.set.pages.size(); ++page) {
-    if (page < plan.pngs.size()) files.push_back(plan.pngs[page]);
-    if (page < plan.jsons.size()) files.push_back(plan.jsons[page]);
+    for (const std::vector<std::string>* files_of : {&plan.pngs, &plan.jsons, &plan.tags_jsons}) {
+      if (page < files_of->size()) files.push_back((*files_of)[page]);
+    }
   }
   return files;
 }
 
-std::string SizeText(int32_t w, int32_t h) { return std::to_string(w) + " x " + std::to_string(h); }
-
-std::string LayoutRefusalText(const LayoutRefusal& refused, const std::vector<ImageRecord>& records, int32_t max_size) {
-  if (refused.why == LayoutRefusal::kPageTooLarge) {
-    return "cannot lay out the PNG pages: a page would be " + SizeText(refused.width, refused.height) +
-           " pixels, more than 65535 a side or 268435456 in all; give --max-size";
-  }
-  const ImageRecord& r = records[refused.picture];
-  return "cannot lay out the PNG pages: picture " + std::to_string(refused.picture + 1) + " '" + r.Name + "' ('" +
-         r.FileName + "') is " + SizeText(refused.width, refused.height) +
-         " pixels with its extrusion and padding, more than --max-size " + std::to_string(max_size);
+// The engine files of a request, by the request's form.
+template <typename Request>
+ExportRequest EngineRequest(const Request& r, const std::string& bitmap) {
+  ExportRequest request{r.png, r.json, r.multiatlas, bitmap, r.engine};
+  request.tags_json = r.tags_json;
+  request.godot = r.godot;
+  request.atlas = r.atlas;
+  return request;
 }
 
-// Pages that many engines cannot load as one texture, when no largest size was asked for.
-std::vector<std::string> PageWarnings(const ExportPlan& plan) {
+template <typename Request>
+bool WritesEngineFiles(const Request& r) {
+  return !r.png.empty() || !r.json.empty() || !r.tags_json.empty() || !r.godot.empty() || !r.atlas.empty();
+}
+
+std::string SizeText(int32_t w, int32_t h) { return std::to_string(w) + " x " + std::to_string(h); }
+
+std::string LayoutRefusalText(const LayoutRefusal& refused, const std::vector<ImageRecord>& records,
+                              const ExportRequest& request) {
+  const std::string cannot_name = "cannot write the atlas " + Quoted(request.atlas) + ": ";
+  const std::string why_not = ", which a text atlas cannot name (it holds ':' or a line break, or starts or ends "
+                              "with a blank)";
+  switch (refused.why) {
+    case LayoutRefusal::kPageTooLarge:
+      return "cannot lay out the PNG pages: a page would be " + SizeText(refused.width, refused.height) +
+             " pixels, more than 65535 a side or 268435456 in all; give --max-size";
+    case LayoutRefusal::kAtlasPageName:
+      return cannot_name + "page " + std::to_string(refused.picture + 1) + " is named by its path from the atlas" +
+             why_not;
+    case LayoutRefusal::kAtlasRegionName:
+    case LayoutRefusal::kPictureTooLarge: break;
+  }
+  const ImageRecord& r = records[refused.picture];
+  const std::string picture =
+      "picture " + std::to_string(refused.picture + 1) + " '" + r.Name + "' ('" + r.FileName + "')";
+  if (refused.why == LayoutRefusal::kAtlasRegionName) return cannot_name + picture + " is named so" + why_not;
+  return "cannot lay out the PNG pages: " + picture + " is " + SizeText(refused.width, refused.height) +
+         " pixels with its extrusion and padding, more than --max-size " +
+         std::to_string(request.options.max_size);
+}
+
+// Pages that many engines cannot load as one texture, when no largest size was asked for, and
+// animations that no page's tags JSON can hold.
+std::vector<std::string> PageWarnings(const Program& program, const ExportPlan& plan) {
   std::vector<std::string> warnings;
+  for (const std::string& name : AnimationsLeftOutOfTags(program, plan)) {
+    warnings.push_back("warning: the animation '" + name + "' lies on more than one page, and no page's tags JSON ('" +
+                       plan.tags_jsons.front() + "', ...) holds it");
+  }
   if (plan.request.options.max_size != 0) return warnings;
   for (size_t page = 0; page < plan.pngs.size(); ++page) {
     const EnginePage& p = plan.set.pages[page];
@@ -184,11 +230,10 @@ std::vector<std::string> PageWarnings(const ExportPlan& plan) {
 }
 
 // The export of a run's sheet laid out, or why it cannot be.
-std::variant<ExportPlan, std::string> PlanRunExport(const Program& program, ExportRequest request) {
-  const int32_t max_size = request.options.max_size;
+std::variant<ExportPlan, std::string> PlanRunExport(const Program& program, const ExportRequest& request) {
   ExportPlanResult plan = PlanExport(program, request);
   if (auto* refused = std::get_if<LayoutRefusal>(&plan)) {
-    return LayoutRefusalText(*refused, program.state.catalogue.records(), max_size);
+    return LayoutRefusalText(*refused, program.state.catalogue.records(), request);
   }
   return std::move(std::get<ExportPlan>(plan));
 }
@@ -238,9 +283,11 @@ void CheckOutputsWritable(const std::vector<std::string>& outputs, const std::ve
 void CheckNotRemovedBySave(const PackRequest& request, const std::vector<std::string>& later_pages,
                            std::vector<std::string>& errors) {
   std::vector<std::string> outputs = later_pages;
-  for (const std::string* output : {&request.png, &request.json, &request.depfile, &request.multiatlas}) {
+  for (const std::string* output : {&request.png, &request.json, &request.depfile}) {
     if (!output->empty()) outputs.push_back(*output);
   }
+  const std::vector<std::string> engine_files = EngineFilesOf(request);
+  outputs.insert(outputs.end(), engine_files.begin(), engine_files.end());
   for (const std::string& output : outputs) {
     for (const char* extension : {".Msk", ".Dsp"}) {
       const std::string name = request.output + extension;
@@ -483,8 +530,8 @@ PackResult Pack(const PackRequest& request, std::istream& standard_input, Progre
 
   std::optional<ExportPlan> plan;
   std::vector<std::string> later_pages;
-  if (!run.png.empty() || !run.json.empty()) {
-    auto planned = PlanRunExport(program, {run.png, run.json, run.multiatlas, SheetTargets(run).bitmap, run.engine});
+  if (WritesEngineFiles(run)) {
+    auto planned = PlanRunExport(program, EngineRequest(run, SheetTargets(run).bitmap));
     if (auto* refused = std::get_if<std::string>(&planned)) return Failed({*refused});
     plan = std::move(std::get<ExportPlan>(planned));
     later_pages = LaterPages(*plan);
@@ -516,16 +563,16 @@ PackResult Pack(const PackRequest& request, std::istream& standard_input, Progre
   };
   if (!Cat_Save(program, more)) return Failed(RecordedMessages(services));
   PackResult packed = Packed(count, false);
-  if (plan) packed.warnings = PageWarnings(*plan);
+  if (plan) packed.warnings = PageWarnings(program, *plan);
   return packed;
 }
 
 PackResult PackFrom(const FromRequest& request) {
   std::vector<std::string> errors;
   std::vector<std::string> outputs = {request.png};
-  for (const std::string* more : {&request.json, &request.multiatlas}) {
-    if (!more->empty()) outputs.push_back(*more);
-  }
+  if (!request.json.empty()) outputs.push_back(request.json);
+  const std::vector<std::string> engine_files = EngineFilesOf(request);
+  outputs.insert(outputs.end(), engine_files.begin(), engine_files.end());
   // The bitmap is found as Mozaret's open command finds it.
   const SheetFiles sheet = SheetFilesOf(request.catalogue);
   CheckOutputsWritable(outputs, {sheet.catalogue, sheet.bitmap}, errors, SheetOwnFiles(sheet));
@@ -539,7 +586,7 @@ PackResult PackFrom(const FromRequest& request) {
     for (std::string& m : messages) m = "cannot open the catalogue " + Quoted(request.catalogue) + ": " + m;
     return Failed(std::move(messages));
   }
-  auto planned = PlanRunExport(program, {request.png, request.json, request.multiatlas, "", request.engine});
+  auto planned = PlanRunExport(program, EngineRequest(request, ""));
   if (auto* refused = std::get_if<std::string>(&planned)) return Failed({*refused});
   const ExportPlan& plan = std::get<ExportPlan>(planned);
   if (const std::vector<std::string> later = LaterPages(plan); !later.empty()) {
@@ -550,7 +597,7 @@ PackResult PackFrom(const FromRequest& request) {
   const IoResult written = ExportSheet(program, plan, &failed);
   if (!written) return Failed({"cannot write " + Quoted(failed) + ": " + written.reason});
   PackResult exported{true, {}};
-  exported.warnings = PageWarnings(plan);
+  exported.warnings = PageWarnings(program, plan);
   return exported;
 }
 

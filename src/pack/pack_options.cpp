@@ -104,16 +104,32 @@ bool TakesValue(const std::string& name) {
   return false;
 }
 
-// The options that shape the PNG pages, which every form that writes a PNG takes: whether
-// `name` is one, and then the error of its value or nullopt when accepted. --trim is a switch;
-// --multiatlas names a file.
+// The options that shape the PNG pages and the engine files written with them, which every
+// form that writes a PNG takes: whether `name` is one, and then the error of its value or
+// nullopt when accepted. --trim is a switch; --multiatlas, --tags-json, --godot and --atlas
+// name files.
 struct EngineOutput {
   EngineOptions& options;
   std::string& multiatlas;
+  std::string& tags_json;
+  std::string& godot;
+  std::string& atlas;
+
+  std::string& FileOf(const std::string& name) const {
+    if (name == "--tags-json") return tags_json;
+    if (name == "--godot") return godot;
+    return name == "--atlas" ? atlas : multiatlas;
+  }
 };
 
+template <typename Request>
+EngineOutput EngineOutputOf(Request& r) {
+  return {r.engine, r.multiatlas, r.tags_json, r.godot, r.atlas};
+}
+
 bool IsEngineOption(const std::string& name) {
-  for (const char* engine : {"--padding", "--extrude", "--trim", "--pivot", "--max-size", "--multiatlas"}) {
+  for (const char* engine : {"--padding", "--extrude", "--trim", "--pivot", "--max-size", "--multiatlas", "--tags-json",
+                             "--godot", "--atlas"}) {
     if (name == engine) return true;
   }
   return false;
@@ -143,7 +159,7 @@ std::optional<UsageError> ApplyEngineOption(const WrittenOption& option, Argumen
   } else if (value->empty()) {
     return Refuse(name + " needs a file name");
   } else {
-    out.multiatlas = *value;
+    out.FileOf(name) = *value;
   }
   return std::nullopt;
 }
@@ -225,7 +241,7 @@ Command ParsePack(const std::vector<std::string>& args) {
     if (name == "--") {
       options_ended = true;
     } else if (IsEngineOption(name)) {
-      if (auto error = ApplyEngineOption(option, cursor, {r.engine, r.multiatlas})) return *error;
+      if (auto error = ApplyEngineOption(option, cursor, EngineOutputOf(r))) return *error;
     } else if (TakesValue(name)) {
       const auto value = cursor.ValueOf(option);
       if (!value) return Refuse(name + " needs a value");
@@ -247,7 +263,7 @@ Command ParsePack(const std::vector<std::string>& args) {
   }
   r.pictures.assign(operands.begin() + 1, operands.end());
   if (r.pictures.empty() && r.lists.empty()) return Refuse("no PICTURE given");
-  if (auto error = CheckEngineNeedsPng({r.engine, r.multiatlas}, r.png)) return *error;
+  if (auto error = CheckEngineNeedsPng(EngineOutputOf(r), r.png)) return *error;
   if (r.watch && std::find(r.lists.begin(), r.lists.end(), "-") != r.lists.end()) {
     return Refuse("--watch cannot read its list from standard input, which is read once");
   }
@@ -269,7 +285,7 @@ Command ParseRebuild(const std::vector<std::string>& args) {
       if (!value || value->empty()) return Refuse(name + " needs a file name");
       (name == "--rebuild" ? r.rebuild : OutputNamed(name, r)) = *value;
     } else if (IsEngineOption(name)) {
-      if (auto error = ApplyEngineOption(option, cursor, {r.engine, r.multiatlas})) return *error;
+      if (auto error = ApplyEngineOption(option, cursor, EngineOutputOf(r))) return *error;
     } else if (auto common = CommonOption(option)) {
       return *common;
     } else if (!ApplySwitch(name, r)) {
@@ -281,7 +297,7 @@ Command ParseRebuild(const std::vector<std::string>& args) {
       r.rebuild[dot - 1] == '/') {
     return Refuse("--rebuild needs a CATALOGUE.Gat");
   }
-  if (auto error = CheckEngineNeedsPng({r.engine, r.multiatlas}, r.png)) return *error;
+  if (auto error = CheckEngineNeedsPng(EngineOutputOf(r), r.png)) return *error;
   r.output = r.rebuild.substr(0, dot);
   return r;
 }
@@ -330,7 +346,7 @@ Command ParseFrom(const std::vector<std::string>& args) {
       if (!value || value->empty()) return Refuse(name + " needs a file name");
       (name == "--from" ? r.catalogue : name == "--png" ? r.png : r.json) = *value;
     } else if (IsEngineOption(name)) {
-      if (auto error = ApplyEngineOption(option, cursor, {r.engine, r.multiatlas})) return *error;
+      if (auto error = ApplyEngineOption(option, cursor, EngineOutputOf(r))) return *error;
     } else if (auto common = CommonOption(option)) {
       return *common;
     } else if (name != "-q" && name != "--quiet") {
@@ -377,8 +393,9 @@ std::string VersionText() { return "mozaret-pack " + Version() + "\n"; }
 
 std::string UsageText() {
   return R"(Usage: mozaret-pack [OPTIONS] OUTPUT PICTURE...
-       mozaret-pack --rebuild CATALOGUE.Gat [--png FILE] [--json FILE] [--depfile FILE] [PAGE OPTIONS]
-       mozaret-pack --from CATALOGUE.Gat --png FILE [--json FILE] [PAGE OPTIONS]
+       mozaret-pack --rebuild CATALOGUE.Gat [--png FILE] [--json FILE] [--depfile FILE] [ENGINE FILES]
+                   [PAGE OPTIONS]
+       mozaret-pack --from CATALOGUE.Gat --png FILE [--json FILE] [ENGINE FILES] [PAGE OPTIONS]
        mozaret-pack --info CATALOGUE.Gat [--json]
 
 Packs BMP and PNG pictures, in the order given, into rows of a sheet and writes OUTPUT.Bmp
@@ -416,6 +433,18 @@ Options:
   -h, --help            show this help
   --version             show the version
 
+ENGINE FILES carry the animations and the pictures' times (a picture without one shows
+--frame-ms, else 100 ms), and name the PNG pages, or without --png the sheet bitmap,
+relative to themselves.
+  --tags-json FILE      also write the frames keyed 0, 1, ... with their times and the
+                        animations as frame tags, for Phaser's load.aseprite and
+                        anims.createFromAseprite; one a page (FILE-2.json, ...), each with
+                        the animations wholly on it
+  --godot FILE.tres     also write a Godot 3 SpriteFrames resource of every page: the frames
+                        as AtlasTextures, the animations with their loop and speed
+  --atlas FILE.atlas    also write a libGDX and Spine text atlas of every page: an animation's
+                        pictures are its regions by number ("run_02" is "run", index 2)
+
 PAGE OPTIONS shape the PNG (and its JSON) for game engines. With any of them the frames are
 laid out anew on pages, in catalogue order in rows as wide as the pictures reach in the
 sheet (or --max-size), never sorted or rotated; the .Bmp and the catalogue stay the sheet as
@@ -438,11 +467,13 @@ renderers take no larger texture.
   --rebuild CATALOGUE.Gat
                         pack a saved sheet again from the pictures its catalogue names, in
                         its order, with the settings saved with it, into the same files;
-                        takes --png, --json, --depfile, the page options, --force, --watch and -q
+                        takes --png, --json, --depfile, the engine files, the page options,
+                        --force, --watch and -q
   --from CATALOGUE.Gat  write a saved catalogue's sheet bitmap as the --png FILE, and with
                         --json FILE its frames, without reading the pictures again; the
-                        transparent colour is the one saved with the catalogue; takes the
-                        page options
+                        transparent colour is the one saved with the catalogue, the times
+                        and animations those of its timing file; takes the engine files
+                        and the page options
   --info CATALOGUE.Gat  print a saved catalogue: No., name, x, y, width, height, file
   --json                with --info: print it as JSON instead of a table
 

@@ -26,6 +26,9 @@ struct PackRequest {
   std::string timing;                 // a timing file for the pictures; empty for none
   int32_t frame_ms = 0;               // the time of every picture the timing gives none; 0 for none
   std::string multiatlas;             // every PNG page in Phaser's multiatlas form; empty for none
+  std::string tags_json;              // each page's frames and animations for Phaser's load.aseprite
+  std::string godot;                  // every page as a Godot 3 SpriteFrames resource
+  std::string atlas;                  // every page as a libGDX and Spine text atlas
   EngineOptions engine;               // how the PNG pages are laid out
   // Pack again from the pictures and settings this catalogue stores; OUTPUT is its own path
   // without extension. Empty for a run from the command line's pictures.
@@ -54,6 +57,9 @@ struct FromRequest {
   std::string json;        // empty for none
   std::string multiatlas = {};  // empty for none
   EngineOptions engine = {};
+  std::string tags_json = {};  // these three as in PackRequest; empty for none
+  std::string godot = {};
+  std::string atlas = {};
 };
 
 struct HelpRequest {};

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <charconv>
 
 #include "platform/qt/qt_text.h"
@@ -16,7 +17,7 @@ namespace moz {
 namespace {
 
 constexpr int kWindowWidthTwips = 5160;
-constexpr int kWindowHeightTwips = 4320;
+constexpr int kWindowHeightTwips = 5700;
 // What the pivot and the largest page show while they are not asked for: the feet, and the
 // texture size of many phones.
 constexpr Pivot kOfferedPivot{0.5, 1};
@@ -34,22 +35,23 @@ double FractionOf(const QString& text) {
 
 }  // namespace
 
-std::optional<EngineOptions> ShowExportDialog(Program& program, WindowServices& services, QWidget* owner,
-                                              const EngineOptions& options) {
-  const std::unique_ptr<frmExport> dialog = ShowModal<frmExport>(program, services, owner, options);
+std::optional<ExportChoice> ShowExportDialog(Program& program, WindowServices& services, QWidget* owner,
+                                             const ExportChoice& choice) {
+  const std::unique_ptr<frmExport> dialog = ShowModal<frmExport>(program, services, owner, choice);
   if (dialog->result() != QDialog::Accepted) return std::nullopt;
   return dialog->Chosen();
 }
 
-frmExport::frmExport(Program& program, WindowServices& services, QWidget* owner, const EngineOptions& options)
-    : ModalDialog(program, services, owner, QStringLiteral("frmExport")), chosen_(options) {
+frmExport::frmExport(Program& program, WindowServices& services, QWidget* owner, const ExportChoice& choice)
+    : ModalDialog(program, services, owner, QStringLiteral("frmExport")), chosen_(choice) {
   setFixedSize(Twips(0, 0, kWindowWidthTwips, kWindowHeightTwips).size());
   // Built in the order the Tab key visits the controls.
   BuildSpacingGroup();
   BuildPivotGroup();
   BuildMaxSizeGroup();
+  BuildFormatGroup();
   BuildButtons();
-  Form_Load(options);
+  Form_Load(choice);
 }
 
 void frmExport::BuildSpacingGroup() {
@@ -94,15 +96,28 @@ void frmExport::BuildMaxSizeGroup() {
   connect(chkMax_Size, &QCheckBox::toggled, fraMax_Size, &QWidget::setVisible);
 }
 
+// The data file beside the PNG, one option a format in the order of DataFormat.
+void frmExport::BuildFormatGroup() {
+  QGroupBox* fraFormat = MakeGroup(this, "fraFormat", QStringLiteral("PNGと一緒に書き出すデータ"), Twips(120, 3720, 4920, 1380));
+  const QString captions[kDataFormats] = {
+      QStringLiteral("JSON（PixiJS・Phaser の atlas）"), QStringLiteral("タグ付きJSON（Phaser の aseprite）"),
+      QStringLiteral("Godot 3 の SpriteFrames（.tres）"), QStringLiteral("テキストアトラス（libGDX・Spine）")};
+  for (int i = 0; i < kDataFormats; ++i) {
+    optFormat[static_cast<size_t>(i)] =
+        MakeBox<QRadioButton>(fraFormat, Indexed("optFormat", i), captions[i], Twips(240, 300 + 260 * i, 4500, 200));
+  }
+}
+
 void frmExport::BuildButtons() {
-  cmdOK = MakeButton(this, "cmdOK", QStringLiteral("OK（&O)"), Twips(120, 3780, 1695, 375));
+  cmdOK = MakeButton(this, "cmdOK", QStringLiteral("OK（&O)"), Twips(120, 5200, 1695, 375));
   OnCommand(cmdOK, [this] { cmdOK_Click(); });
-  cmdCancel = MakeButton(this, "cmdCancel", QStringLiteral("ｷｬﾝｾﾙ(&C)"), Twips(3345, 3780, 1695, 375));
+  cmdCancel = MakeButton(this, "cmdCancel", QStringLiteral("ｷｬﾝｾﾙ(&C)"), Twips(3345, 5200, 1695, 375));
   // Cancel checks no field on the way out.
   OnCommandWithoutLeaving(cmdCancel, [this] { reject(); });
 }
 
-void frmExport::Form_Load(const EngineOptions& options) {
+void frmExport::Form_Load(const ExportChoice& choice) {
+  const EngineOptions& options = choice.options;
   CentreOnScreen(*this, services_.Screen());
   setWindowTitle(Caption(QStringLiteral("PNG+JSONで書き出し")));
   txtPadding->setText(QString::number(options.padding));
@@ -116,6 +131,7 @@ void frmExport::Form_Load(const EngineOptions& options) {
   txtMax_Size->setText(QString::number(options.max_size != 0 ? options.max_size : kOfferedMaxSize));
   chkMax_Size->setChecked(options.max_size != 0);
   fraMax_Size->setVisible(chkMax_Size->isChecked());
+  optFormat[static_cast<size_t>(choice.format)]->setChecked(true);
 }
 
 bool frmExport::CheckWhole(CheckedField& field, const QString& title, int32_t lower, int32_t upper, int16_t mode) {
@@ -139,12 +155,16 @@ bool frmExport::Err_Check() {
 
 void frmExport::cmdOK_Click() {
   if (!Err_Check()) return;
-  chosen_.padding = NumValue(FromQt(txtPadding->text()));
-  chosen_.extrude = NumValue(FromQt(txtExtrude->text()));
-  chosen_.trim = chkTrim->isChecked();
-  chosen_.pivot.reset();
-  if (chkPivot->isChecked()) chosen_.pivot = Pivot{FractionOf(txtPivot_X->text()), FractionOf(txtPivot_Y->text())};
-  chosen_.max_size = chkMax_Size->isChecked() ? NumValue(FromQt(txtMax_Size->text())) : 0;
+  EngineOptions& options = chosen_.options;
+  options.padding = NumValue(FromQt(txtPadding->text()));
+  options.extrude = NumValue(FromQt(txtExtrude->text()));
+  options.trim = chkTrim->isChecked();
+  options.pivot.reset();
+  if (chkPivot->isChecked()) options.pivot = Pivot{FractionOf(txtPivot_X->text()), FractionOf(txtPivot_Y->text())};
+  options.max_size = chkMax_Size->isChecked() ? NumValue(FromQt(txtMax_Size->text())) : 0;
+  for (int i = 0; i < kDataFormats; ++i) {
+    if (optFormat[static_cast<size_t>(i)]->isChecked()) chosen_.format = static_cast<DataFormat>(i);
+  }
   accept();
 }
 

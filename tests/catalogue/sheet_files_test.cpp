@@ -286,8 +286,8 @@ TEST_F(SavedSheet, ATimingFileWithAWrongLineIsNamedAndNothingOpens) {
   SheetFixture other(500, 0);
   EXPECT_FALSE(OpenSheet(other.program, fx.program.state.CurrentFile));
   ASSERT_EQ(other.services.Messages().size(), 1u);
-  EXPECT_NE(other.services.Messages().back().text.find(Path(".timing") + "」の2行目"), std::string::npos)
-      << other.services.Messages().back().text;
+  EXPECT_EQ(other.services.Messages().back().text,
+            "再生速度のファイル「" + Path(".timing") + "」の2行目を読み込めません（「nobody」という名前の画像がありません）！");
   EXPECT_EQ(other.program.state.catalogue.Count(), 0);
 }
 

@@ -35,24 +35,33 @@ TEST(Timing, AWrongLineIsRefusedWithItsNumberAndWhy) {
     std::string text;
     int line;
     std::string reason;
+    TimingFault fault;
+    std::string reason_japanese;
   };
   const Case cases[] = {
-      {"frame 9 run_1\n", 1, "'9' is not a time"},
-      {"frame 60001 run_1\n", 1, "'60001' is not a time"},
-      {"frame 1e2 run_1\n", 1, "'1e2' is not a time"},
-      {"frame -20 run_1\n", 1, "'-20' is not a time"},
-      {"# fine\nframe 100 walk_1\n", 2, "no picture is named 'walk_1'"},
-      {"frame 100\n", 1, "no picture is named ''"},
-      {"animation sideways loop run\n", 1, "'sideways' is not forward"},
-      {"animation forward twice run\n", 1, "'twice' is neither loop nor once"},
-      {"\n\nanimation forward loop tree\n", 3, "no animation is named 'tree'"},
-      {"speed 100 run_1\n", 1, "'speed' is neither 'frame' nor 'animation'"},
+      {"frame 9 run_1\n", 1, "'9' is not a time", TimingFault::kBadTime, "「9」は 10～60000 ミリ秒の時間ではありません"},
+      {"frame 60001 run_1\n", 1, "'60001' is not a time", TimingFault::kBadTime, "「60001」は"},
+      {"frame 1e2 run_1\n", 1, "'1e2' is not a time", TimingFault::kBadTime, "「1e2」は"},
+      {"frame -20 run_1\n", 1, "'-20' is not a time", TimingFault::kBadTime, "「-20」は"},
+      {"# fine\nframe 100 walk_1\n", 2, "no picture is named 'walk_1'", TimingFault::kNoPicture,
+       "「walk_1」という名前の画像がありません"},
+      {"frame 100\n", 1, "no picture is named ''", TimingFault::kNoPicture, "「」という名前の画像"},
+      {"animation sideways loop run\n", 1, "'sideways' is not forward", TimingFault::kBadDirection,
+       "「sideways」は forward、reverse、pingpong のどれでもありません"},
+      {"animation forward twice run\n", 1, "'twice' is neither loop nor once", TimingFault::kBadLoop,
+       "「twice」は loop でも once でもありません"},
+      {"\n\nanimation forward loop tree\n", 3, "no animation is named 'tree'", TimingFault::kNoAnimation,
+       "「tree」という名前のアニメーションがありません"},
+      {"speed 100 run_1\n", 1, "'speed' is neither 'frame' nor 'animation'", TimingFault::kUnknownKind,
+       "「speed」は frame でも animation でもありません"},
   };
   for (const Case& c : cases) {
     const TimingParse parsed = ParseTiming(c.text, records);
     EXPECT_FALSE(parsed.ok) << c.text;
     EXPECT_EQ(parsed.line, c.line) << c.text;
     EXPECT_NE(parsed.reason.find(c.reason), std::string::npos) << c.text << parsed.reason;
+    EXPECT_EQ(parsed.fault, c.fault) << c.text;
+    EXPECT_EQ(TimingReasonJapanese(parsed).rfind(c.reason_japanese, 0), 0u) << c.text << TimingReasonJapanese(parsed);
   }
 }
 

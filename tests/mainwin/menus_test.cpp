@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QUrl>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -22,6 +23,7 @@
 #include "catalogue/catalogue_file.h"
 #include "catalogue/composition.h"
 #include "catalogue/sheet_files.h"
+#include "engine/sheet_export.h"
 #include "mainwin/frmMain.h"
 #include "mainwin/recent_files.h"
 #include "pack/pack_job.h"
@@ -735,6 +737,90 @@ TEST_F(Menus, ExportWithPageOptionsWritesWhatThePackerWritesWithThem) {
   ExportItem()->trigger();
   EXPECT_EQ(shown, (std::vector<QString>{"2", "1", "0.25", "1", "64", "on", "on", "on"}));
   EXPECT_EQ(services.SaveRequests().size(), asked) << "no file asked for";
+}
+
+// Each data format the dialog offers: the export writes the PNG pages and, beside them, what the
+// packer writes from the saved sheet with the same options, times and animations included; the
+// format is there again next time.
+TEST_F(Menus, ExportInEachDataFormatWritesWhatThePackerWritesWithIt) {
+  struct Case {
+    int format;            // the option ticked
+    const char* max_size;  // typed into the dialog; empty: not ticked
+    std::vector<std::string> files;
+  };
+  // Pages of 64 hold two of the three pictures: the animation "p" lies across two pages.
+  const Case cases[] = {
+      {1, "", {"sprites.json", "sprites.png"}},
+      {1, "64", {"sprites-2.json", "sprites-2.png", "sprites.json", "sprites.png"}},
+      {2, "64", {"sprites-2.png", "sprites.png", "sprites.tres"}},
+      {3, "", {"sprites.atlas", "sprites.png"}},
+      {3, "64", {"sprites-2.png", "sprites.atlas", "sprites.png"}},
+  };
+  AcceptSettings(services, QStringLiteral("120"));
+  services.QueueOpenFiles({saved.dir.File("p1.bmp"), saved.dir.File("p2.bmp"), saved.dir.File("p3.bmp")});
+  menu().Files().mnuFile_Click(kFileNew);
+  program.state.catalogue.records()[1].DisplayMs = 150;
+  program.state.plays["p"] = AnimationPlay{PlayDirection::kPingpong, false};
+  test::TempDir exported[std::size(cases)];
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const QString max_size = QString::fromLatin1(c.max_size);
+    AcceptExportOptions(services, [&c, max_size](QDialog& w) {
+      test::TypeInto(w, QStringLiteral("txtPadding"), QStringLiteral("2"));
+      Tick(w, "chkTrim");
+      test::Child<QCheckBox>(w, QStringLiteral("chkMax_Size")).setChecked(!max_size.isEmpty());
+      if (!max_size.isEmpty()) test::TypeInto(w, QStringLiteral("txtMax_Size"), max_size);
+      test::Child<QRadioButton>(w, QStringLiteral("optFormat(%1)").arg(c.format)).setChecked(true);
+    });
+    services.QueueSaveFile(exported[i].File("sprites.png"));
+    const size_t messages = services.Messages().size();
+    ExportItem()->trigger();
+    const bool split = c.format == 1 && !max_size.isEmpty();
+    ASSERT_EQ(services.Messages().size(), messages + (split ? 1 : 0)) << services.Messages().back().text;
+    if (split) {
+      EXPECT_EQ(services.Messages().back(),
+                (Message{"アニメーション「p」はフレームが複数のページにまたがるため、タグ付きJSONに入れていません。"
+                         "ページの大きさを広げると入ります！",
+                         kMsgExclamation, "書き出し"}));
+    }
+  }
+
+  services.QueueSaveFile(saved.dir.File("window.Gat"));
+  menu().Files().mnuFile_Click(kFileSaveAs);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(std::to_string(c.format) + " " + c.max_size);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(exported[i].path())) {
+      names.push_back(entry.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.files);
+    test::TempDir packed;
+    pack::FromRequest from{saved.dir.File("window.Gat"), packed.File("sprites.png"), "", "",
+                           EngineOptions{.padding = 2, .extrude = 0, .trim = true, .pivot = {},
+                                         .max_size = std::atoi(c.max_size)}};
+    (c.format == 1 ? from.tags_json : c.format == 2 ? from.godot : from.atlas) =
+        packed.File(c.format == 1 ? "sprites.json" : c.format == 2 ? "sprites.tres" : "sprites.atlas");
+    const pack::PackResult result = pack::PackFrom(from);
+    ASSERT_TRUE(result.ok) << result.errors.front();
+    for (const std::string& file : c.files) {
+      EXPECT_EQ(ReadWholeFile(exported[i].File(file)), ReadWholeFile(packed.File(file))) << file;
+    }
+  }
+  const std::vector<uint8_t> tres = ReadWholeFile(exported[2].File("sprites.tres")).value_or(std::vector<uint8_t>{});
+  const std::string frames(tres.begin(), tres.end());
+  EXPECT_NE(frames.find("\"loop\": false,\n\"name\": \"p\""), std::string::npos) << "the way it plays: " << frames;
+
+  int shown = -1;
+  services.OnModal(QStringLiteral("frmExport"), [&shown](QDialog& w) {
+    for (int i = 0; i < kDataFormats; ++i) {
+      if (test::Child<QRadioButton>(w, QStringLiteral("optFormat(%1)").arg(i)).isChecked()) shown = i;
+    }
+    test::Click(w, QStringLiteral("cmdCancel"));
+  });
+  ExportItem()->trigger();
+  EXPECT_EQ(shown, 3);
 }
 
 TEST_F(Menus, ExportOfAPictureLargerThanAPageNamesIt) {

@@ -127,5 +127,16 @@ TEST(ExportKeys, WrittenAndReadBackAndOutOfRangeTextGivesTheDefault) {
   EXPECT_EQ(ReadExportOptions(empty), EngineOptions{}) << "nothing stored: no option";
 }
 
+TEST(ExportKeys, TheDataFormatIsKeptByNumberAndAnythingElseIsTheJsonHash) {
+  MemorySettingsStore store;
+  WriteExportFormat(store, DataFormat::kSpriteFrames);
+  EXPECT_EQ(store.Get("Export_Format", ""), "2");
+  EXPECT_EQ(ReadExportFormat(store), DataFormat::kSpriteFrames);
+  for (const char* text : {"4", "-1", "atlas", ""}) {
+    store.Preset("Export_Format", text);
+    EXPECT_EQ(ReadExportFormat(store), DataFormat::kFramesJson) << text;
+  }
+}
+
 }  // namespace
 }  // namespace moz

@@ -295,6 +295,9 @@ TEST_F(PackRun, ShapedPagesLeaveTheSheetAsItIsAndComeAgainFromTheSavedSheet) {
   r.png = dir.File("out.png");
   r.json = dir.File("out.json");
   r.multiatlas = dir.File("atlas.json");
+  r.tags_json = dir.File("tags.json");
+  r.godot = dir.File("out.tres");
+  r.atlas = dir.File("out.atlas");
   r.engine = EngineOptions{.padding = 2, .extrude = 1, .trim = true, .pivot = Pivot{0.5, 1}, .max_size = 64};
   const PackResult packed = Run(r);
   ASSERT_TRUE(packed.ok) << packed.errors.front();
@@ -315,14 +318,15 @@ TEST_F(PackRun, ShapedPagesLeaveTheSheetAsItIsAndComeAgainFromTheSavedSheet) {
   EXPECT_NE(ReadText(dir.File("out-2.json")).find("\"image\": \"out-2.png\""), std::string::npos);
 
   fs::create_directory(dir.File("again"));
-  const FromRequest from{dir.File("out.Gat"), dir.File("again/out.png"), dir.File("again/out.json"),
-                         dir.File("again/atlas.json"), r.engine};
+  const FromRequest from{dir.File("out.Gat"),        dir.File("again/out.png"), dir.File("again/out.json"),
+                         dir.File("again/atlas.json"), r.engine,                  dir.File("again/tags.json"),
+                         dir.File("again/out.tres"),   dir.File("again/out.atlas")};
   const PackResult result = PackFrom(from);
   ASSERT_TRUE(result.ok) << result.errors.front();
-  for (const std::string& file : {pages[0], pages[1], jsons[0], jsons[1], std::string("atlas.json")}) {
-    EXPECT_EQ(Read(dir.File("again/" + file)), Read(dir.File(file))) << file;
-  }
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.File("again")), fs::directory_iterator{}), 5);
+  const std::vector<std::string> files = {pages[0],    pages[1],       jsons[0],   jsons[1],   "atlas.json",
+                                          "tags.json", "tags-2.json", "out.tres", "out.atlas"};
+  for (const std::string& file : files) EXPECT_EQ(Read(dir.File("again/" + file)), Read(dir.File(file))) << file;
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.File("again")), fs::directory_iterator{}), files.size());
 }
 
 // Every file and folder under `folder`, with the bytes of each file.
@@ -401,6 +405,18 @@ TEST_F(FailedPackRun, BadInputOrOutputIsNamedAndNothingIsWritten) {
       {"an output that is a picture",
        [this] { return request.png = pictures[1]; },
        "it is also read by this run"},
+      {"an engine file that is a picture",
+       [this] { return request.tags_json = pictures[0]; },
+       "it is also read by this run"},
+      {"an engine file into a missing folder",
+       [this] { return request.godot = dir.File("gone/out.tres"); },
+       "No such file"},
+      {"an atlas that cannot name a picture",
+       [this] {
+         request.pictures.push_back(Picture("walk:1", 8, 8));
+         return request.atlas = dir.File("out.atlas");
+       },
+       "which a text atlas cannot name"},
       {"an output that is a list",
        [this] {
          const std::string list = pictures[0] + "\n";

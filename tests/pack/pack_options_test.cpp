@@ -128,6 +128,21 @@ TEST(PackOptions, ThePageOptionsInEveryFormThatWritesAPng) {
   EXPECT_FALSE(PackOf("out a.bmp --png s.png").engine.Shaped());
 }
 
+// The engine files are named in every form that writes the sheet's pictures, and need no PNG:
+// they then name the sheet bitmap, as --json does.
+TEST(PackOptions, TheEngineFilesInEveryForm) {
+  const std::string files = " --tags-json t.json --godot=f.tres --atlas a.atlas";
+  const auto named = [](const auto& r) { return std::array{r.tags_json, r.godot, r.atlas}; };
+  const std::array<std::string, 3> expected = {"t.json", "f.tres", "a.atlas"};
+  EXPECT_EQ(named(PackOf("out a.bmp" + files)), expected);
+  const Command rebuild = ParseCommandLine(Words("--rebuild x.Gat" + files));
+  ASSERT_TRUE(std::holds_alternative<PackRequest>(rebuild));
+  EXPECT_EQ(named(std::get<PackRequest>(rebuild)), expected);
+  const Command from = ParseCommandLine(Words("--from x.Gat --png s.png" + files));
+  ASSERT_TRUE(std::holds_alternative<FromRequest>(from));
+  EXPECT_EQ(named(std::get<FromRequest>(from)), expected);
+}
+
 TEST(PackOptions, WrongUsageIsRefusedWithTheReason) {
   struct Case {
     std::string line;
@@ -183,6 +198,12 @@ TEST(PackOptions, WrongUsageIsRefusedWithTheReason) {
       {"--rebuild a.Gat --png s.png --extrude 20", "--extrude: expected a whole number from 0 to 16"},
       {"--from a.Gat --png s.png --pivot 2,2", "--pivot: expected X,Y"},
       {"--from a.Gat --png s.png --max-size 10", "--max-size: expected a whole number from 64 to 65535"},
+      {"--tags-json= out a.bmp", "--tags-json needs a file name"},
+      {"out a.bmp --godot", "--godot needs a value"},
+      {"--rebuild a.Gat --atlas=", "--atlas needs a file name"},
+      {"--from a.Gat --godot f.tres", "--from needs --png FILE"},
+      {"--info a.Gat --atlas a.atlas", "'--atlas' cannot be used with --info"},
+      {"--from a.Gat --png s.png --tags-json t.json --frame-ms 50", "'--frame-ms' cannot be used with --from"},
   };
   for (const Case& c : cases) {
     const Command command = ParseCommandLine(Words(c.line));

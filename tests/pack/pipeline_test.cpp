@@ -164,6 +164,34 @@ TEST_F(Pipeline, EveryPageIsAnOutputOfTheRun) {
   EXPECT_TRUE(fs::exists(dir.File("out/s-2.png")));
 }
 
+// The engine files are outputs as the pages are: the stamp holds them (a run asked for one more
+// packs again), the dependency file names them, and each page has its tags JSON; an animation
+// across pages, which none can hold, is named.
+TEST_F(Pipeline, EngineFilesAreOutputsOfTheRun) {
+  WritePicture(dir.File("art/run_1.bmp"), 30, 30, Rgb(9, 9, 9));
+  WritePicture(dir.File("art/run_2.bmp"), 30, 30, Rgb(9, 9, 90));
+  const std::vector<std::string> pack = {"--png", "out/s.png", "--tags-json", "out/s-tags.json", "--godot",
+                                         "out/s.tres", "--depfile", "out/s.d", "--max-size", "64", "--padding",
+                                         "16", "out/s", "art/run_1.bmp", "art/run_2.bmp"};
+  Finished run = runner.Run(pack);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "mozaret-pack: warning: the animation 'run' lies on more than one page, and no page's tags "
+                     "JSON ('out/s-tags.json', ...) holds it\n");
+  const std::string depfile = ReadText(dir.File("out/s.d"));
+  for (const char* output : {"out/s-tags.json", "out/s-tags-2.json", "out/s.tres"}) {
+    EXPECT_NE(depfile.find(output), std::string::npos) << output << " in " << depfile;
+  }
+  const std::string up_to_date = "mozaret-pack: the outputs of 'out/s' are up to date\n";
+  EXPECT_EQ(runner.Run(pack).err, up_to_date);
+  const std::vector<std::string> with_atlas = With(pack, {"--atlas", "out/s.atlas"});
+  EXPECT_EQ(runner.Run(with_atlas).exit_code, 0);
+  EXPECT_TRUE(fs::exists(dir.File("out/s.atlas")));
+  EXPECT_EQ(runner.Run(with_atlas).err, up_to_date);
+  fs::remove(dir.File("out/s-tags-2.json"));
+  EXPECT_NE(runner.Run(with_atlas).err, up_to_date);
+  EXPECT_TRUE(fs::exists(dir.File("out/s-tags-2.json")));
+}
+
 TEST(Depfile, PathsAreEscapedAsMakeAndNinjaReadThem) {
   struct Case {
     std::string path;
