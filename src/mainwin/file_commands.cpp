@@ -216,7 +216,7 @@ void FileCommands::ExportPngAndJson() {
   WriteExportOptions(settings, choice->options);
   WriteExportFormat(settings, choice->format);
   FileDialogRequest request;
-  request.title = "PNG+JSONで書き出し";
+  request.title = "PNG+データで書き出し";
   request.filter = "PNG画像(*.png)|*.png|";
   request.default_extension = "png";
   request.confirm_overwrite = true;

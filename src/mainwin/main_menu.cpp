@@ -122,7 +122,7 @@ void MainMenu::mnuView_Click(int index) {
 
 void MainMenu::AddExportItem(QMenu& file_menu) {
   // Outside the mnuFile array, so that the items after it keep their indexes.
-  export_ = new QAction(QStringLiteral("PNG+JSONで書き出し(&P)..."), this);
+  export_ = new QAction(QStringLiteral("PNG+データで書き出し(&P)..."), this);
   export_->setObjectName(QStringLiteral("mnuFileExport"));
   export_->setEnabled(false);
   file_menu.insertAction(Item(QStringLiteral("mnuFile"), kFileSaveAs + 1), export_);

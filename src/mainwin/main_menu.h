@@ -51,7 +51,7 @@ class MainMenu : public QObject {
 
  private:
   QMenu* AddMenu(QMenuBar& bar, const QString& caption, bool enabled);
-  // PNG+JSON export, right after Save as and enabled with it.
+  // PNG and data export, right after Save as and enabled with it.
   void AddExportItem(QMenu& file_menu);
   void AddItems(QMenu* menu, const QString& array, const std::vector<QString>& captions,
                 std::function<void(int)> handler);

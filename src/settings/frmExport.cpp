@@ -119,7 +119,7 @@ void frmExport::BuildButtons() {
 void frmExport::Form_Load(const ExportChoice& choice) {
   const EngineOptions& options = choice.options;
   CentreOnScreen(*this, services_.Screen());
-  setWindowTitle(Caption(QStringLiteral("PNG+JSONで書き出し")));
+  setWindowTitle(Caption(QStringLiteral("PNG+データで書き出し")));
   txtPadding->setText(QString::number(options.padding));
   txtExtrude->setText(QString::number(options.extrude));
   chkTrim->setChecked(options.trim);

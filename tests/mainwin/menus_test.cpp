@@ -124,7 +124,7 @@ TEST_F(Menus, TreeCaptionsShortcutsAndStartState) {
   const qsizetype save_as = file.indexOf(menu().Item(QStringLiteral("mnuFile"), kFileSaveAs));
   ASSERT_EQ(file.size(), 8);
   EXPECT_EQ(file[save_as + 1], ExportItem());
-  EXPECT_EQ(ExportItem()->text(), QStringLiteral("PNG+JSONで書き出し(&P)..."));
+  EXPECT_EQ(ExportItem()->text(), QStringLiteral("PNG+データで書き出し(&P)..."));
   EXPECT_TRUE(ExportItem()->shortcut().isEmpty());
   EXPECT_FALSE(ExportItem()->isEnabled());
 }
@@ -638,7 +638,7 @@ TEST_F(Menus, ExportWritesWhatThePackerWritesFromTheSavedSheet) {
   ExportItem()->trigger();
   ASSERT_EQ(services.SaveRequests().size(), 1u);
   const FileDialogRequest& request = services.SaveRequests()[0];
-  EXPECT_EQ(request.title, "PNG+JSONで書き出し");
+  EXPECT_EQ(request.title, "PNG+データで書き出し");
   EXPECT_EQ(request.filter, "PNG画像(*.png)|*.png|");
   EXPECT_EQ(request.default_extension, "png");
   EXPECT_TRUE(request.confirm_overwrite);
