@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "catalogue/file_names.h"
 #include "engine/frames_json.h"
@@ -21,15 +23,6 @@ std::string PathFrom(const std::string& from_file, const std::string& file) {
   return relative.empty() ? full.string() : relative.string();
 }
 
-// The clean sheet's columns left of `width`: a copy only when the sheet is wider, as a sheet
-// being built is until it is saved.
-const Image& LeftColumns(const Image& sheet, int32_t width, Image& copy) {
-  if (width >= sheet.width) return sheet;
-  copy = Image(width, sheet.height);
-  for (int32_t y = 0; y < sheet.height; ++y) std::copy_n(sheet.Row(y), width, copy.Row(y));
-  return copy;
-}
-
 std::vector<std::string> PageFiles(const std::string& first, size_t pages) {
   std::vector<std::string> files;
   if (first.empty()) return files;
@@ -45,28 +38,35 @@ SheetBitmap BitmapOf(const ExportPlan& plan, size_t page, const std::string& fro
                      png ? "RGBA8888" : "RGB888", {}};
 }
 
+// Stages the PNG of page `page`, its rows made by `pass`.
+IoResult StagePng(const ExportPlan& plan, size_t page, const PngPass& pass, Colour transparent, SaveSet& files,
+                  std::string* failed_path) {
+  const EnginePage& p = plan.set.pages[page];
+  *failed_path = plan.pngs[page];
+  std::string reason;
+  IoResult staged = files.Stage(plan.pngs[page], [&](StagedWriter& writer) {
+    return WritePngPasses(p.width, p.height, pass, transparent, writer.Sink(), &reason);
+  });
+  // A write that failed says why; an encoding that failed says why through `reason`.
+  if (!staged && staged.error == 0 && !reason.empty()) staged.reason = reason;
+  return staged;
+}
+
 IoResult StagePngs(const Program& program, const ExportPlan& plan, SaveSet& files, std::string* failed_path) {
   const Image& sheet = program.sheet.picMain_Dump.picture();
   const Colour transparent = program.state.settings.Mask_Back_Color;
-  Image cut;
   for (size_t page = 0; page < plan.pngs.size(); ++page) {
-    const EnginePage& p = plan.set.pages[page];
-    *failed_path = plan.pngs[page];
-    std::string reason;
-    IoResult staged = files.Stage(plan.pngs[page], [&](StagedWriter& writer) {
-      if (!plan.set.shaped) {
-        return WritePng(LeftColumns(sheet, p.width, cut), transparent, writer.Sink(), &reason);
-      }
-      const PageRows rows(plan.set, page, sheet, transparent);
-      const PngRows made = [&rows](int32_t y, uint32_t* scratch) {
-        rows.Row(y, scratch);
-        return static_cast<const uint32_t*>(scratch);
-      };
-      return WritePngRows(p.width, p.height, made, transparent, writer.Sink(), &reason);
-    });
-    // A write that failed says why; an encoding that failed says why through `reason`.
-    if (!staged && staged.error == 0 && !reason.empty()) staged.reason = reason;
-    if (!staged) return staged;
+    std::optional<PageRows> shaped;
+    if (plan.set.shaped) shaped.emplace(plan.set, page, sheet, transparent);
+    // Unshaped, the page is the sheet's rows as far as the pictures reach.
+    const PngRows rows = [&](int32_t y, uint32_t* scratch) -> const uint32_t* {
+      if (!shaped) return sheet.Row(y);
+      shaped->Row(y, scratch);
+      return scratch;
+    };
+    if (IoResult staged = StagePng(plan, page, [&rows] { return rows; }, transparent, files, failed_path); !staged) {
+      return staged;
+    }
   }
   return {};
 }
@@ -94,6 +94,32 @@ IoResult StageMultiAtlas(const ExportPlan& plan, const FrameNames& names, SaveSe
   for (size_t page = 0; page < plan.set.pages.size(); ++page) pages.push_back(BitmapOf(plan, page, file));
   *failed_path = file;
   return files.Stage(file, [&](StagedWriter& writer) { return WriteMultiAtlasJson(plan.set, names, pages, writer.Sink()); });
+}
+
+// Every JSON file of `plan`.
+IoResult StageFrameFiles(const std::vector<ImageRecord>& records, const ExportPlan& plan, SaveSet& files,
+                         std::string* failed_path) {
+  if (plan.jsons.empty() && plan.request.multiatlas.empty()) return {};
+  const FrameNames names = FrameNamesOf(records);
+  if (IoResult staged = StageJsons(plan, names, files, failed_path); !staged) return staged;
+  if (plan.request.multiatlas.empty()) return {};
+  return StageMultiAtlas(plan, names, files, failed_path);
+}
+
+// Every file of `plan`, staged by `stage`, written as one step.
+IoResult WriteAsOneStep(const ExportPlan& plan, const std::function<IoResult(SaveSet&)>& stage, std::string* failed_path) {
+  const std::vector<std::string> outputs = plan.Outputs();
+  SaveSet files(outputs.front(), outputs);
+  IoResult written = stage(files);
+  if (written) written = files.Commit(failed_path);
+  return written;
+}
+
+ExportPlan PlanOf(const ExportRequest& request, EngineSet set) {
+  ExportPlan plan{request, std::move(set), {}, {}};
+  plan.pngs = PageFiles(request.png, plan.set.pages.size());
+  plan.jsons = PageFiles(request.json, plan.set.pages.size());
+  return plan;
 }
 
 }  // namespace
@@ -126,27 +152,34 @@ ExportPlanResult PlanExport(const Program& program, const ExportRequest& request
   LayoutResult laid_out = LayOutPages(state.catalogue.records(), program.sheet.picMain_Dump.picture(),
                                       state.settings.Mask_Back_Color, request.options);
   if (auto* refused = std::get_if<LayoutRefusal>(&laid_out)) return *refused;
-  ExportPlan plan{request, std::move(std::get<EngineSet>(laid_out)), {}, {}};
-  plan.pngs = PageFiles(request.png, plan.set.pages.size());
-  plan.jsons = PageFiles(request.json, plan.set.pages.size());
-  return plan;
+  return PlanOf(request, std::move(std::get<EngineSet>(laid_out)));
+}
+
+ExportPlan PlanExportAsItStands(const ProgramState& state, int32_t width, int32_t height, const ExportRequest& request) {
+  const std::vector<ImageRecord>& records = state.catalogue.records();
+  return PlanOf(request, SheetAsItIs(records, std::min(PicturesWidth(records), width), height));
 }
 
 IoResult StageSheetExport(const Program& program, const ExportPlan& plan, SaveSet& files, std::string* failed_path) {
   if (IoResult staged = StagePngs(program, plan, files, failed_path); !staged) return staged;
-  if (plan.jsons.empty() && plan.request.multiatlas.empty()) return {};
-  const FrameNames names = FrameNamesOf(program.state.catalogue.records());
-  if (IoResult staged = StageJsons(plan, names, files, failed_path); !staged) return staged;
-  if (plan.request.multiatlas.empty()) return {};
-  return StageMultiAtlas(plan, names, files, failed_path);
+  return StageFrameFiles(program.state.catalogue.records(), plan, files, failed_path);
 }
 
 IoResult ExportSheet(const Program& program, const ExportPlan& plan, std::string* failed_path) {
-  const std::vector<std::string> outputs = plan.Outputs();
-  SaveSet files(outputs.front(), outputs);
-  IoResult written = StageSheetExport(program, plan, files, failed_path);
-  if (written) written = files.Commit(failed_path);
-  return written;
+  return WriteAsOneStep(plan, [&](SaveSet& files) { return StageSheetExport(program, plan, files, failed_path); },
+                        failed_path);
+}
+
+IoResult ExportSheetRows(const ProgramState& state, const ExportPlan& plan, const PngPass& rows,
+                         std::string* failed_path) {
+  return WriteAsOneStep(plan, [&](SaveSet& files) {
+    if (!plan.pngs.empty()) {
+      if (IoResult staged = StagePng(plan, 0, rows, state.settings.Mask_Back_Color, files, failed_path); !staged) {
+        return staged;
+      }
+    }
+    return StageFrameFiles(state.catalogue.records(), plan, files, failed_path);
+  }, failed_path);
 }
 
 }  // namespace moz

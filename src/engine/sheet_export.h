@@ -11,6 +11,7 @@
 #include "catalogue/program.h"
 #include "engine/engine_layout.h"
 #include "platform/file_io.h"
+#include "platform/png.h"
 #include "platform/save_set.h"
 
 namespace moz {
@@ -48,6 +49,10 @@ using ExportPlanResult = std::variant<ExportPlan, LayoutRefusal>;
 // `request` asks.
 ExportPlanResult PlanExport(const Program& program, const ExportRequest& request);
 
+// PlanExport of a sheet of `width` by `height` that is not in memory, for a request without
+// engine options: the one page is the sheet as it stands, which needs no pixel to lay out.
+ExportPlan PlanExportAsItStands(const ProgramState& state, int32_t width, int32_t height, const ExportRequest& request);
+
 // Stages every file of `plan` in `files`, so that they change in the same step as whatever else
 // `files` holds. On failure *failed_path names the file concerned.
 IoResult StageSheetExport(const Program& program, const ExportPlan& plan, SaveSet& files, std::string* failed_path);
@@ -55,5 +60,10 @@ IoResult StageSheetExport(const Program& program, const ExportPlan& plan, SaveSe
 // Writes every file of `plan` as one step: all or none. On failure *failed_path names the file
 // that could not be written and no file has changed.
 IoResult ExportSheet(const Program& program, const ExportPlan& plan, std::string* failed_path);
+
+// ExportSheet of a plan from PlanExportAsItStands, the sheet's rows made by `rows` as the PNG
+// writer asks for them, so that the sheet is never held whole.
+IoResult ExportSheetRows(const ProgramState& state, const ExportPlan& plan, const PngPass& rows,
+                         std::string* failed_path);
 
 }  // namespace moz

@@ -422,6 +422,42 @@ IoResult StageStamp(SaveSet& files, const PackRequest& request, const std::vecto
   return files.Stage(StampPath(request.output), std::vector<uint8_t>(text.begin(), text.end()));
 }
 
+// A catalogue that could not be opened, as the open command said why.
+PackResult CatalogueRefused(const FromRequest& request, const HeadlessServices& services) {
+  std::vector<std::string> messages = RecordedMessages(services);
+  for (std::string& m : messages) m = "cannot open the catalogue " + Quoted(request.catalogue) + ": " + m;
+  return Failed(std::move(messages));
+}
+
+// The PNG's rows read from the sheet bitmap, a reader of its own for each of the writer's passes.
+PngPass PassesOver(const BmpRowFile& bitmap) {
+  return [&bitmap] {
+    return PngRows([reader = bitmap.NewReader()](int32_t y, uint32_t* scratch) mutable -> const uint32_t* {
+      return reader.Row(y, scratch);
+    });
+  };
+}
+
+// The sheet as it stands (no engine option): where the PNG is the sheet bitmap's pixels as they
+// lie, its rows go from the file to the PNG writer as it asks for them, so that the sheet is
+// never held whole. A row found unreadable on the way fails the run as the open command would
+// have failed it.
+PackResult ExportAsItStands(const FromRequest& request, const Program& program, HeadlessServices& services,
+                            const BmpRowFile& bitmap, const std::string& bitmap_path) {
+  const ExportPlan plan = PlanExportAsItStands(program.state, bitmap.width(), bitmap.height(),
+                                               {request.png, request.json, request.multiatlas, "", request.engine});
+  std::string failed;
+  const IoResult written = ExportSheetRows(program.state, plan, PassesOver(bitmap), &failed);
+  if (bitmap.failed()) {
+    ReportUnreadableBitmap(services, bitmap_path);
+    return CatalogueRefused(request, services);
+  }
+  if (!written) return Failed({"cannot write " + Quoted(failed) + ": " + written.reason});
+  PackResult exported{true, {}};
+  exported.warnings = PageWarnings(plan);
+  return exported;
+}
+
 }  // namespace
 
 std::vector<std::string> RunInputs(const PackRequest& request, std::istream& standard_input,
@@ -534,11 +570,12 @@ PackResult PackFrom(const FromRequest& request) {
   HeadlessServices services;
   Program program(services);
   // A run that wrote these outputs with the sheet, cut short, is finished by this one.
-  if (!Cat_Load(program, sheet, outputs)) {
-    std::vector<std::string> messages = RecordedMessages(services);
-    for (std::string& m : messages) m = "cannot open the catalogue " + Quoted(request.catalogue) + ": " + m;
-    return Failed(std::move(messages));
+  if (!request.engine.Shaped()) {
+    SheetRows opened = Cat_LoadRows(program, sheet, outputs);
+    if (opened.failed) return CatalogueRefused(request, services);
+    if (opened.rows) return ExportAsItStands(request, program, services, *opened.rows, sheet.bitmap);
   }
+  if (!Cat_Load(program, sheet, outputs)) return CatalogueRefused(request, services);
   auto planned = PlanRunExport(program, {request.png, request.json, request.multiatlas, "", request.engine});
   if (auto* refused = std::get_if<std::string>(&planned)) return Failed({*refused});
   const ExportPlan& plan = std::get<ExportPlan>(planned);
