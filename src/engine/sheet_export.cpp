@@ -1,6 +1,7 @@
 #include "engine/sheet_export.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -115,6 +116,15 @@ IoResult WriteAsOneStep(const ExportPlan& plan, const std::function<IoResult(Sav
   return written;
 }
 
+// The PNG's rows read from the sheet bitmap, a reader of its own for each of the writer's passes.
+PngPass PassesOver(const BmpRowFile& bitmap) {
+  return [&bitmap] {
+    return PngRows([reader = bitmap.NewReader()](int32_t y, uint32_t* scratch) mutable -> const uint32_t* {
+      return reader.Row(y, scratch);
+    });
+  };
+}
+
 ExportPlan PlanOf(const ExportRequest& request, EngineSet set) {
   ExportPlan plan{request, std::move(set), {}, {}};
   plan.pngs = PageFiles(request.png, plan.set.pages.size());
@@ -170,13 +180,16 @@ IoResult ExportSheet(const Program& program, const ExportPlan& plan, std::string
                         failed_path);
 }
 
-IoResult ExportSheetRows(const ProgramState& state, const ExportPlan& plan, const PngPass& rows,
+IoResult ExportSheetRows(const ProgramState& state, const ExportPlan& plan, const BmpRowFile& bitmap,
                          std::string* failed_path) {
   return WriteAsOneStep(plan, [&](SaveSet& files) {
     if (!plan.pngs.empty()) {
-      if (IoResult staged = StagePng(plan, 0, rows, state.settings.Mask_Back_Color, files, failed_path); !staged) {
-        return staged;
+      IoResult staged = StagePng(plan, 0, PassesOver(bitmap), state.settings.Mask_Back_Color, files, failed_path);
+      if (bitmap.failed()) {
+        *failed_path = state.FileSpellings.bitmap;
+        staged = IoFailure(EIO);
       }
+      if (!staged) return staged;
     }
     return StageFrameFiles(state.catalogue.records(), plan, files, failed_path);
   }, failed_path);

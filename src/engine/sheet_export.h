@@ -10,8 +10,8 @@
 
 #include "catalogue/program.h"
 #include "engine/engine_layout.h"
+#include "platform/bmp.h"
 #include "platform/file_io.h"
-#include "platform/png.h"
 #include "platform/save_set.h"
 
 namespace moz {
@@ -61,9 +61,10 @@ IoResult StageSheetExport(const Program& program, const ExportPlan& plan, SaveSe
 // that could not be written and no file has changed.
 IoResult ExportSheet(const Program& program, const ExportPlan& plan, std::string* failed_path);
 
-// ExportSheet of a plan from PlanExportAsItStands, the sheet's rows made by `rows` as the PNG
-// writer asks for them, so that the sheet is never held whole.
-IoResult ExportSheetRows(const ProgramState& state, const ExportPlan& plan, const PngPass& rows,
+// ExportSheet of a plan from PlanExportAsItStands, the PNG's rows read from the sheet bitmap's
+// file as the PNG writer asks for them, so that the sheet is never held whole. Rows that fail
+// (bitmap.failed()) fail the export before anything changes, *failed_path naming the bitmap.
+IoResult ExportSheetRows(const ProgramState& state, const ExportPlan& plan, const BmpRowFile& bitmap,
                          std::string* failed_path);
 
 }  // namespace moz

@@ -429,27 +429,18 @@ PackResult CatalogueRefused(const FromRequest& request, const HeadlessServices& 
   return Failed(std::move(messages));
 }
 
-// The PNG's rows read from the sheet bitmap, a reader of its own for each of the writer's passes.
-PngPass PassesOver(const BmpRowFile& bitmap) {
-  return [&bitmap] {
-    return PngRows([reader = bitmap.NewReader()](int32_t y, uint32_t* scratch) mutable -> const uint32_t* {
-      return reader.Row(y, scratch);
-    });
-  };
-}
-
 // The sheet as it stands (no engine option): where the PNG is the sheet bitmap's pixels as they
 // lie, its rows go from the file to the PNG writer as it asks for them, so that the sheet is
-// never held whole. A row found unreadable on the way fails the run as the open command would
-// have failed it.
+// never held whole. A row found unreadable on the way fails the run, nothing written, as the
+// open command would have failed it.
 PackResult ExportAsItStands(const FromRequest& request, const Program& program, HeadlessServices& services,
-                            const BmpRowFile& bitmap, const std::string& bitmap_path) {
+                            const BmpRowFile& bitmap) {
   const ExportPlan plan = PlanExportAsItStands(program.state, bitmap.width(), bitmap.height(),
                                                {request.png, request.json, request.multiatlas, "", request.engine});
   std::string failed;
-  const IoResult written = ExportSheetRows(program.state, plan, PassesOver(bitmap), &failed);
+  const IoResult written = ExportSheetRows(program.state, plan, bitmap, &failed);
   if (bitmap.failed()) {
-    ReportUnreadableBitmap(services, bitmap_path);
+    ReportUnreadableBitmap(services, program.state.FileSpellings.bitmap);
     return CatalogueRefused(request, services);
   }
   if (!written) return Failed({"cannot write " + Quoted(failed) + ": " + written.reason});
@@ -573,7 +564,7 @@ PackResult PackFrom(const FromRequest& request) {
   if (!request.engine.Shaped()) {
     SheetRows opened = Cat_LoadRows(program, sheet, outputs);
     if (opened.failed) return CatalogueRefused(request, services);
-    if (opened.rows) return ExportAsItStands(request, program, services, *opened.rows, sheet.bitmap);
+    if (opened.rows) return ExportAsItStands(request, program, services, *opened.rows);
   }
   if (!Cat_Load(program, sheet, outputs)) return CatalogueRefused(request, services);
   auto planned = PlanRunExport(program, {request.png, request.json, request.multiatlas, "", request.engine});
