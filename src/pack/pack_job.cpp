@@ -429,10 +429,9 @@ PackResult CatalogueRefused(const FromRequest& request, const HeadlessServices& 
   return Failed(std::move(messages));
 }
 
-// The sheet as it stands (no engine option): where the PNG is the sheet bitmap's pixels as they
-// lie, its rows go from the file to the PNG writer as it asks for them, so that the sheet is
-// never held whole. A row found unreadable on the way fails the run, nothing written, as the
-// open command would have failed it.
+// The PNG and JSON of the sheet as it stands, its rows going from the bitmap's file to the PNG
+// writer as it asks for them, so that the sheet is never held whole. A row found unreadable on
+// the way fails the run, nothing written, as the open command would have failed it.
 PackResult ExportAsItStands(const FromRequest& request, const Program& program, HeadlessServices& services,
                             const BmpRowFile& bitmap) {
   const ExportPlan plan = PlanExportAsItStands(program.state, bitmap.width(), bitmap.height(),
@@ -560,7 +559,10 @@ PackResult PackFrom(const FromRequest& request) {
 
   HeadlessServices services;
   Program program(services);
-  // A run that wrote these outputs with the sheet, cut short, is finished by this one.
+  // A run that wrote these outputs with the sheet, cut short, is finished by this one, whichever
+  // way the sheet is opened. Only without engine options is the PNG the sheet bitmap's pixels
+  // as they stand, read from the file as the PNG is written; the options lay the frames out anew
+  // from the sheet's pixels, which are then read whole.
   if (!request.engine.Shaped()) {
     SheetRows opened = Cat_LoadRows(program, sheet, outputs);
     if (opened.failed) return CatalogueRefused(request, services);
