@@ -1,6 +1,8 @@
 #include "catalogue/catalogue_file.h"
 
 #include <algorithm>
+#include <string>
+#include <type_traits>
 
 #include "platform/codepage.h"
 
@@ -8,9 +10,68 @@ namespace moz {
 
 namespace {
 
-constexpr size_t kHeaderBytes = 30;       // settings up to and including the count
-constexpr size_t kTrailerBytes = 10;      // Mask, Mask_Back_Color, Pic_Sel_Color
-constexpr size_t kRecordFixedBytes = 20;  // two text lengths and four integers
+// The catalogue's fields in the order the file stores them: the settings, the picture count,
+// each picture's texts and numbers, then the mask settings. The writer and the reader both walk
+// these lists, so that the two cannot come apart. `field` is called with each member, and
+// `Settings`/`Record` may be const.
+template <typename Settings, typename Field>
+void SettingsBeforeTheRecords(Settings& s, Field&& field) {
+  field(s.SheetWidth);
+  field(s.Win_Back_Color);
+  field(s.Pic_Back_Color);
+  field(s.Read_Syu);
+  field(s.Size_W);
+  field(s.Size_H);
+  field(s.Stretch);
+  field(s.Center);
+}
+
+template <typename Record, typename Field>
+void RecordTexts(Record& r, Field&& field) {
+  field(r.FileName);
+  field(r.Name);
+}
+
+template <typename Record, typename Field>
+void RecordNumbers(Record& r, Field&& field) {
+  field(r.X);
+  field(r.Y);
+  field(r.Width);
+  field(r.Height);
+}
+
+template <typename Settings, typename Field>
+void SettingsAfterTheRecords(Settings& s, Field&& field) {
+  field(s.Mask);
+  field(s.Mask_Back_Color);
+  field(s.Pic_Sel_Color);
+}
+
+constexpr size_t kCountBytes = 4;
+constexpr size_t kTextLengthBytes = 2;
+
+// Bytes that a list of fields takes in the file, its texts empty.
+template <typename Walk>
+size_t BytesOf(Walk walk) {
+  size_t bytes = 0;
+  walk([&bytes](const auto& v) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) {
+      bytes += kTextLengthBytes;
+    } else {
+      bytes += sizeof v;
+    }
+  });
+  return bytes;
+}
+
+const SheetSettings kAnySettings;
+const ImageRecord kAnyRecord;
+// Settings up to and including the count.
+const size_t kHeaderBytes = BytesOf([](auto&& f) { SettingsBeforeTheRecords(kAnySettings, f); }) + kCountBytes;
+const size_t kTrailerBytes = BytesOf([](auto&& f) { SettingsAfterTheRecords(kAnySettings, f); });
+const size_t kRecordNumberBytes = BytesOf([](auto&& f) { RecordNumbers(kAnyRecord, f); });
+// What a record takes at least: its numbers and its texts' lengths.
+const size_t kRecordFixedBytes = BytesOf([](auto&& f) { RecordTexts(kAnyRecord, f); }) + kRecordNumberBytes;
 constexpr size_t kMaxTextLength = 32767;
 // A writer with a sink hands on what it has gathered once it holds this much.
 constexpr size_t kPieceBytes = size_t{64} << 10;
@@ -29,7 +90,9 @@ class Writer {
     I16(v);
     I16(static_cast<int32_t>(static_cast<uint32_t>(v) >> 16));
   }
-  void Text(const std::string& text) {
+  void Put(int16_t v) { I16(v); }
+  void Put(int32_t v) { I32(v); }
+  void Put(const std::string& text) {
     std::vector<int32_t> codes = EncodeCp932Codes(text);
     if (codes.size() > kMaxTextLength) codes.resize(kMaxTextLength);
     I16(static_cast<int32_t>(codes.size()));
@@ -78,8 +141,10 @@ class Reader {
                        (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
     return static_cast<int32_t>(v);
   }
+  void Get(int16_t& v) { v = I16(); }
+  void Get(int32_t& v) { v = I32(); }
   // False when the file ends inside the text.
-  bool Text(std::string& text) {
+  bool Get(std::string& text) {
     if (!Has(2)) return false;
     const int16_t length = I16();
     if (length <= 0) {
@@ -134,27 +199,15 @@ CatalogueParse Refuse(std::string reason) { return CatalogueParse{false, std::mo
 namespace {
 
 bool PutCatalogue(Writer& w, const SheetSettings& s, const std::vector<ImageRecord>& records) {
-  w.I32(s.SheetWidth);
-  w.I32(s.Win_Back_Color);
-  w.I32(s.Pic_Back_Color);
-  w.I16(s.Read_Syu);
-  w.I32(s.Size_W);
-  w.I32(s.Size_H);
-  w.I16(s.Stretch);
-  w.I16(s.Center);
+  const auto put = [&w](const auto& v) { w.Put(v); };
+  SettingsBeforeTheRecords(s, put);
   w.I32(static_cast<int32_t>(records.size()));
   for (const ImageRecord& r : records) {
-    w.Text(r.FileName);
-    w.Text(r.Name);
-    w.I32(r.X);
-    w.I32(r.Y);
-    w.I32(r.Width);
-    w.I32(r.Height);
+    RecordTexts(r, put);
+    RecordNumbers(r, put);
     if (!w.PassOnFullPiece()) return false;
   }
-  w.I16(s.Mask);
-  w.I32(s.Mask_Back_Color);
-  w.I32(s.Pic_Sel_Color);
+  SettingsAfterTheRecords(s, put);
   return w.PassOn();
 }
 
@@ -178,14 +231,8 @@ CatalogueParse Decode(Reader& in) {
   if (!in.Has(kHeaderBytes)) return Refuse("the file ends inside its settings");
   CatalogueParse result;
   SheetSettings& s = result.contents.settings;
-  s.SheetWidth = in.I32();
-  s.Win_Back_Color = in.I32();
-  s.Pic_Back_Color = in.I32();
-  s.Read_Syu = in.I16();
-  s.Size_W = in.I32();
-  s.Size_H = in.I32();
-  s.Stretch = in.I16();
-  s.Center = in.I16();
+  const auto get = [&in](auto& v) { in.Get(v); };
+  SettingsBeforeTheRecords(s, get);
   const int32_t count = in.I32();
   if (count < 0) return Refuse("negative picture count");
   // Every record takes at least its fixed part, so the count is checked before reserving.
@@ -197,21 +244,18 @@ CatalogueParse Decode(Reader& in) {
   for (int32_t i = 0; i < count; ++i) {
     in.TakesAtLeast(static_cast<size_t>(count - i) * kRecordFixedBytes + kTrailerBytes);
     ImageRecord r;
-    if (!in.Text(r.FileName) || !in.Text(r.Name) || !in.Has(16)) {
+    bool texts_whole = true;
+    RecordTexts(r, [&](std::string& text) { texts_whole = texts_whole && in.Get(text); });
+    if (!texts_whole || !in.Has(kRecordNumberBytes)) {
       return Refuse("the file ends inside picture " + std::to_string(i + 1));
     }
-    r.X = in.I32();
-    r.Y = in.I32();
-    r.Width = in.I32();
-    r.Height = in.I32();
+    RecordNumbers(r, get);
     r.State = kStateInSheet;
     records.push_back(std::move(r));
   }
   in.TakesAtLeast(kTrailerBytes);
   if (!in.Has(kTrailerBytes)) return Refuse("the file ends before its mask settings");
-  s.Mask = in.I16();
-  s.Mask_Back_Color = in.I32();
-  s.Pic_Sel_Color = in.I32();
+  SettingsAfterTheRecords(s, get);
   result.ok = true;
   return result;
 }

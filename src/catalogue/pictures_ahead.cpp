@@ -22,7 +22,8 @@ size_t BytesOf(const PictureResult& picture) {
 
 PicturesAhead::PicturesAhead(std::vector<std::string> files, Read read)
     : files_(std::move(files)), read_(std::move(read)) {
-  if (files_.size() > 1 && HasSecondProcessor()) thread_ = std::thread([this] { DecodeAll(); });
+  // Without a thread to be had, Next() decodes each picture when it is asked for.
+  if (files_.size() > 1 && HasSecondProcessor()) thread_ = ThreadOrNone([this] { DecodeAll(); });
 }
 
 PicturesAhead::~PicturesAhead() {

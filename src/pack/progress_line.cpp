@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "platform/second_thread.h"
+
 namespace moz::pack {
 
 namespace {
@@ -12,7 +14,7 @@ constexpr const char* kEraseLine = "\r\033[K";
 
 }  // namespace
 
-ProgressLine::ProgressLine(std::FILE* terminal) : terminal_(terminal), drawer_([this] { Show(); }) {}
+ProgressLine::ProgressLine(std::FILE* terminal) : terminal_(terminal), drawer_(ThreadOrNone([this] { Show(); })) {}
 
 ProgressLine::~ProgressLine() {
   {
@@ -20,7 +22,7 @@ ProgressLine::~ProgressLine() {
     done_ = true;
   }
   ended_.notify_one();
-  drawer_.join();
+  if (drawer_.joinable()) drawer_.join();
 }
 
 void ProgressLine::PicturePlaced(int32_t placed, int32_t total) {

@@ -14,7 +14,8 @@ namespace moz::pack {
 
 // Draws nothing for a run that ends within half a second; after that it redraws the line ten
 // times a second and erases it when the run ends. A thread of its own draws it, because the
-// save reports nothing while it runs; the run only stores counts.
+// save reports nothing while it runs; the run only stores counts. Without a thread to be had,
+// no line is drawn.
 class ProgressLine : public Progress {
  public:
   explicit ProgressLine(std::FILE* terminal);

@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include <system_error>
 #include <utility>
 
 namespace moz {
@@ -19,10 +20,14 @@ SecondThread::SecondThread(const std::function<void()>& work) {
       thrown_ = std::current_exception();
     }
   };
-  if (HasSecondProcessor()) {
-    thread_ = std::thread(run);
-  } else {
-    run();
+  if (!HasSecondProcessor() || !(thread_ = ThreadOrNone(run)).joinable()) run();
+}
+
+std::thread ThreadOrNone(const std::function<void()>& work) {
+  try {
+    return std::thread(work);
+  } catch (const std::system_error&) {
+    return {};
   }
 }
 

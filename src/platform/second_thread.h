@@ -1,7 +1,7 @@
 #pragma once
 // Work done beside the caller's: on a second thread where the process may run on a second
 // processor, otherwise on the caller's own thread at once, where a second thread would only
-// take turns with it.
+// take turns with it or cannot be had.
 
 #include <exception>
 #include <functional>
@@ -11,6 +11,10 @@ namespace moz {
 
 // Whether this process may run on more than one processor.
 bool HasSecondProcessor();
+
+// A thread running `work`; none (not joinable) when the system has no thread to give, its
+// memory or its thread count used up: callers then do the work themselves.
+std::thread ThreadOrNone(const std::function<void()>& work);
 
 class SecondThread {
  public:

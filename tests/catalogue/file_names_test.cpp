@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace moz {
 namespace {
 
@@ -26,6 +28,24 @@ TEST(PictureName, IsTheFileNameWithoutFolderAndExtension) {
       {"walk.1.bmp", "walk.1"},
   };
   for (const auto& [path, expected] : cases) EXPECT_EQ(PictureNameOf(path), expected) << path;
+}
+
+TEST(FullPath, IsAbsoluteAndLexicallyNormal) {
+  const std::string cwd = std::filesystem::current_path().string();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/a/b.bmp", "/a/b.bmp"},
+      {"/a//b.bmp", "/a/b.bmp"},
+      {"/a/./b.bmp", "/a/b.bmp"},
+      {"/a/x/../b.bmp", "/a/b.bmp"},
+      {"/a/b/", "/a/b/"},
+      {"/a/b/.", "/a/b/"},
+      {"/a/b/..", "/a/"},
+      {"/a/..b", "/a/..b"},
+      {"/", "/"},
+      {"b.bmp", cwd + "/b.bmp"},
+      {"./b.bmp", cwd + "/b.bmp"},
+  };
+  for (const auto& [path, expected] : cases) EXPECT_EQ(FullPath(path), expected) << path;
 }
 
 }  // namespace
