@@ -3,7 +3,7 @@
 
 usage: bench/floor/run.py [--pack PATH] [--baseline PATH] [--sizes 1000 5000 12000] [--rounds 7]
                          [--pixel-art N] [--optipng] [--work DIR] [--peers] [--node-modules DIR]
-                         [--up-to-date] [--pages]
+                         [--up-to-date] [--pages] [--from-sheet]
 
 For each size it draws the sprites (gen_sprites.py), builds floor.c, and times interleaved
 (harness.py, `sync` untimed before every command) the floor against mozaret-pack's BMP job
@@ -20,7 +20,11 @@ with the pages engines load (`--padding 1 --extrude 1 --trim --max-size 4096`, p
 the ratio column is against the plain PNG job instead of the floor. With --pixel-art N, N
 pixel-art sprites of 16 colours (gen_pixel_art.py) are timed the same way after the sizes. With
 --optipng, each PNG job's file is set against `optipng -o2` (Debian's optipng) of the same
-pixels, after the timing: bytes, and the ratio.
+pixels, after the timing: bytes, and the ratio. With --from-sheet the sprites are packed once,
+untimed, into a sheet of their own, and what is timed instead is writing that saved sheet's PNG
+and JSON (`--from`, from-sheet, and from-sheet-baseline with --baseline, the ratio column then
+against the baseline) next to reading the sheet's two files (`wc -l`, read-set); the two builds'
+PNG and JSON files are checked to be the same bytes.
 """
 import argparse
 import os
@@ -75,6 +79,27 @@ def pages_command(pack, listing, out):
             '--png %s/pages.png --json %s/pages.json --list %s %s/pages' % (pack, out, out, listing, out))
 
 
+def from_sheet_commands(pack, baseline, listing, out):
+    """The saved sheet's PNG and JSON written by each build into a folder of its own (so that the
+    JSON files name the same PNG), and the sheet's files read."""
+    sheet = os.path.join(out, 'from-set')
+    subprocess.check_call([pack, '-q', '--width', '2048', '--background', '16777215', '--list', listing, sheet])
+    cmds = ['read-set=wc -l %s.Gat %s.Bmp' % (sheet, sheet)]
+    for name, build in [('from-sheet', pack), ('from-sheet-baseline', baseline)]:
+        if build:
+            os.makedirs(os.path.join(out, name), exist_ok=True)
+            cmds.append('%s=%s -q --from %s.Gat --png %s/%s/s.png --json %s/%s/s.json' % (
+                name, build, sheet, out, name, out, name))
+    return cmds
+
+
+def check_from_sheet_same(out):
+    for name in ['s.png', 's.json']:
+        with open(os.path.join(out, 'from-sheet', name), 'rb') as a, \
+                open(os.path.join(out, 'from-sheet-baseline', name), 'rb') as b:
+            print('%s: %s' % (name, 'the same bytes' if a.read() == b.read() else 'DIFFERENT'))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--pack', default=os.path.join(ROOT, 'build', 'run', 'mozaret-pack'))
@@ -88,6 +113,7 @@ def main():
     ap.add_argument('--node-modules', default='/tmp/mozaret-peers')
     ap.add_argument('--up-to-date', action='store_true')
     ap.add_argument('--pages', action='store_true')
+    ap.add_argument('--from-sheet', action='store_true')
     a = ap.parse_args()
     os.makedirs(a.work, exist_ok=True)
     floor = os.path.join(a.work, 'floor')
@@ -105,6 +131,17 @@ def main():
         listing = os.path.join(sprites, 'list.txt')
         out = os.path.join(a.work, 'out')
         os.makedirs(out, exist_ok=True)
+        if a.from_sheet:
+            cmds = from_sheet_commands(a.pack, a.baseline, listing, out)
+            ref = 'from-sheet-baseline' if a.baseline else 'read-set'
+            print('\n%s sprites, the saved sheet (load %s)' % (label, load()))
+            sys.stdout.flush()
+            subprocess.check_call([sys.executable, os.path.join(HERE, 'harness.py'), '--runs', str(a.rounds),
+                                   '--warmup', '1', '--sync-before', '--ref', ref, '--label', label] + cmds)
+            print('load after: %s' % load())
+            if a.baseline:
+                check_from_sheet_same(out)
+            continue
         cmds = ['floor=%s %s 2048 %s/floor' % (floor, listing, out)] + pack_commands(a.pack, '', listing, out)
         if a.up_to_date:
             cmds.append(up_to_date_command(a.pack, listing, out))

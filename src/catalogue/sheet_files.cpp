@@ -309,30 +309,92 @@ std::optional<TimingParse> ReadTimingOf(const std::string& base, const std::vect
   return parsed;
 }
 
+// Finishes a save of the set cut short, so that the files read are one set, and reads its
+// catalogue; reports why not.
+std::optional<CatalogueContents> ReadSetCatalogue(Services& services, const SheetFiles& files,
+                                                  const std::vector<std::string>& outputs) {
+  if (const IoResult recovered = FinishInterruptedSave(files.base, outputs); !recovered) {
+    if (recovered.error == kForeignSaveRecord) {
+      ReportOpenFailure(services, "「" + SaveRecordPath(files.base) + "」（中断された保存の記録）が、その保存のものではないファイル「" +
+                                      recovered.reason + "」を指しているため、記録はそのままにして読み込みません！");
+    } else {
+      ReportOpenFailure(services, "「" + files.base + "」の中断された保存を完了できないため、読み込めません（" + recovered.reason + "）！");
+    }
+    return std::nullopt;
+  }
+  const FileForReading gat_file(files.catalogue);
+  CatalogueParse parsed = gat_file.ok() ? ReadCatalogue(gat_file) : CatalogueParse{};
+  if (!parsed.ok) {
+    ReportOpenFailure(services, "画像情報ファイル「" + files.catalogue + "」を読み込めません！");
+    return std::nullopt;
+  }
+  return std::move(parsed.contents);
+}
+
+// Whether a sheet bitmap of `width` by `height` may be opened with `records`, and the timing of
+// its pictures; reports why not.
+std::optional<TimingParse> CheckSheetOf(Services& services, const SheetFiles& files,
+                                        const std::vector<ImageRecord>& records, int32_t width, int32_t height) {
+  if (!SheetSizeAllowed(width, height)) {
+    ReportSheetTooLarge(services, width, height, "読み込めません");
+    return std::nullopt;
+  }
+  if (!RectanglesFit(records, width, height)) {
+    ReportOpenFailure(services, "画像情報ファイル「" + files.catalogue + "」の画像の位置がＢＭＰ画像に収まりません！");
+    return std::nullopt;
+  }
+  return ReadTimingOf(files.base, records, services);
+}
+
+// The catalogue, settings and timing of a sheet being opened.
+void TakeSetContents(ProgramState& state, CatalogueContents contents, TimingParse timing) {
+  state.settings = contents.settings;
+  BringReadSizeIntoRange(state.settings);
+  state.catalogue.records() = std::move(contents.records);
+  for (size_t i = 0; i < timing.display_ms.size(); ++i) state.catalogue.records()[i].DisplayMs = timing.display_ms[i];
+  state.plays = std::move(timing.plays);
+}
+
+// The sheet's pixels on its surfaces, as the settings taken show them.
+void TakeSheetPicture(SheetSurfaces& sheet, const SheetSettings& settings, Image picture) {
+  sheet.picMain.SetBackColor(settings.Pic_Back_Color);
+  sheet.picMain.Resize(settings.SheetWidth, 0);
+  sheet.picMain.SetAutoRedraw(true);
+  sheet.picMain.SetAutoSize(true);
+  sheet.picMain.SetPicture(std::move(picture));
+  sheet.picMain.SetAutoSize(false);
+  sheet.picMain.Snapshot();
+  sheet.picMain.SetAutoRedraw(false);
+  sheet.picMain_Dump.TakeSizeAndPicture(sheet.picMain);
+}
+
+// What opening a sheet leaves besides its contents and pixels: the first picture selected, no
+// history, the files the next save writes, and the view shown afresh.
+void FinishOpening(Program& program, const SheetFiles& files) {
+  ProgramState& state = program.state;
+  if (state.settings.SheetWidth <= 0) TakeNewSheetWidth(program);
+  if (state.catalogue.Count() != 0) {
+    state.selection.SelectOnly(1);
+  } else {
+    state.selection.Clear();
+  }
+  state.Dirty = kNo;
+  program.history.Clear();
+  state.CurrentFile = files.base;
+  state.FileSpellings = files;
+  if (program.view) {
+    program.view->Scroll_Bar_Rep();
+    program.view->Sel_Map_Disp(1);
+  }
+}
+
 // Reads the catalogue and its sheet; the program state changes only once both are good.
 bool LoadSheet(Program& program, const SheetFiles& files, const std::vector<std::string>& outputs) {
   BusyPointer busy(program.services);
   Services& services = program.services;
-  const std::string& base = files.base;
-  // A save of this name cut short is finished (or undone) first, so the files read are one set.
-  if (const IoResult recovered = FinishInterruptedSave(base, outputs); !recovered) {
-    if (recovered.error == kForeignSaveRecord) {
-      ReportOpenFailure(services, "「" + SaveRecordPath(base) + "」（中断された保存の記録）が、その保存のものではないファイル「" +
-                                      recovered.reason + "」を指しているため、記録はそのままにして読み込みません！");
-    } else {
-      ReportOpenFailure(services, "「" + base + "」の中断された保存を完了できないため、読み込めません（" + recovered.reason + "）！");
-    }
-    return false;
-  }
-  const std::string& gat_path = files.catalogue;
+  std::optional<CatalogueContents> contents = ReadSetCatalogue(services, files, outputs);
+  if (!contents) return false;
   const std::string& bmp_path = files.bitmap;
-
-  const FileForReading gat_file(gat_path);
-  CatalogueParse parsed = gat_file.ok() ? ReadCatalogue(gat_file) : CatalogueParse{};
-  if (!parsed.ok) {
-    ReportOpenFailure(services, "画像情報ファイル「" + gat_path + "」を読み込めません！");
-    return false;
-  }
   // A sheet past the limit is refused from its headers, before its pixels cost anything.
   if (const PictureSizeResult header = ReadBmpSize(bmp_path); const auto* size = std::get_if<PictureSize>(&header)) {
     if (!SheetSizeAllowed(size->width, size->height)) {
@@ -342,7 +404,7 @@ bool LoadSheet(Program& program, const SheetFiles& files, const std::vector<std:
   }
   // Decoded as it is read: the file's bytes and the sheet are not held at once.
   BmpResult bitmap = ReadBmpFile(bmp_path);
-  if (std::holds_alternative<BmpError>(bitmap) && parsed.contents.records.empty()) {
+  if (std::holds_alternative<BmpError>(bitmap) && contents->records.empty()) {
     // Saved empty, as its headers alone tell: whatever follows them is not read.
     const FileForReading bmp_file(bmp_path);
     std::vector<uint8_t> headers(kBmp24HeaderSize);
@@ -350,52 +412,30 @@ bool LoadSheet(Program& program, const SheetFiles& files, const std::vector<std:
   }
   Image* sheet_image = std::get_if<Image>(&bitmap);
   if (!sheet_image) {
-    ReportOpenFailure(services, "ＢＭＰ画像ファイル「" + bmp_path + "」を読み込めません！");
+    ReportUnreadableBitmap(services, bmp_path);
     return false;
   }
-  if (!SheetSizeAllowed(sheet_image->width, sheet_image->height)) {
-    ReportSheetTooLarge(services, sheet_image->width, sheet_image->height, "読み込めません");
-    return false;
-  }
-  if (!RectanglesFit(parsed.contents.records, sheet_image->width, sheet_image->height)) {
-    ReportOpenFailure(services, "画像情報ファイル「" + gat_path + "」の画像の位置がＢＭＰ画像に収まりません！");
-    return false;
-  }
-  std::optional<TimingParse> timing = ReadTimingOf(base, parsed.contents.records, services);
+  std::optional<TimingParse> timing = CheckSheetOf(services, files, contents->records, sheet_image->width, sheet_image->height);
   if (!timing) return false;
-
-  ProgramState& state = program.state;
-  SheetSurfaces& sheet = program.sheet;
-  state.settings = parsed.contents.settings;
-  BringReadSizeIntoRange(state.settings);
-  state.catalogue.records() = std::move(parsed.contents.records);
-  for (size_t i = 0; i < timing->display_ms.size(); ++i) state.catalogue.records()[i].DisplayMs = timing->display_ms[i];
-  state.plays = std::move(timing->plays);
-  sheet.picMain.SetBackColor(state.settings.Pic_Back_Color);
-  sheet.picMain.Resize(state.settings.SheetWidth, 0);
-  sheet.picMain.SetAutoRedraw(true);
-  sheet.picMain.SetAutoSize(true);
-  sheet.picMain.SetPicture(std::move(*sheet_image));
-  sheet.picMain.SetAutoSize(false);
-  sheet.picMain.Snapshot();
-  sheet.picMain.SetAutoRedraw(false);
-  sheet.picMain_Dump.TakeSizeAndPicture(sheet.picMain);
-  if (state.settings.SheetWidth <= 0) TakeNewSheetWidth(program);
-
-  if (state.catalogue.Count() != 0) {
-    state.selection.SelectOnly(1);
-  } else {
-    state.selection.Clear();
-  }
-  state.Dirty = kNo;
-  program.history.Clear();
-  state.CurrentFile = base;
-  state.FileSpellings = files;
-  if (program.view) {
-    program.view->Scroll_Bar_Rep();
-    program.view->Sel_Map_Disp(1);
-  }
+  TakeSetContents(program.state, std::move(*contents), std::move(*timing));
+  TakeSheetPicture(program.sheet, program.state.settings, std::move(*sheet_image));
+  FinishOpening(program, files);
   return true;
+}
+
+SheetRows LoadSheetRows(Program& program, const SheetFiles& files, const std::vector<std::string>& outputs) {
+  Services& services = program.services;
+  std::optional<CatalogueContents> contents = ReadSetCatalogue(services, files, outputs);
+  if (!contents) return {nullptr, true};
+  // A bitmap refused, or saved empty, is Cat_Load's to tell apart.
+  BmpRowsOpened opened = OpenBmpRows(files.bitmap);
+  if (!opened.rows) return {};
+  std::optional<TimingParse> timing =
+      CheckSheetOf(services, files, contents->records, opened.rows->width(), opened.rows->height());
+  if (!timing) return {nullptr, true};
+  TakeSetContents(program.state, std::move(*contents), std::move(*timing));
+  FinishOpening(program, files);
+  return {std::move(opened.rows), false};
 }
 
 }  // namespace
@@ -465,6 +505,19 @@ bool Cat_Load(Program& program, const SheetFiles& files, const std::vector<std::
     ReportOutOfMemory(program.services);
     return false;
   }
+}
+
+SheetRows Cat_LoadRows(Program& program, const SheetFiles& files, const std::vector<std::string>& outputs) {
+  try {
+    return LoadSheetRows(program, files, outputs);
+  } catch (const std::bad_alloc&) {
+    ReportOutOfMemory(program.services);
+    return {nullptr, true};
+  }
+}
+
+void ReportUnreadableBitmap(Services& services, const std::string& bitmap) {
+  ReportOpenFailure(services, "ＢＭＰ画像ファイル「" + bitmap + "」を読み込めません！");
 }
 
 }  // namespace moz

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "catalogue/program.h"
+#include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "platform/save_set.h"
 
@@ -78,5 +80,21 @@ SheetFiles SaveTargets(const ProgramState& state);
 // A save of the sheet cut short is finished first; its record may name `outputs`, files the
 // caller writes next in any case, besides the sheet's own.
 bool Cat_Load(Program& program, const SheetFiles& files, const std::vector<std::string>& outputs = {});
+
+// What Cat_LoadRows did: opened the sheet, its bitmap's rows in `rows`; refused it (`failed`,
+// reported as Cat_Load reports it); or neither, leaving it to Cat_Load, which reads the bitmap
+// whole (one run-length coded, saved empty, or refused: Cat_Load tells why).
+struct SheetRows {
+  std::unique_ptr<BmpRowFile> rows;
+  bool failed = false;
+};
+
+// Cat_Load for a caller that reads the sheet bitmap's rows as it needs them: the same checks and
+// the same program state, but the sheet's surfaces stay empty and its pixels in the file.
+SheetRows Cat_LoadRows(Program& program, const SheetFiles& files, const std::vector<std::string>& outputs = {});
+
+// Reports, as Cat_Load does, a sheet bitmap that cannot be read: for rows found unreadable or
+// refused as they were read.
+void ReportUnreadableBitmap(Services& services, const std::string& bitmap);
 
 }  // namespace moz

@@ -1,7 +1,9 @@
 #include "engine/sheet_export.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "catalogue/file_names.h"
@@ -32,15 +34,6 @@ std::string FileBeside(const std::string& file, const char* extension) {
   return path.has_extension() ? fs::path(path).replace_extension(extension).string() : file + extension;
 }
 
-// The clean sheet's columns left of `width`: a copy only when the sheet is wider, as a sheet
-// being built is until it is saved.
-const Image& LeftColumns(const Image& sheet, int32_t width, Image& copy) {
-  if (width >= sheet.width) return sheet;
-  copy = Image(width, sheet.height);
-  for (int32_t y = 0; y < sheet.height; ++y) std::copy_n(sheet.Row(y), width, copy.Row(y));
-  return copy;
-}
-
 std::vector<std::string> PageFiles(const std::string& first, size_t pages) {
   std::vector<std::string> files;
   if (first.empty()) return files;
@@ -56,28 +49,35 @@ SheetBitmap BitmapOf(const ExportPlan& plan, size_t page, const std::string& fro
                      png ? "RGBA8888" : "RGB888", {}};
 }
 
+// Stages the PNG of page `page`, its rows made by `pass`.
+IoResult StagePng(const ExportPlan& plan, size_t page, const PngPass& pass, Colour transparent, SaveSet& files,
+                  std::string* failed_path) {
+  const EnginePage& p = plan.set.pages[page];
+  *failed_path = plan.pngs[page];
+  std::string reason;
+  IoResult staged = files.Stage(plan.pngs[page], [&](StagedWriter& writer) {
+    return WritePngPasses(p.width, p.height, pass, transparent, writer.Sink(), &reason);
+  });
+  // A write that failed says why; an encoding that failed says why through `reason`.
+  if (!staged && staged.error == 0 && !reason.empty()) staged.reason = reason;
+  return staged;
+}
+
 IoResult StagePngs(const Program& program, const ExportPlan& plan, SaveSet& files, std::string* failed_path) {
   const Image& sheet = program.sheet.picMain_Dump.picture();
   const Colour transparent = program.state.settings.Mask_Back_Color;
-  Image cut;
   for (size_t page = 0; page < plan.pngs.size(); ++page) {
-    const EnginePage& p = plan.set.pages[page];
-    *failed_path = plan.pngs[page];
-    std::string reason;
-    IoResult staged = files.Stage(plan.pngs[page], [&](StagedWriter& writer) {
-      if (!plan.set.shaped) {
-        return WritePng(LeftColumns(sheet, p.width, cut), transparent, writer.Sink(), &reason);
-      }
-      const PageRows rows(plan.set, page, sheet, transparent);
-      const PngRows made = [&rows](int32_t y, uint32_t* scratch) {
-        rows.Row(y, scratch);
-        return static_cast<const uint32_t*>(scratch);
-      };
-      return WritePngRows(p.width, p.height, made, transparent, writer.Sink(), &reason);
-    });
-    // A write that failed says why; an encoding that failed says why through `reason`.
-    if (!staged && staged.error == 0 && !reason.empty()) staged.reason = reason;
-    if (!staged) return staged;
+    std::optional<PageRows> shaped;
+    if (plan.set.shaped) shaped.emplace(plan.set, page, sheet, transparent);
+    // Unshaped, the page is the sheet's rows as far as the pictures reach.
+    const PngRows rows = [&](int32_t y, uint32_t* scratch) -> const uint32_t* {
+      if (!shaped) return sheet.Row(y);
+      shaped->Row(y, scratch);
+      return scratch;
+    };
+    if (IoResult staged = StagePng(plan, page, [&rows] { return rows; }, transparent, files, failed_path); !staged) {
+      return staged;
+    }
   }
   return {};
 }
@@ -148,8 +148,8 @@ IoResult StageTextAtlas(const ExportPlan& plan, const FrameNames& names, SaveSet
 }
 
 // Whatever a text atlas would not read back as it was written.
-std::optional<LayoutRefusal> AtlasRefusal(const Program& program, const ExportPlan& plan) {
-  const FrameNames names = FrameNamesOf(program.state.catalogue.records());
+std::optional<LayoutRefusal> AtlasRefusal(const ProgramState& state, const ExportPlan& plan) {
+  const FrameNames names = FrameNamesOf(state.catalogue.records());
   if (const std::optional<size_t> picture = UnreadableRegion(AtlasRegions(names))) {
     return LayoutRefusal{LayoutRefusal::kAtlasRegionName, *picture, 0, 0};
   }
@@ -158,6 +158,52 @@ std::optional<LayoutRefusal> AtlasRefusal(const Program& program, const ExportPl
     if (!ReadsBackInAtlas(pages[page].path)) return LayoutRefusal{LayoutRefusal::kAtlasPageName, page, 0, 0};
   }
   return std::nullopt;
+}
+
+// Every file of `plan` beside its PNGs: the frames JSONs, the multi-atlas, the tags JSONs, the
+// SpriteFrames and the text atlas, as far as it names them.
+IoResult StageFrameFiles(const ProgramState& state, const ExportPlan& plan, SaveSet& files, std::string* failed_path) {
+  const ExportRequest& r = plan.request;
+  if (plan.jsons.empty() && plan.tags_jsons.empty() && r.multiatlas.empty() && r.godot.empty() && r.atlas.empty()) {
+    return {};
+  }
+  const FrameNames names = FrameNamesOf(state.catalogue.records());
+  const std::vector<EngineAnimation> animations = EngineAnimations(names, state.plays);
+  if (IoResult staged = StageJsons(plan, names, files, failed_path); !staged) return staged;
+  if (!r.multiatlas.empty()) {
+    if (IoResult staged = StageMultiAtlas(plan, names, files, failed_path); !staged) return staged;
+  }
+  if (IoResult staged = StageTagsJsons(plan, animations, files, failed_path); !staged) return staged;
+  if (!r.godot.empty()) {
+    if (IoResult staged = StageSpriteFrames(plan, names, animations, files, failed_path); !staged) return staged;
+  }
+  return r.atlas.empty() ? IoResult{} : StageTextAtlas(plan, names, files, failed_path);
+}
+
+// Every file of `plan`, staged by `stage`, written as one step.
+IoResult WriteAsOneStep(const ExportPlan& plan, const std::function<IoResult(SaveSet&)>& stage, std::string* failed_path) {
+  const std::vector<std::string> outputs = plan.Outputs();
+  SaveSet files(outputs.front(), outputs);
+  IoResult written = stage(files);
+  if (written) written = files.Commit(failed_path);
+  return written;
+}
+
+// The PNG's rows read from the sheet bitmap, a reader of its own for each of the writer's passes.
+PngPass PassesOver(const BmpRowFile& bitmap) {
+  return [&bitmap] {
+    return PngRows([reader = bitmap.NewReader()](int32_t y, uint32_t* scratch) mutable -> const uint32_t* {
+      return reader.Row(y, scratch);
+    });
+  };
+}
+
+ExportPlan PlanOf(const ExportRequest& request, EngineSet set) {
+  ExportPlan plan{request, std::move(set), {}, {}};
+  plan.pngs = PageFiles(request.png, plan.set.pages.size());
+  plan.jsons = PageFiles(request.json, plan.set.pages.size());
+  plan.tags_jsons = PageFiles(request.tags_json, plan.set.pages.size());
+  return plan;
 }
 
 }  // namespace
@@ -201,12 +247,19 @@ ExportPlanResult PlanExport(const Program& program, const ExportRequest& request
   LayoutResult laid_out = LayOutPages(state.catalogue.records(), program.sheet.picMain_Dump.picture(),
                                       state.settings.Mask_Back_Color, request.options);
   if (auto* refused = std::get_if<LayoutRefusal>(&laid_out)) return *refused;
-  ExportPlan plan{request, std::move(std::get<EngineSet>(laid_out)), {}, {}};
-  plan.pngs = PageFiles(request.png, plan.set.pages.size());
-  plan.jsons = PageFiles(request.json, plan.set.pages.size());
-  plan.tags_jsons = PageFiles(request.tags_json, plan.set.pages.size());
+  ExportPlan plan = PlanOf(request, std::move(std::get<EngineSet>(laid_out)));
   if (!request.atlas.empty()) {
-    if (const std::optional<LayoutRefusal> refused = AtlasRefusal(program, plan)) return *refused;
+    if (const std::optional<LayoutRefusal> refused = AtlasRefusal(state, plan)) return *refused;
+  }
+  return plan;
+}
+
+ExportPlanResult PlanExportAsItStands(const ProgramState& state, int32_t width, int32_t height,
+                                      const ExportRequest& request) {
+  const std::vector<ImageRecord>& records = state.catalogue.records();
+  ExportPlan plan = PlanOf(request, SheetAsItIs(records, std::min(PicturesWidth(records), width), height));
+  if (!request.atlas.empty()) {
+    if (const std::optional<LayoutRefusal> refused = AtlasRefusal(state, plan)) return *refused;
   }
   return plan;
 }
@@ -219,29 +272,27 @@ std::vector<std::string> AnimationsLeftOutOfTags(const Program& program, const E
 
 IoResult StageSheetExport(const Program& program, const ExportPlan& plan, SaveSet& files, std::string* failed_path) {
   if (IoResult staged = StagePngs(program, plan, files, failed_path); !staged) return staged;
-  const ExportRequest& r = plan.request;
-  if (plan.jsons.empty() && plan.tags_jsons.empty() && r.multiatlas.empty() && r.godot.empty() && r.atlas.empty()) {
-    return {};
-  }
-  const FrameNames names = FrameNamesOf(program.state.catalogue.records());
-  const std::vector<EngineAnimation> animations = EngineAnimations(names, program.state.plays);
-  if (IoResult staged = StageJsons(plan, names, files, failed_path); !staged) return staged;
-  if (!r.multiatlas.empty()) {
-    if (IoResult staged = StageMultiAtlas(plan, names, files, failed_path); !staged) return staged;
-  }
-  if (IoResult staged = StageTagsJsons(plan, animations, files, failed_path); !staged) return staged;
-  if (!r.godot.empty()) {
-    if (IoResult staged = StageSpriteFrames(plan, names, animations, files, failed_path); !staged) return staged;
-  }
-  return r.atlas.empty() ? IoResult{} : StageTextAtlas(plan, names, files, failed_path);
+  return StageFrameFiles(program.state, plan, files, failed_path);
 }
 
 IoResult ExportSheet(const Program& program, const ExportPlan& plan, std::string* failed_path) {
-  const std::vector<std::string> outputs = plan.Outputs();
-  SaveSet files(outputs.front(), outputs);
-  IoResult written = StageSheetExport(program, plan, files, failed_path);
-  if (written) written = files.Commit(failed_path);
-  return written;
+  return WriteAsOneStep(plan, [&](SaveSet& files) { return StageSheetExport(program, plan, files, failed_path); },
+                        failed_path);
+}
+
+IoResult ExportSheetRows(const ProgramState& state, const ExportPlan& plan, const BmpRowFile& bitmap,
+                         std::string* failed_path) {
+  return WriteAsOneStep(plan, [&](SaveSet& files) {
+    if (!plan.pngs.empty()) {
+      IoResult staged = StagePng(plan, 0, PassesOver(bitmap), state.settings.Mask_Back_Color, files, failed_path);
+      if (bitmap.failed()) {
+        *failed_path = state.FileSpellings.bitmap;
+        staged = IoFailure(EIO);
+      }
+      if (!staged) return staged;
+    }
+    return StageFrameFiles(state, plan, files, failed_path);
+  }, failed_path);
 }
 
 }  // namespace moz

@@ -10,6 +10,7 @@
 
 #include "catalogue/program.h"
 #include "engine/engine_layout.h"
+#include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "platform/save_set.h"
 
@@ -68,6 +69,11 @@ ExportPlanResult PlanExport(const Program& program, const ExportRequest& request
 // The animations the tags JSON of `plan` leaves out, since their frames lie on several pages.
 std::vector<std::string> AnimationsLeftOutOfTags(const Program& program, const ExportPlan& plan);
 
+// PlanExport of a sheet of `width` by `height` that is not in memory, for a request without
+// engine options: the one page is the sheet as it stands, which needs no pixel to lay out.
+ExportPlanResult PlanExportAsItStands(const ProgramState& state, int32_t width, int32_t height,
+                                      const ExportRequest& request);
+
 // Stages every file of `plan` in `files`, so that they change in the same step as whatever else
 // `files` holds. On failure *failed_path names the file concerned.
 IoResult StageSheetExport(const Program& program, const ExportPlan& plan, SaveSet& files, std::string* failed_path);
@@ -75,5 +81,11 @@ IoResult StageSheetExport(const Program& program, const ExportPlan& plan, SaveSe
 // Writes every file of `plan` as one step: all or none. On failure *failed_path names the file
 // that could not be written and no file has changed.
 IoResult ExportSheet(const Program& program, const ExportPlan& plan, std::string* failed_path);
+
+// ExportSheet of a plan from PlanExportAsItStands, the PNG's rows read from the sheet bitmap's
+// file as the PNG writer asks for them, so that the sheet is never held whole. Rows that fail
+// (bitmap.failed()) fail the export before anything changes, *failed_path naming the bitmap.
+IoResult ExportSheetRows(const ProgramState& state, const ExportPlan& plan, const BmpRowFile& bitmap,
+                         std::string* failed_path);
 
 }  // namespace moz

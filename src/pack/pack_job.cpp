@@ -469,6 +469,36 @@ IoResult StageStamp(SaveSet& files, const PackRequest& request, const std::vecto
   return files.Stage(StampPath(request.output), std::vector<uint8_t>(text.begin(), text.end()));
 }
 
+// A catalogue that could not be opened, as the open command said why.
+PackResult CatalogueRefused(const FromRequest& request, const HeadlessServices& services) {
+  std::vector<std::string> messages = RecordedMessages(services);
+  for (std::string& m : messages) m = "cannot open the catalogue " + Quoted(request.catalogue) + ": " + m;
+  return Failed(std::move(messages));
+}
+
+// The PNG and JSON of the sheet as it stands, its rows going from the bitmap's file to the PNG
+// writer as it asks for them, so that the sheet is never held whole. A row found unreadable on
+// the way fails the run, nothing written, as the open command would have failed it.
+PackResult ExportAsItStands(const FromRequest& request, const Program& program, HeadlessServices& services,
+                            const BmpRowFile& bitmap) {
+  const ExportRequest wanted = EngineRequest(request, "");
+  ExportPlanResult planned = PlanExportAsItStands(program.state, bitmap.width(), bitmap.height(), wanted);
+  if (auto* refused = std::get_if<LayoutRefusal>(&planned)) {
+    return Failed({LayoutRefusalText(*refused, program.state.catalogue.records(), wanted)});
+  }
+  const ExportPlan& plan = std::get<ExportPlan>(planned);
+  std::string failed;
+  const IoResult written = ExportSheetRows(program.state, plan, bitmap, &failed);
+  if (bitmap.failed()) {
+    ReportUnreadableBitmap(services, program.state.FileSpellings.bitmap);
+    return CatalogueRefused(request, services);
+  }
+  if (!written) return Failed({"cannot write " + Quoted(failed) + ": " + written.reason});
+  PackResult exported{true, {}};
+  exported.warnings = PageWarnings(program, plan);
+  return exported;
+}
+
 }  // namespace
 
 std::vector<std::string> RunInputs(const PackRequest& request, std::istream& standard_input,
@@ -580,12 +610,16 @@ PackResult PackFrom(const FromRequest& request) {
 
   HeadlessServices services;
   Program program(services);
-  // A run that wrote these outputs with the sheet, cut short, is finished by this one.
-  if (!Cat_Load(program, sheet, outputs)) {
-    std::vector<std::string> messages = RecordedMessages(services);
-    for (std::string& m : messages) m = "cannot open the catalogue " + Quoted(request.catalogue) + ": " + m;
-    return Failed(std::move(messages));
+  // A run that wrote these outputs with the sheet, cut short, is finished by this one, whichever
+  // way the sheet is opened. Only without engine options is the PNG the sheet bitmap's pixels
+  // as they stand, read from the file as the PNG is written; the options lay the frames out anew
+  // from the sheet's pixels, which are then read whole.
+  if (!request.engine.Shaped()) {
+    SheetRows opened = Cat_LoadRows(program, sheet, outputs);
+    if (opened.failed) return CatalogueRefused(request, services);
+    if (opened.rows) return ExportAsItStands(request, program, services, *opened.rows);
   }
+  if (!Cat_Load(program, sheet, outputs)) return CatalogueRefused(request, services);
   auto planned = PlanRunExport(program, EngineRequest(request, ""));
   if (auto* refused = std::get_if<std::string>(&planned)) return Failed({*refused});
   const ExportPlan& plan = std::get<ExportPlan>(planned);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -61,6 +62,56 @@ std::optional<BmpResult> DecodeBmpStreamed(const uint8_t* start, size_t availabl
 // The same as DecodeBmpRows.
 std::optional<PictureSizeResult> DecodeBmpRowsStreamed(const uint8_t* start, size_t available, size_t size,
                                                        const BmpReadAt& read_at, PictureRowSink& sink);
+
+// The rows of an uncompressed BMP file read as they are asked for, so that neither the file nor
+// its picture is held whole: each reader reads a block of rows at once into a buffer of its own,
+// fastest in order from the top row down, and readers on several threads may read at once. A row
+// comes out as DecodeBmp gives it. A row that cannot be read, or that uses a colour past the
+// palette (which DecodeBmp refuses the file for), marks the file failed() and comes out as
+// whatever the reader made of it.
+class BmpRowFile {
+ public:
+  struct Shared;
+
+  class Reader {
+   public:
+    // Row y (top row 0) into `into`, room for width() pixels; returns `into`.
+    uint32_t* Row(int32_t y, uint32_t* into);
+
+   private:
+    friend class BmpRowFile;
+    explicit Reader(const Shared& shared) : shared_(&shared) {}
+    void ReadBlockFrom(int32_t y);
+
+    const Shared* shared_;
+    std::vector<uint8_t> block_;  // the rows [top_, top_ + rows_) as the file orders them
+    bool block_read_ = false;
+    int32_t top_ = 0;
+    int32_t rows_ = 0;
+  };
+
+  explicit BmpRowFile(std::unique_ptr<Shared> shared);
+  ~BmpRowFile();
+  BmpRowFile(const BmpRowFile&) = delete;
+  BmpRowFile& operator=(const BmpRowFile&) = delete;
+
+  int32_t width() const;
+  int32_t height() const;
+  Reader NewReader() const;
+  bool failed() const;
+
+ private:
+  std::unique_ptr<Shared> shared_;
+};
+
+// What opening a BMP file's rows gave: the rows; or DecodeBmp's refusal of the file for what lies
+// before its rows (the headers, masks and palette, rows that the file is too short for); or
+// neither, when the file has to be read whole (run-length coded pixels).
+struct BmpRowsOpened {
+  std::unique_ptr<BmpRowFile> rows;
+  std::optional<PictureError> error;
+};
+BmpRowsOpened OpenBmpRows(const std::string& path);
 
 // The picture's size from the file's first `available` bytes (at least the headers, or the
 // whole file) of `size`: refused exactly where DecodeBmp would refuse the headers, so a size

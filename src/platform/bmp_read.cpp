@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/bmp.h"
+#include "platform/file_io.h"
 #include "platform/little_endian.h"
 #include "platform/picture_limits.h"
 
@@ -31,6 +34,8 @@ constexpr uint32_t kOs2MinHeaderSize = 16;  // OS/2 2.x headers may stop after a
 constexpr uint32_t kOs2MaxHeaderSize = 64;
 constexpr uint32_t kMaskedInfoHeaderSize = 52;  // 40 bytes plus the three colour masks
 constexpr size_t kHeadersMostBytes = kFileHeaderSize + kV5HeaderSize;
+// The headers, colour masks and the largest palette: what a file read as it goes needs at hand.
+constexpr size_t kTablesMostBytes = kHeadersMostBytes + 16 + 256 * 4;
 
 static_assert(kSheetMaxSide <= kBmpMaxSide && kSheetMaxPixels <= kBmpMaxPixels,
               "every sheet the program writes can be read again");
@@ -159,11 +164,43 @@ class BmpReader {
   // Nothing when the file must be read whole: its headers reach beyond the bytes at hand, or
   // its pixels are run-length coded.
   std::optional<PictureSizeResult> ReadRowsStreamed(PictureRowSink& sink) {
-    if (available_ < kHeadersMostBytes + 16 + 256 * 4) return std::nullopt;
+    if (available_ < kTablesMostBytes) return std::nullopt;
     if (!ReadUpToPixels()) return BmpError{error_};
     if (IsRle()) return std::nullopt;
     return DecodePixels(sink);
   }
+
+  // Readies the rows to be read as they are asked for (RowBlock, UnpackBlockRow): the picture's
+  // size, or DecodeBmp's refusal of everything before the rows and of rows the file is too short
+  // for; nothing when the file must be read whole, as for ReadRowsStreamed.
+  std::optional<PictureSizeResult> OpenRows() {
+    if (available_ < std::min(size_, kTablesMostBytes)) return std::nullopt;
+    if (!ReadUpToPixels()) return BmpError{error_};
+    if (IsRle()) return std::nullopt;
+    if (!RowsPresent()) return BmpError{error_};
+    return PictureSize{width_, height_};
+  }
+
+  // How many rows RowBlock reads at once.
+  int32_t RowsPerBlock() const {
+    return static_cast<int32_t>(std::clamp<size_t>(kStreamBlockBytes / Stride(), 1, static_cast<size_t>(height_)));
+  }
+
+  // The bytes of picture rows [top, top + rows) (top row 0), as the file orders them: in place, or
+  // read into `block`; null when they cannot be read.
+  const uint8_t* RowBlock(int32_t top, int32_t rows, std::vector<uint8_t>& block) const {
+    return RowsFrom(top_down_ ? top : height_ - top - rows, rows, Stride(), block);
+  }
+
+  // Row `top + r` of a RowBlock of `rows` rows from `top`, unpacked into `dst`: the highest
+  // palette index it uses.
+  uint32_t UnpackBlockRow(const uint8_t* block, int32_t rows, int32_t r, uint32_t* dst) const {
+    const int32_t in_block = top_down_ ? r : rows - 1 - r;
+    return UnpackRow(block + Stride() * static_cast<size_t>(in_block), dst);
+  }
+
+  // Whether a row whose highest palette index is `index` uses only colours of the palette.
+  bool InPalette(uint32_t index) const { return bits_ > 8 || index < palette_size_; }
 
  private:
   // The file header, the info header and whether this reader takes the format they declare:
@@ -365,27 +402,20 @@ class BmpReader {
   // file stores them. The last row in the file may lack its padding, which holds no pixels;
   // anything shorter is refused rather than shown half black.
   bool DecodeRows(PictureRowSink& sink) {
-    const size_t stride = ((static_cast<size_t>(width_) * bits_ + 31) / 32) * 4;
-    const size_t row_bytes = (static_cast<size_t>(width_) * bits_ + 7) / 8;
-    const size_t needed = stride * static_cast<size_t>(height_ - 1) + row_bytes;
-    if (pixels_end_ - pixels_begin_ < needed)
-      return Fail("pixel data is truncated: " + std::to_string(needed) + " bytes are needed but only " +
-                  std::to_string(pixels_end_ - pixels_begin_) + " are present");
-    const size_t rows_per_block = read_at_ ? std::max<size_t>(1, kStreamBlockBytes / std::max<size_t>(stride, 1)) : height_;
+    if (!RowsPresent()) return false;
+    const int32_t rows_per_block = read_at_ ? RowsPerBlock() : height_;
     std::vector<uint8_t> block;
     std::vector<uint32_t*> targets;
     for (int32_t top = 0; top < height_;) {
-      const auto rows = static_cast<int32_t>(std::min<size_t>(rows_per_block, static_cast<size_t>(height_ - top)));
+      const int32_t rows = std::min(rows_per_block, height_ - top);
       targets.clear();
       for (int32_t r = 0; r < rows; ++r) targets.push_back(RowTarget(sink, top + r));
       if (std::any_of(targets.begin(), targets.end(), [](const uint32_t* t) { return t != nullptr; })) {
-        const int32_t first_in_file = top_down_ ? top : height_ - top - rows;
-        const uint8_t* block_start = RowsFrom(first_in_file, rows, stride, block);
+        const uint8_t* block_start = RowBlock(top, rows, block);
         if (!block_start) return Fail("pixel data could not be read");
         for (int32_t r = 0; r < rows; ++r) {
           if (!targets[static_cast<size_t>(r)]) continue;
-          const int32_t in_block = top_down_ ? r : rows - 1 - r;
-          UnpackRow(block_start + stride * static_cast<size_t>(in_block), targets[static_cast<size_t>(r)]);
+          NoteIndex(UnpackBlockRow(block_start, rows, r, targets[static_cast<size_t>(r)]));
           RowDecoded(sink, top + r, targets[static_cast<size_t>(r)]);
         }
       }
@@ -394,9 +424,21 @@ class BmpReader {
     return true;
   }
 
+  size_t Stride() const { return ((static_cast<size_t>(width_) * bits_ + 31) / 32) * 4; }
+
+  // Whether the file holds every row; the last may lack its padding.
+  bool RowsPresent() {
+    const size_t row_bytes = (static_cast<size_t>(width_) * bits_ + 7) / 8;
+    const size_t needed = Stride() * static_cast<size_t>(height_ - 1) + row_bytes;
+    if (pixels_end_ - pixels_begin_ < needed)
+      return Fail("pixel data is truncated: " + std::to_string(needed) + " bytes are needed but only " +
+                  std::to_string(pixels_end_ - pixels_begin_) + " are present");
+    return true;
+  }
+
   // Rows [first, first + count) of the file: in place, or read into `block`; null when they
   // cannot be read.
-  const uint8_t* RowsFrom(int32_t first, int32_t count, size_t stride, std::vector<uint8_t>& block) {
+  const uint8_t* RowsFrom(int32_t first, int32_t count, size_t stride, std::vector<uint8_t>& block) const {
     const size_t offset = pixels_begin_ + stride * static_cast<size_t>(first);
     if (!read_at_) return data_ + offset;
     block.resize(stride * static_cast<size_t>(count));
@@ -404,19 +446,21 @@ class BmpReader {
     return (*read_at_)(offset, bytes, block.data()) ? block.data() : nullptr;
   }
 
-  void UnpackRow(const uint8_t* src, uint32_t* dst) {
+  // The highest palette index the row uses: 0 for true colour.
+  uint32_t UnpackRow(const uint8_t* src, uint32_t* dst) const {
     switch (bits_) {
-      case 1: NoteIndex(UnpackIndexed<1>(src, dst, width_, palette_.data())); break;
-      case 4: NoteIndex(UnpackIndexed<4>(src, dst, width_, palette_.data())); break;
-      case 8: NoteIndex(UnpackIndexed<8>(src, dst, width_, palette_.data())); break;
-      case 16: UnpackMasked<2>(src, dst, width_, red_, green_, blue_); break;
-      case 24: UnpackBgr24(src, dst, width_); break;
+      case 1: return UnpackIndexed<1>(src, dst, width_, palette_.data());
+      case 4: return UnpackIndexed<4>(src, dst, width_, palette_.data());
+      case 8: return UnpackIndexed<8>(src, dst, width_, palette_.data());
+      case 16: UnpackMasked<2>(src, dst, width_, red_, green_, blue_); return 0;
+      case 24: UnpackBgr24(src, dst, width_); return 0;
       default:
         if (HasMasks()) {
           UnpackMasked<4>(src, dst, width_, red_, green_, blue_);
         } else {
           UnpackBgr<4>(src, dst, width_);
         }
+        return 0;
     }
   }
 
@@ -598,6 +642,65 @@ std::optional<BmpResult> DecodeBmpStreamed(const uint8_t* start, size_t availabl
 
 PictureSizeResult BmpSize(const uint8_t* start, size_t available, size_t size) {
   return BmpReader(start, available, size, nullptr).ReadSize();
+}
+
+// The open file, its first bytes and the reader of its headers, which every row reader shares:
+// past opening, only its const members are used, so readers on several threads may share it.
+struct BmpRowFile::Shared {
+  explicit Shared(const std::string& path, std::string* reason)
+      : file(path, reason),
+        head(std::min(file.ok() ? file.size() : 0, kTablesMostBytes)),
+        read_at([this](size_t offset, size_t count, uint8_t* into) { return file.ReadAt(offset, count, into); }),
+        reader(head.data(), head.size(), file.ok() ? file.size() : 0, &read_at) {}
+
+  FileForReading file;
+  std::vector<uint8_t> head;
+  BmpReadAt read_at;
+  BmpReader reader;
+  int32_t width = 0;
+  int32_t height = 0;
+  mutable std::atomic<bool> failed{false};
+};
+
+BmpRowsOpened OpenBmpRows(const std::string& path) {
+  std::string reason;
+  auto shared = std::make_unique<BmpRowFile::Shared>(path, &reason);
+  if (!shared->file.ok()) return {nullptr, PictureError{reason}};
+  if (!shared->file.ReadAt(0, shared->head.size(), shared->head.data())) return {nullptr, PictureError{"the headers were not read"}};
+  std::optional<PictureSizeResult> opened = shared->reader.OpenRows();
+  if (!opened) return {};
+  if (auto* error = std::get_if<PictureError>(&*opened)) return {nullptr, std::move(*error)};
+  const auto& size = std::get<PictureSize>(*opened);
+  shared->width = size.width;
+  shared->height = size.height;
+  return {std::make_unique<BmpRowFile>(std::move(shared)), std::nullopt};
+}
+
+BmpRowFile::BmpRowFile(std::unique_ptr<Shared> shared) : shared_(std::move(shared)) {}
+BmpRowFile::~BmpRowFile() = default;
+
+int32_t BmpRowFile::width() const { return shared_->width; }
+int32_t BmpRowFile::height() const { return shared_->height; }
+bool BmpRowFile::failed() const { return shared_->failed.load(std::memory_order_relaxed); }
+BmpRowFile::Reader BmpRowFile::NewReader() const { return Reader(*shared_); }
+
+uint32_t* BmpRowFile::Reader::Row(int32_t y, uint32_t* into) {
+  if (y < top_ || y >= top_ + rows_) ReadBlockFrom(y);
+  const BmpReader& reader = shared_->reader;
+  if (!block_read_) {
+    std::fill(into, into + shared_->width, 0);
+    shared_->failed.store(true, std::memory_order_relaxed);
+  } else if (!reader.InPalette(reader.UnpackBlockRow(block_.data(), rows_, y - top_, into))) {
+    shared_->failed.store(true, std::memory_order_relaxed);
+  }
+  return into;
+}
+
+void BmpRowFile::Reader::ReadBlockFrom(int32_t y) {
+  top_ = y;
+  rows_ = std::min(shared_->reader.RowsPerBlock(), shared_->height - y);
+  // Read through the file, the rows always land in the block.
+  block_read_ = shared_->reader.RowBlock(top_, rows_, block_) != nullptr;
 }
 
 }  // namespace moz

@@ -63,6 +63,16 @@ using PngRows = std::function<const uint32_t*(int32_t y, uint32_t* scratch)>;
 [[nodiscard]] bool WritePngRows(int32_t width, int32_t height, const PngRows& rows, Colour transparent,
                                 const PngSink& sink, std::string* reason = nullptr);
 
+// Makes the rows of one pass over a picture, for a source that reads best in order (a file read a
+// block at a time): each pass's rows are asked for on one thread, each row once, from the top
+// down (the lower half's pass from the row above it); the colour count is the first pass, the
+// upper and lower halves two more at once.
+using PngPass = std::function<PngRows()>;
+
+// WritePngRows with a row source of its own for every pass.
+[[nodiscard]] bool WritePngPasses(int32_t width, int32_t height, const PngPass& pass, Colour transparent,
+                                  const PngSink& sink, std::string* reason = nullptr);
+
 // The same PNG in memory.
 [[nodiscard]] std::optional<std::vector<uint8_t>> EncodePng(const Image& image, Colour transparent,
                                                             std::string* reason = nullptr);

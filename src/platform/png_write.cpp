@@ -481,25 +481,32 @@ bool WritePng(const Image& image, Colour transparent, const PngSink& sink, std::
 
 bool WritePngRows(int32_t width, int32_t height, const PngRows& rows, Colour transparent, const PngSink& sink,
                   std::string* reason) {
+  return WritePngPasses(width, height, [&rows] { return rows; }, transparent, sink, reason);
+}
+
+bool WritePngPasses(int32_t width, int32_t height, const PngPass& pass, Colour transparent, const PngSink& sink,
+                    std::string* reason) {
   if (width <= 0 || height <= 0) return Failed(reason, "a PNG cannot hold a picture without pixels");
   const auto see_through = static_cast<uint32_t>(transparent & kRgbMask);
-  const std::optional<Palette> palette = PaletteOf(width, height, rows, see_through);
+  const std::optional<Palette> palette = PaletteOf(width, height, pass(), see_through);
   ChunkWriter writer(sink);
   bool written = writer.Put(kSignature, sizeof kSignature) &&
                  WriteHeadChunks(writer, width, height, see_through, palette ? &*palette : nullptr);
-  // Each piece's rows come into a row of its own.
+  // Each piece's rows come from a pass of its own, into a row of its own.
   const auto scratch = [width] { return std::vector<uint32_t>(static_cast<size_t>(width)); };
   if (palette) {
     written = written && WritePixels(writer, width, height, kPaletteChain, [&](int32_t first) {
       return RowsOf(first, 1, static_cast<size_t>(width), kPaletteFilters,
-                    [&, row = scratch()](int32_t y, uint8_t* out) mutable {
+                    [&, rows = pass(), row = scratch()](int32_t y, uint8_t* out) mutable {
                       ToIndexes(rows(y, row.data()), width, *palette, out);
                     });
     });
   } else {
     written = written && WritePixels(writer, width, height, kTrueColourChain, [&](int32_t first) {
       return RowsOf(first, 3, static_cast<size_t>(width) * 3, kTrueColourFilters,
-                    [&, row = scratch()](int32_t y, uint8_t* out) mutable { ToRgb(rows(y, row.data()), width, out); });
+                    [&, rows = pass(), row = scratch()](int32_t y, uint8_t* out) mutable {
+                      ToRgb(rows(y, row.data()), width, out);
+                    });
     });
   }
   return (written && writer.Chunk("IEND", nullptr, 0)) || Failed(reason, "not written");

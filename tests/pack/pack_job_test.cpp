@@ -21,6 +21,7 @@
 #include "catalogue/file_names.h"
 #include "catalogue/sheet_files.h"
 #include "engine/frames_json.h"
+#include "engine/sheet_export.h"
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "platform/headless_services.h"
@@ -79,6 +80,13 @@ class PackRun : public ::testing::Test {
     img.Row(0)[0] = kWhite;
     const std::string path = dir.File(name + ".bmp");
     EXPECT_TRUE(WriteFileAtomically(path, EncodeBmp24(img)));
+    return path;
+  }
+
+  // A picture of one colour.
+  std::string Flat(const std::string& name, int32_t w, int32_t h, Colour colour) {
+    const std::string path = dir.File(name + ".bmp");
+    EXPECT_TRUE(WriteFileAtomically(path, EncodeBmp24(Image(w, h, colour))));
     return path;
   }
 
@@ -283,6 +291,86 @@ TEST_F(PackRun, FromASavedCatalogueWritesThePngAndFramesOfThePackingRun) {
       << "no staged file or commit record is left";
 }
 
+// The sheet bitmap of `base` written again by Qt as palette indexes, as another program would.
+void RewriteBitmapAsIndexes(const std::string& base) {
+  const Image sheet = DecodedBmp(base + ".Bmp");
+  const auto rgb_at = [&sheet](int32_t x, int32_t y) {
+    const Colour c = sheet.At(x, y);
+    return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
+  };
+  QList<QRgb> table;
+  for (int32_t y = 0; y < sheet.height; ++y)
+    for (int32_t x = 0; x < sheet.width; ++x) {
+      if (!table.contains(rgb_at(x, y))) table.push_back(rgb_at(x, y));
+    }
+  QImage indexed(sheet.width, sheet.height, QImage::Format_Indexed8);
+  indexed.setColorTable(table);
+  for (int32_t y = 0; y < sheet.height; ++y)
+    for (int32_t x = 0; x < sheet.width; ++x) indexed.setPixel(x, y, static_cast<uint>(table.indexOf(rgb_at(x, y))));
+  ASSERT_TRUE(indexed.save(QString::fromStdString(base + ".Bmp"), "BMP"));
+  ASSERT_NE(Read(base + ".Bmp")[28], 24) << "written as palette indexes";
+}
+
+// What the window's export writes of the sheet `catalogue` once it is open: the sheet read whole.
+void ExportOpenSheet(const std::string& catalogue, const std::string& png, const std::string& json) {
+  HeadlessServices services;
+  Program program(services);
+  ASSERT_TRUE(Cat_Load(program, SheetFilesOf(catalogue)));
+  const ExportPlanResult plan = PlanExport(program, {png, json, "", "", {}});
+  std::string failed;
+  ASSERT_TRUE(ExportSheet(program, std::get<ExportPlan>(plan), &failed)) << failed;
+}
+
+// --from reads the rows of a sheet as it stands from its bitmap as the PNG is written, and
+// writes the bytes of the export of the same sheet held whole: sheets of many colours and of
+// few, with the transparent colour and without, cut to their pictures' width, and a bitmap of
+// palette indexes that another program wrote.
+TEST_F(PackRun, FromASheetAsItStandsWritesWhatItsExportHeldWholeWrites) {
+  struct Case {
+    const char* what;
+    SheetSettings settings;
+    bool few_colours;
+    uint8_t colour_type;  // the PNG's: 3 palette indexes, 2 RGB
+    bool other_writer = false;
+  };
+  const Colour kGrey = Rgb(128, 128, 128);
+  const Case cases[] = {
+      {"many colours, white transparent", {.SheetWidth = 100}, false, 2},
+      {"many colours, none transparent", {.SheetWidth = 80, .Mask_Back_Color = Rgb(1, 2, 3)}, false, 2},
+      {"few colours, the gaps transparent",
+       {.SheetWidth = 100, .Pic_Back_Color = kGrey, .Mask_Back_Color = kGrey}, true, 3},
+      {"few colours, none transparent", {.SheetWidth = 80, .Mask_Back_Color = Rgb(1, 2, 3)}, true, 3},
+      {"few colours, palette indexes of another program",
+       {.SheetWidth = 100, .Pic_Back_Color = kGrey, .Mask_Back_Color = kGrey}, true, 3, true},
+  };
+  const std::vector<std::string> many = FivePictures();
+  const std::vector<std::string> few = {Flat("red", 30, 10, Rgb(200, 0, 0)), Flat("green", 40, 20, Rgb(0, 200, 0)),
+                                        Flat("blue", 25, 30, Rgb(0, 0, 200))};
+  fs::create_directory(dir.File("rows"));
+  fs::create_directory(dir.File("whole"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SaveThroughTheProgram(c.settings, c.few_colours ? few : many, dir.File("sheet"));
+    if (c.other_writer) RewriteBitmapAsIndexes(dir.File("sheet"));
+    {
+      HeadlessServices services;
+      Program program(services);
+      ASSERT_TRUE(Cat_LoadRows(program, SheetFilesOf(dir.File("sheet.Gat"))).rows) << "read as its rows";
+    }
+    const FromRequest from{dir.File("sheet.Gat"), dir.File("rows/s.png"), dir.File("rows/s.json")};
+    const PackResult result = PackFrom(from);
+    ASSERT_TRUE(result.ok) << result.errors.front();
+    ExportOpenSheet(dir.File("sheet.Gat"), dir.File("whole/s.png"), dir.File("whole/s.json"));
+    const std::vector<uint8_t> png = Read(from.png);
+    ASSERT_GT(png.size(), size_t{25});
+    EXPECT_EQ(png[25], c.colour_type);
+    EXPECT_EQ(png, Read(dir.File("whole/s.png")));
+    EXPECT_EQ(ReadText(from.json), ReadText(dir.File("whole/s.json")));
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.File("rows")), fs::directory_iterator{}), 2)
+      << "no staged file or commit record is left";
+}
+
 // Pages shaped for engines: the sheet's own files stay those of a run without the options, the
 // pages and their JSON go where the names say, and --from writes the same bytes from the saved
 // sheet.
@@ -475,16 +563,30 @@ TEST_F(FailedPackRun, BadInputOrOutputIsNamedAndNothingIsWritten) {
   }
 }
 
+// An 8-bit bitmap of `w` by `h` whose one-colour palette its pixels, all colour 1, pass.
+std::vector<uint8_t> BitmapPastItsPalette(int32_t w, int32_t h) {
+  const size_t stride = (static_cast<size_t>(w) + 3) / 4 * 4;
+  std::vector<uint8_t> bytes(54 + 4, 0);
+  PutBmpHeaders(bytes.data(), {w, h, 8, 4, static_cast<uint32_t>(stride * static_cast<size_t>(h)), 0});
+  bytes.resize(bytes.size() + stride * static_cast<size_t>(h), 1);
+  return bytes;
+}
+
 TEST_F(FailedPackRun, FromACatalogueThatCannotBeReadOrIntoWhatCannotBeWrittenChangesNothing) {
   struct Case {
     const char* what;
     FromRequest from;
     std::string named;
-    const char* reason;
+    std::string reason;
   };
   const std::string text = "not a catalogue";
   ASSERT_TRUE(WriteFileAtomically(dir.File("text.Gat"), std::vector<uint8_t>(text.begin(), text.end())));
   fs::create_directory(dir.File("folder.png"));
+  // The sheet's catalogue with a bitmap whose rows use a colour past its palette: found only as
+  // the rows are read, while the PNG is written.
+  fs::copy_file(dir.File("out.Gat"), dir.File("past.Gat"));
+  const PictureSize size = std::get<PictureSize>(ReadBmpSize(dir.File("out.Bmp")));
+  ASSERT_TRUE(WriteFileAtomically(dir.File("past.Bmp"), BitmapPastItsPalette(size.width, size.height)));
   const Case cases[] = {
       {"missing catalogue", {dir.File("gone.Gat"), dir.File("out.png"), ""}, dir.File("gone.Gat"), "読み込めません"},
       {"not a catalogue", {dir.File("text.Gat"), dir.File("out.png"), dir.File("out.json")}, dir.File("text.Gat"),
@@ -502,12 +604,18 @@ TEST_F(FailedPackRun, FromACatalogueThatCannotBeReadOrIntoWhatCannotBeWrittenCha
       // A save of the sheet writes or removes its mask and display in whatever spelling.
       {"the PNG where the sheet's display would go", {dir.File("out.Gat"), dir.File("out.dSP"), ""},
        dir.File("out.dSP"), "it is one of the sheet's own files"},
+      {"rows past the bitmap's palette", {dir.File("past.Gat"), dir.File("out.png"), dir.File("out.json")},
+       dir.File("past.Gat"), "ＢＭＰ画像ファイル「" + dir.File("past.Bmp") + "」を読み込めません"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     before = Contents(dir.path());
     ExpectNothingChanged(PackFrom(c.from), "'" + c.named + "'", c.reason);
   }
+  // As the open command refuses it.
+  HeadlessServices services;
+  Program program(services);
+  EXPECT_FALSE(Cat_Load(program, SheetFilesOf(dir.File("past.Gat"))));
 }
 
 TEST_F(FailedPackRun, ASaveThatFailsPartWayKeepsTheEarlierSheetAndJson) {

@@ -20,7 +20,10 @@
 #include <vector>
 
 #include "platform/bmp.h"
+#include "platform/staged_file.h"
+#include "support/bmp_row_reading.h"
 #include "support/row_sinks.h"
+#include "support/temp_dir.h"
 
 namespace moz {
 namespace {
@@ -356,6 +359,25 @@ TEST_P(BmpReadVariant, RowsWantedAloneAreThoseOfTheWholePicture) {
   EXPECT_EQ(some.handed_over, some.ExpectedOrder(Decoded(whole)->height));
 }
 
+// Rows read from the file as they are asked for are those of the whole picture, for every
+// uncompressed layout; a run-length coded file is left to be read whole.
+TEST_P(BmpReadVariant, RowsReadFromTheFileAsAskedForAreThoseOfTheWholePicture) {
+  const test::TempDir dir;
+  const std::string path = dir.File("picture.bmp");
+  ASSERT_TRUE(WriteFileAtomically(path, GetParam().bytes));
+  const BmpRowsOpened opened = OpenBmpRows(path);
+  ASSERT_FALSE(opened.error) << opened.error->reason;
+  if (GetParam().name.starts_with("Rle")) {
+    EXPECT_FALSE(opened.rows);
+    return;
+  }
+  ASSERT_TRUE(opened.rows);
+  const BmpResult whole = DecodeBmp(GetParam().bytes);
+  ASSERT_TRUE(Decoded(whole)) << Reason(whole);
+  EXPECT_EQ(test::ReadInTwoHalves(*opened.rows), *Decoded(whole));
+  EXPECT_FALSE(opened.rows->failed());
+}
+
 INSTANTIATE_TEST_SUITE_P(BmpBuilt, BmpReadVariant, ::testing::ValuesIn(Variants()),
                          [](const auto& info) { return info.param.name; });
 
@@ -512,6 +534,24 @@ TEST_P(BmpReadRefuses, WithReason) {
   const PictureSizeResult checked = DecodeBmpRows(GetParam().bytes.data(), GetParam().bytes.size(), none);
   ASSERT_TRUE(std::holds_alternative<PictureError>(checked)) << "checked a damaged file as sound";
   EXPECT_EQ(std::get<PictureError>(checked).reason, Reason(result));
+}
+
+// A file refused whole is refused read as its rows are asked for: with the same reason where the
+// fault lies before the rows, and as rows that fail where it lies in them; or it is left to be
+// read whole, when run-length coded.
+TEST_P(BmpReadRefuses, AlsoWhenItsRowsAreReadFromTheFile) {
+  const test::TempDir dir;
+  const std::string path = dir.File("damaged.bmp");
+  ASSERT_TRUE(WriteFileAtomically(path, GetParam().bytes));
+  const BmpRowsOpened opened = OpenBmpRows(path);
+  if (opened.error) {
+    EXPECT_EQ(opened.error->reason, Reason(DecodeBmp(GetParam().bytes)));
+  } else if (opened.rows) {
+    test::ReadInTwoHalves(*opened.rows);
+    EXPECT_TRUE(opened.rows->failed()) << "read a damaged file as sound";
+  } else {
+    EXPECT_TRUE(GetParam().name.starts_with("Rle")) << "left to be read whole";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BmpDamaged, BmpReadRefuses, ::testing::ValuesIn(BadFiles()),

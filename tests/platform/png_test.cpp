@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -451,6 +452,23 @@ TEST(PngWrite, EverySheetDecodesToItsColoursWithAlphaZeroExactlyWhereTheTranspar
     };
     ASSERT_TRUE(WritePngRows(c.picture.width, c.picture.height, made, kWhite, append));
     EXPECT_TRUE(from_rows == *png);
+    // So do rows made by a source of their own for each pass, each asked for in order.
+    std::atomic<int> out_of_order = 0;
+    const PngPass pass = [&] {
+      return PngRows([&, next = -1](int32_t y, uint32_t* scratch) mutable {
+        out_of_order += next >= 0 && y != next;
+        next = y + 1;
+        return made(y, scratch);
+      });
+    };
+    std::vector<uint8_t> from_passes;
+    const PngSink append_pass = [&from_passes](const uint8_t* data, size_t size) {
+      from_passes.insert(from_passes.end(), data, data + size);
+      return true;
+    };
+    ASSERT_TRUE(WritePngPasses(c.picture.width, c.picture.height, pass, kWhite, append_pass));
+    EXPECT_TRUE(from_passes == *png);
+    EXPECT_EQ(out_of_order, 0);
   }
   std::string reason;
   EXPECT_FALSE(EncodePng(Image(0, 4), 0, &reason));
