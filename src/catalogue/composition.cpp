@@ -166,13 +166,10 @@ class InCleanSheet {
  public:
   explicit InCleanSheet(SheetSurfaces& sheet)
       : sheet_(sheet), width_(sheet.picMain.Width()), height_(sheet.picMain.Height()) {
-    sheet.picMain.RemoveOutlines();
-    sheet.picMain_Dump.Resize(0, 0);
-    sheet.picMain_Dump.ClearPicture();
-    sheet.picMain.DropPicture();
+    HoldCleanSheetAlone(sheet);
   }
 
-  void Keep(const Rect& picture) { kept_.push_back(picture); }
+  void KeepInPlace(const Rect& picture) { kept_.push_back(picture); }
 
   // Clears everything around the kept pictures to the background, as clearing the sheet and
   // copying them back would. Only runs holding something else are kept for giving back, in
@@ -208,7 +205,7 @@ class InCleanSheet {
   // The clean sheet as it was on entry, on both surfaces. Once cleared, every gap around the
   // kept pictures is the background or one of the runs kept, whatever new pictures were
   // painted into it since.
-  void GiveBack() {
+  void RestoreSheetOnEntry() {
     Surface& picMain = sheet_.picMain;
     picMain.Resize(width_, height_);
     if (cleared_) {
@@ -222,8 +219,7 @@ class InCleanSheet {
       }
       picMain.NotifyPixelsChanged();
     }
-    picMain.Snapshot();
-    sheet_.picMain_Dump.TakeSizeAndPicture(picMain);
+    ShareCleanSheet(sheet_);
   }
 
  private:
@@ -245,10 +241,7 @@ void PutBack(Program& program, const std::vector<ImageRecord>& records) {
   program.state.catalogue.records() = records;
   sheet.picMain.TakeSizeAndPicture(sheet.picMain_Dump);
   program.state.settings.SheetWidth = sheet.picMain.Width();
-  if (program.view) {
-    program.view->Scroll_Bar_Rep();
-    if (!program.state.selection.Empty()) program.view->Sel_Map_Disp(program.state.selection.Last());
-  }
+  ShowChangedSheet(program);
 }
 
 }  // namespace
@@ -290,14 +283,10 @@ void FinishComposition(Program& program, int32_t lowest_bottom, const std::vecto
   SheetSurfaces& sheet = program.sheet;
   ProgramState& state = program.state;
   if (sheet.picMain.Height() > lowest_bottom) sheet.picMain.SetHeight(lowest_bottom);
-  sheet.picMain.Snapshot();
-  sheet.picMain_Dump.TakeSizeAndPicture(sheet.picMain);
+  ShareCleanSheet(sheet);
   if (!unreadable.empty()) DropUnreadable(state, unreadable);
 
-  if (program.view) {
-    program.view->Scroll_Bar_Rep();
-    if (!state.selection.Empty()) program.view->Sel_Map_Disp(state.selection.Last());
-  }
+  ShowChangedSheet(program);
   state.Dirty = kYes;
   if (!unreadable_files.empty()) {
     ReportUnreadablePictures(program.services, unreadable_files, "シートに入れませんでした");
@@ -476,7 +465,7 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
     std::pair<int64_t, int64_t> refused;
     const auto place = PlaceOnSheet(program, packing, w, h, &refused);
     if (!place) {
-      if (in_clean_sheet) in_clean_sheet->GiveBack();
+      if (in_clean_sheet) in_clean_sheet->RestoreSheetOnEntry();
       PutBack(program, records_on_entry);
       ReportSheetTooLarge(program.services, refused.first, refused.second, "この変更はできません");
       return false;
@@ -484,7 +473,7 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
     const auto x = static_cast<int32_t>(place->x);
     const auto y = static_cast<int32_t>(place->y);
     if (in_sheet && in_clean_sheet) {
-      in_clean_sheet->Keep(Rect{x, y, w, h});  // already where it belongs
+      in_clean_sheet->KeepInPlace(Rect{x, y, w, h});  // already where it belongs
     } else if (in_sheet) {
       // The same pixels the work surface would carry from the clean sheet, without the
       // intermediate copy; gathered row by row of the sheet and copied scanline by scanline.
@@ -517,7 +506,7 @@ bool Sheet_Make(Program& program, std::vector<int32_t>* dropped) {
   try {
     return ComposeSheet(program, records_on_entry, in_clean_sheet, dropped);
   } catch (const std::bad_alloc&) {
-    if (in_clean_sheet) in_clean_sheet->GiveBack();
+    if (in_clean_sheet) in_clean_sheet->RestoreSheetOnEntry();
     PutBack(program, records_on_entry);
     ReportOutOfMemory(program.services);
     return false;

@@ -19,6 +19,12 @@ struct SheetSurfaces {
   Surface picMain_Work2; // not used by composing: a picture read into a cell is decoded straight into the cell
 };
 
+// picMain becomes the clean sheet's only holder, so that it can be changed where it lies without
+// a copy: its outlines go, and picMain_Dump lets go of the sheet.
+void HoldCleanSheetAlone(SheetSurfaces& sheet);
+// What picMain shows becomes the clean sheet again, shared by both surfaces.
+void ShareCleanSheet(SheetSurfaces& sheet);
+
 // The public view methods of the main window.
 class SheetView {
  public:
@@ -44,5 +50,11 @@ struct Program {
   SheetView* view = nullptr;  // the main window, once it exists
   History history;
 };
+
+// After the sheet changed: the scroll bars fit it again, then the selection's frames show with
+// the last picture selected in view.
+void ShowChangedSheet(Program& program);
+// The selection's frames, the last picture selected in view.
+void ShowSelectionFrames(Program& program);
 
 }  // namespace moz

@@ -375,9 +375,8 @@ bool LoadSheet(Program& program, const SheetFiles& files, const std::vector<std:
   sheet.picMain.SetAutoSize(true);
   sheet.picMain.SetPicture(std::move(*sheet_image));
   sheet.picMain.SetAutoSize(false);
-  sheet.picMain.Snapshot();
   sheet.picMain.SetAutoRedraw(false);
-  sheet.picMain_Dump.TakeSizeAndPicture(sheet.picMain);
+  ShareCleanSheet(sheet);
   if (state.settings.SheetWidth <= 0) TakeNewSheetWidth(program);
 
   if (state.catalogue.Count() != 0) {
