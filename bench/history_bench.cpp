@@ -29,6 +29,8 @@ struct Fixture {
   Fixture() {
     const std::vector<std::string>& files = bench::SpriteFiles(kSprites);
     program.sheet.picMain.SetVisible(true);
+    // Composed on the background its settings name, as the window composes a new sheet.
+    program.sheet.picMain.SetBackColor(program.state.settings.Pic_Back_Color);
     program.state.settings.SheetWidth = kSheetWidth;
     program.sheet.picMain.Resize(kSheetWidth, 0);
     for (const std::string& f : files) program.state.catalogue.records().push_back({"", f, 0, 0, 0, 0, moz::kStateToRead});

@@ -13,6 +13,7 @@
 #include "catalogue/pictures_ahead.h"
 #include "catalogue/reports.h"
 #include "catalogue/row_packing.h"
+#include "catalogue/sheet_background.h"
 #include "platform/picture_file.h"
 #include "platform/picture_limits.h"
 
@@ -135,16 +136,17 @@ bool EveryPlaceKept(const SheetSurfaces& sheet, const Catalogue& catalogue) {
 }
 
 // Calls `run(row, from, to)` for every run of pixels of `image` outside the rectangles `kept`
-// (in catalogue order, so row by row of the sheet, left to right).
+// (in catalogue order, so row by row of the sheet, left to right), in the rows of `rows`.
 template <typename Run>
-void ForEachGap(const Image& image, const std::vector<Rect>& kept, Run run) {
+void ForEachGap(const Image& image, const std::vector<Rect>& kept, RowSpan rows, Run run) {
+  const int32_t last = std::min(image.height, rows.bottom);
   int32_t bottom = 0;
   for (size_t first = 0; first < kept.size();) {
     const int32_t top = kept[first].y;
     size_t end = first;
     int32_t row_bottom = top;
     for (; end < kept.size() && kept[end].y == top; ++end) row_bottom = std::max(row_bottom, top + kept[end].h);
-    for (int32_t y = top; y < std::min(row_bottom, image.height); ++y) {
+    for (int32_t y = std::max(top, rows.top); y < std::min(row_bottom, last); ++y) {
       int32_t x = 0;
       for (size_t k = first; k < end; ++k) {
         if (y >= top + kept[k].h) continue;
@@ -156,7 +158,7 @@ void ForEachGap(const Image& image, const std::vector<Rect>& kept, Run run) {
     bottom = std::max(bottom, row_bottom);
     first = end;
   }
-  for (int32_t y = bottom; y < image.height; ++y) run(y, 0, image.width);
+  for (int32_t y = std::max(bottom, rows.top); y < last; ++y) run(y, 0, image.width);
 }
 
 // A composition in the clean sheet itself: the shown sheet becomes the clean sheet's only holder
@@ -166,6 +168,7 @@ class InCleanSheet {
  public:
   explicit InCleanSheet(SheetSurfaces& sheet)
       : sheet_(sheet), width_(sheet.picMain.Width()), height_(sheet.picMain.Height()) {
+    if (const KnownBackground* known = BackgroundKnown(sheet, sheet.picMain.BackColor())) known_ = *known;
     HoldCleanSheetAlone(sheet);
   }
 
@@ -174,7 +177,8 @@ class InCleanSheet {
   // Clears everything around the kept pictures to the background, as clearing the sheet and
   // copying them back would. Only runs holding something else are kept for giving back, in
   // vectors sized exactly: the gaps of a sheet this program composed are background already,
-  // so usually nothing is kept at all.
+  // so usually nothing is kept at all, and where that is known only the rows of pictures no
+  // longer kept are looked at.
   void ClearAroundKept() {
     if (cleared_) return;
     Image& image = sheet_.picMain.MutableImage();
@@ -182,9 +186,10 @@ class InCleanSheet {
     auto holds_other = [&](int32_t y, int32_t from, int32_t to) {
       return std::any_of(image.Row(y) + from, image.Row(y) + to, [back](uint32_t p) { return p != back; });
     };
+    const RowSpan rows = known_ ? RowsLeftOut(*known_, kept_) : RowSpan::All();
     size_t runs = 0;
     size_t pixels = 0;
-    ForEachGap(image, kept_, [&](int32_t y, int32_t from, int32_t to) {
+    ForEachGap(image, kept_, rows, [&](int32_t y, int32_t from, int32_t to) {
       if (!holds_other(y, from, to)) return;
       ++runs;
       pixels += static_cast<size_t>(to - from);
@@ -193,7 +198,7 @@ class InCleanSheet {
     overwritten_.reserve(pixels);
     // From here on nothing allocates: memory running out above leaves the sheet untouched.
     cleared_ = true;
-    ForEachGap(image, kept_, [&](int32_t y, int32_t from, int32_t to) {
+    ForEachGap(image, kept_, rows, [&](int32_t y, int32_t from, int32_t to) {
       if (!holds_other(y, from, to)) return;
       overwritten_runs_.push_back({y, from, to});
       overwritten_.insert(overwritten_.end(), image.Row(y) + from, image.Row(y) + to);
@@ -211,7 +216,8 @@ class InCleanSheet {
     if (cleared_) {
       Image& image = picMain.MutableImage();
       const auto back = static_cast<uint32_t>(picMain.BackColor());
-      ForEachGap(image, kept_, [&](int32_t y, int32_t from, int32_t to) { std::fill(image.Row(y) + from, image.Row(y) + to, back); });
+      ForEachGap(image, kept_, RowSpan::All(),
+                 [&](int32_t y, int32_t from, int32_t to) { std::fill(image.Row(y) + from, image.Row(y) + to, back); });
       const uint32_t* next = overwritten_.data();
       for (const GapRun& run : overwritten_runs_) {
         std::copy_n(next, run.to - run.from, image.Row(run.y) + run.from);
@@ -226,6 +232,7 @@ class InCleanSheet {
   SheetSurfaces& sheet_;
   const int32_t width_;
   const int32_t height_;
+  std::optional<KnownBackground> known_;  // what was known of the sheet's background on entry
   std::vector<Rect> kept_;
   bool cleared_ = false;
   struct GapRun {
@@ -285,6 +292,7 @@ void FinishComposition(Program& program, int32_t lowest_bottom, const std::vecto
   if (sheet.picMain.Height() > lowest_bottom) sheet.picMain.SetHeight(lowest_bottom);
   ShareCleanSheet(sheet);
   if (!unreadable.empty()) DropUnreadable(state, unreadable);
+  NoteBackgroundOutside(sheet, sheet.picMain.BackColor(), PlacesInSheet(state.catalogue.records()));
 
   ShowChangedSheet(program);
   state.Dirty = kYes;
@@ -394,7 +402,8 @@ std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<I
     if (new_pictures[i]) CopyPixels(*new_pictures[i], Rect{0, 0, to[i].w, to[i].h}, image, to[i].x, to[i].y);
   }
   const auto back = static_cast<uint32_t>(sheet.picMain.BackColor());
-  ForEachGap(image, placed, [&](int32_t y, int32_t x0, int32_t x1) { std::fill(image.Row(y) + x0, image.Row(y) + x1, back); });
+  ForEachGap(image, placed, RowSpan::All(),
+             [&](int32_t y, int32_t x0, int32_t x1) { std::fill(image.Row(y) + x0, image.Row(y) + x1, back); });
   sheet.picMain.NotifyPixelsChanged();
   in_clean_sheet.reset();
   FinishComposition(program, static_cast<int32_t>(packing.lowest_bottom()), unreadable, unreadable_files, dropped);

@@ -61,7 +61,7 @@ void History::MarkSavedState(bool saved) {
   }
 }
 
-void History::BeginChange(const Program& program, SheetState before, bool composing) {
+void History::BeginChange(Program& program, SheetState before, bool composing) {
   change_.reset();  // a change left unfinished lets go of its pixels before these are kept
   change_ = StartChange(program, std::move(before), composing);
 }

@@ -60,7 +60,7 @@ class History {
 
   // Recording one change. `before` is the state the change started from; BeginChange is called
   // as StartChange is.
-  void BeginChange(const Program& program, SheetState before, bool composing = true);
+  void BeginChange(Program& program, SheetState before, bool composing = true);
   // Once the change is done: `composed` when the sheet was composed again (false leaves the
   // pixels as they were), `unreadable` the numbers (at the composition's start) of the records
   // it dropped. Records the step when anything changed; any steps that could have been redone

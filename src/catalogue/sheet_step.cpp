@@ -7,18 +7,11 @@
 
 #include "catalogue/program.h"
 #include "catalogue/reports.h"
+#include "catalogue/sheet_background.h"
 
 namespace moz {
 
 namespace {
-
-// The pixels a record covers: none across a negative size, which a damaged catalogue may hold.
-Rect CoveredRect(const ImageRecord& r) {
-  Rect covered = RectOf(r);
-  covered.w = std::max(covered.w, 0);
-  covered.h = std::max(covered.h, 0);
-  return covered;
-}
 
 size_t RecordBytes(const std::vector<ImageRecord>& records) {
   size_t bytes = records.capacity() * sizeof(ImageRecord);
@@ -44,10 +37,11 @@ size_t SheetStep::Bytes() const {
          unmoved.capacity() * sizeof(Unmoved) + moved.capacity() * sizeof(Moved);
 }
 
-ChangeStart StartChange(const Program& program, SheetState before, bool composing) {
+ChangeStart StartChange(Program& program, SheetState before, bool composing) {
   ChangeStart start;
   start.before = std::move(before);
-  const Image& sheet = program.sheet.picMain_Dump.picture();
+  SheetSurfaces& surfaces = program.sheet;
+  const Image& sheet = surfaces.picMain_Dump.picture();
   start.width = sheet.width;
   start.height = sheet.height;
   if (!composing) return start;
@@ -58,7 +52,18 @@ ChangeStart StartChange(const Program& program, SheetState before, bool composin
     start.in_sheet.emplace_back(static_cast<int32_t>(i), CoveredRect(records[i]));
     places.push_back(CoveredRect(records[i]));
   }
-  start.outside = CaptureOutside(sheet, start.before.sheet_back, places);
+  const Colour back = start.before.sheet_back;
+  const RowSpan rows = RowsBeyondBackground(surfaces, back, places);
+  start.outside = CaptureOutside(sheet, back, places, rows);
+  // The pictures in the sheet now all had their places before the change, so nothing found
+  // outside them is nothing outside the pictures `before` has.
+  const bool looked_at_whole = rows.top == 0 && rows.bottom >= sheet.height;
+  if (looked_at_whole && start.outside.Empty()) {
+    NoteBackgroundOutside(surfaces, back, std::move(places));
+    start.background_known = true;
+  } else {
+    start.background_known = BackgroundKnownOutside(surfaces, back, PlacesInSheet(start.before.records));
+  }
   return start;
 }
 
@@ -115,6 +120,8 @@ std::optional<SheetStep> StepOfChange(const Program& program, ChangeStart& start
                         start.width,     start.height, Middle(old_records, step.prefix, step.suffix)};
   step.after = StepEnd{state.settings, state.plays, state.selection, state.AnchorNo, back,
                        sheet.width,    sheet.height, Middle(records, step.prefix, step.suffix)};
+  step.before.background_known = start.background_known;
+  step.after.background_known = BackgroundKnownOutside(program.sheet, back, PlacesInSheet(records));
   step.pixels_kept = !composed;
   if (composed) {
     FindSharedPictures(step, start, records, unreadable);
@@ -227,8 +234,9 @@ void TurnPixels(Program& program, SheetStep& step, bool back, const std::vector<
   // as it lies instead of copied; and an end kept whole is put back as it lies.
   const bool keep_whole = places.shown.empty() && MostlyPictures(shown_records, shown.width, shown.height);
   const bool whole_wanted = AreWholeRows(step.hidden, wanted.width, wanted.height);
-  PixelRuns shown_pixels = keep_whole ? WholeRows(shown.width, shown.height, PixelBuffer{})  // its pixels come below
-                                      : CaptureOutside(live, shown.back, places.shown);
+  PixelRuns shown_pixels =
+      keep_whole ? WholeRows(shown.width, shown.height, PixelBuffer{})  // its pixels come below
+                 : CaptureOutside(live, shown.back, places.shown, RowsBeyondBackground(sheet, shown.back, places.shown));
   std::vector<Image> moving;
   moving.reserve(places.moves.size());
   for (const auto& move : places.moves) moving.push_back(CopyOut(live, move.first, wanted.back));
@@ -249,6 +257,7 @@ void TurnPixels(Program& program, SheetStep& step, bool back, const std::vector<
     BuildInPlace(sheet, shown, wanted, shown_pixels, places, moving, step.hidden);
   }
   ShareCleanSheet(sheet);
+  if (wanted.background_known) NoteBackgroundOutside(sheet, wanted.back, PlacesInSheet(wanted_records));
   step.hidden = std::move(shown_pixels);
 }
 

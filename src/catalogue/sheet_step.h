@@ -47,6 +47,7 @@ struct StepEnd {
   int32_t width = 0;
   int32_t height = 0;
   std::vector<ImageRecord> middle;  // the records between those both ends share at start and end
+  bool background_known = false;    // everything outside this end's pictures is known to be `back`
 };
 
 struct SheetStep {
@@ -87,12 +88,14 @@ struct ChangeStart {
   // the place each holds before the change.
   std::vector<std::pair<int32_t, Rect>> in_sheet;
   PixelRuns outside;  // the sheet's pixels outside them
+  bool background_known = false;  // everything outside the pictures `before` has is background
 };
 
 // Called when the catalogue is as the composition for the change will start from it (every
 // picture still in the sheet in its old place): keeps the pixels the composition may
-// overwrite, none when it will not compose (`composing` false).
-ChangeStart StartChange(const Program& program, SheetState before, bool composing);
+// overwrite, none when it will not compose (`composing` false). A sheet whose background was
+// not known yet is looked at whole, and what that finds is noted for the composition.
+ChangeStart StartChange(Program& program, SheetState before, bool composing);
 
 // The step from `start` to the state now, its pixels taken from `start`; nothing when nothing
 // changed. `composed` when the sheet was composed again, `unreadable` the numbers (at the

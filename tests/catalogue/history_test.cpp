@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <string>
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/composition.h"
@@ -253,6 +254,98 @@ TEST_F(History_, RandomChangesUndoneAndRedoneGiveEveryStateBack) {
     EXPECT_FALSE(history.CanRedo());
     SaveAs("end again");
     ExpectSameFiles("end", "end again");
+  }
+}
+
+// Changes at the end of a sheet of pictures of many sizes, whose rows leave gaps beside and below
+// them: as composed, as saved (cut to its used width), and as opened from files that hold marks
+// in those gaps, which a composition clears and undoing puts back. Each change is undone and
+// redone with a second step after it, in memory and through the cache folder, then undone and
+// made again from the state it was undone to.
+TEST(HistoryAtTheEnd, ChangesAreUndoneAndRedoneExactlyWhateverLiesBetweenThePictures) {
+  enum class Sheet { kComposed, kSaved, kOpenedWithMarks };
+  struct Change {
+    const char* what;
+    std::function<void(Selection&, int32_t count)> select;  // before the state the change starts from
+    std::function<void(SheetFixture&)> make;
+  };
+  auto last = [](Selection& selection, int32_t count) { selection.SelectOnly(count); };
+  auto every = [](Selection& selection, int32_t count) {
+    selection.Clear();
+    for (int32_t n = 1; n <= count; ++n) selection.Append(n);
+  };
+  auto remove = [](SheetFixture& fx) {
+    fx.services.QueueAnswer(kAnswerYes);
+    Edit_Click(fx.program, kEditDelete);
+  };
+  const Change changes[] = {
+      {"adding a picture", last,
+       [](SheetFixture& fx) {
+         fx.services.QueueOpenFiles({fx.WritePicture("added", 17, 9, Rgb(9, 9, 9))});
+         Edit_Click(fx.program, kEditAdd);
+       }},
+      {"deleting the last picture", last, remove},
+      {"replacing the last picture", last,
+       [](SheetFixture& fx) {
+         fx.services.QueueOpenFiles({fx.WritePicture("replacing", 11, 23, Rgb(8, 8, 8))});
+         Edit_Click(fx.program, kEditChange);
+       }},
+      {"deleting every picture", every, remove},
+  };
+  for (const Sheet sheet : {Sheet::kComposed, Sheet::kSaved, Sheet::kOpenedWithMarks}) {
+    for (const Change& change : changes) {
+      for (const bool spill : {false, true}) {
+        SCOPED_TRACE(std::string(change.what) + " on the sheet " +
+                     (sheet == Sheet::kComposed ? "composed" : sheet == Sheet::kSaved ? "saved" : "opened with marks") +
+                     (spill ? ", through the cache folder" : ", in memory"));
+        SheetFixture fx{100, kBack};
+        for (int i = 0; i < 24; ++i) fx.AddPicture(9 + i * 7 % 17, 5 + i * 5 % 13);
+        ASSERT_TRUE(Sheet_Make(fx.program));
+        if (sheet != Sheet::kComposed) {
+          fx.program.state.CurrentFile = fx.dir.File("sheet");
+          ASSERT_TRUE(Cat_Save(fx.program));
+        }
+        if (sheet == Sheet::kOpenedWithMarks) {
+          Image marked = fx.program.sheet.picMain_Dump.picture();
+          const std::vector<ImageRecord>& records = fx.program.state.catalogue.records();
+          for (int32_t y = 0; y < marked.height; ++y) {
+            for (int32_t x = (y * 3) % 7; x < marked.width; x += 7) {
+              const bool in_picture = std::any_of(records.begin(), records.end(), [&](const ImageRecord& r) {
+                return x >= r.X && x < r.X + r.Width && y >= r.Y && y < r.Y + r.Height;
+              });
+              if (!in_picture) marked.Row(y)[x] = static_cast<uint32_t>(Rgb(200, 0, 0));
+            }
+          }
+          ASSERT_TRUE(WriteFileAtomically(fx.dir.File("sheet.Bmp"), EncodeBmp24(marked)));
+          ASSERT_TRUE(Cat_Load(fx.program, SheetFilesOf(fx.dir.File("sheet.Gat"))));
+          ASSERT_EQ(fx.program.sheet.picMain_Dump.picture(), marked);
+        }
+        History& history = fx.program.history;
+        if (spill) {
+          history.SetSpillFolder(fx.dir.File("cache"));
+          history.SetBudget(1);
+        }
+        change.select(fx.program.state.selection, fx.program.state.catalogue.Count());
+        const Shown before = ShownBy(fx.program);
+        change.make(fx);
+        const Shown after = ShownBy(fx.program);
+        fx.services.QueueOpenFiles({fx.WritePicture("next", 13, 6, Rgb(7, 7, 7))});
+        Edit_Click(fx.program, kEditAdd);
+        const Shown next = ShownBy(fx.program);
+        ASSERT_EQ(history.StepsDone(), 2u);
+
+        const Shown* expected[] = {&after, &before, &after, &next, &after, &before};
+        const bool undo[] = {true, true, false, false, true, true};
+        for (size_t i = 0; i < std::size(undo); ++i) {
+          ASSERT_TRUE(undo[i] ? history.Undo(fx.program) : history.Redo(fx.program)) << i;
+          ASSERT_EQ(Differences(ShownBy(fx.program), *expected[i]), "") << (undo[i] ? "undoing, " : "redoing, ") << i;
+        }
+        change.make(fx);
+        EXPECT_EQ(Differences(ShownBy(fx.program), after), "") << "made again";
+        ASSERT_TRUE(history.Undo(fx.program));
+        EXPECT_EQ(Differences(ShownBy(fx.program), before), "") << "undone again";
+      }
+    }
   }
 }
 
