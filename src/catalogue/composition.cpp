@@ -112,11 +112,16 @@ bool ShowsTheCleanSheet(const SheetSurfaces& sheet) {
   return shared && clean.Width() == sheet.picMain.Width() && clean.Height() == sheet.picMain.Height();
 }
 
+// Whether any picture of `records` is in the sheet already, for the composition to keep.
+bool AnyInSheet(const std::vector<ImageRecord>& records) {
+  return std::any_of(records.begin(), records.end(), [](const ImageRecord& r) { return r.State != kStateToRead; });
+}
+
 // Whether every picture already in the sheet comes before every new one and keeps its place at
 // the sheet's width, as when pictures are added at the end: the composition can then work in
 // the clean sheet itself rather than build a second one.
 bool EveryPlaceKept(const SheetSurfaces& sheet, const Catalogue& catalogue) {
-  if (!ShowsTheCleanSheet(sheet)) return false;
+  if (!ShowsTheCleanSheet(sheet) || !AnyInSheet(catalogue.records())) return false;
   const Surface& clean = sheet.picMain_Dump;
   const int32_t width = sheet.picMain.Width();
   RowPacking packing(width, clean.Height());
@@ -321,15 +326,15 @@ void MoveWithin(Image& image, const Rect& from, const Rect& to) {
 // before the end) composed in the clean sheet itself, rather than beside it in a second sheet.
 // The new pictures are read and the whole packing worked out before any pixel moves, so a
 // refusal changes nothing; then the pictures move as PlanMoves says. Nothing, leaving
-// everything as it was, when that cannot be done: the packing widens the sheet, or the new
-// pictures and those set aside are large next to the sheet (holding them all while they wait
-// would cost more than a second sheet saves).
+// everything as it was, when that cannot be done or saves nothing: no picture stays in the
+// sheet, the packing widens the sheet, or the new pictures and those set aside are large next to
+// the sheet (holding them all while they wait would cost more than a second sheet saves).
 std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<ImageRecord>& records_on_entry,
                                            std::optional<InCleanSheet>& in_clean_sheet, std::vector<int32_t>* dropped) {
   SheetSurfaces& sheet = program.sheet;
   ProgramState& state = program.state;
   std::vector<ImageRecord>& records = state.catalogue.records();
-  if (!ShowsTheCleanSheet(sheet)) return std::nullopt;
+  if (!ShowsTheCleanSheet(sheet) || !AnyInSheet(records)) return std::nullopt;
   const int32_t width = sheet.picMain.Width();
   const int32_t height = sheet.picMain.Height();
   for (const ImageRecord& r : records) {
@@ -437,13 +442,13 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
       return *moved;
     }
   }
-  // Sheet_Clear without its snapshot: nothing reads picMain's picture before the final
-  // snapshot, and keeping the blank one would make the first drawing copy the whole sheet.
   // When no picture moves, the sheet is not cleared but kept, and only cleared around them.
+  // Otherwise the sheet starts with no rows and grows as pictures are placed: the clean sheet
+  // they come from is not copied, nor a blank sheet of its size filled beside it.
   if (every_place_kept) {
     in_clean_sheet.emplace(sheet);
   } else {
-    sheet.picMain.FillAll(sheet.picMain.BackColor());
+    sheet.picMain.SetHeight(0);
   }
   sheet.picMain_Work.SetBackColor(sheet.picMain.BackColor());
   // The sheet grows row by row to the size laid out; its memory is taken once, to that size.

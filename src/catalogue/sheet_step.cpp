@@ -19,6 +19,19 @@ size_t RecordBytes(const std::vector<ImageRecord>& records) {
   return bytes;
 }
 
+// Whether the pictures of `records` cover at least half of a width by height sheet: such a sheet
+// kept whole keeps little background besides the pixels runs would keep of it.
+bool MostlyPictures(const std::vector<ImageRecord>& records, int32_t width, int32_t height) {
+  int64_t covered = 0;
+  for (const ImageRecord& r : records) {
+    if (r.State == kStateToRead) continue;
+    const int64_t w = std::min<int64_t>(int64_t{r.X} + std::max(r.Width, 0), width) - std::max(r.X, 0);
+    const int64_t h = std::min<int64_t>(int64_t{r.Y} + std::max(r.Height, 0), height) - std::max(r.Y, 0);
+    if (w > 0 && h > 0) covered += w * h;
+  }
+  return 2 * covered >= int64_t{width} * height;
+}
+
 // The records of `records` between the first `prefix` and the last `suffix`.
 std::vector<ImageRecord> Middle(const std::vector<ImageRecord>& records, size_t prefix, size_t suffix) {
   return {records.begin() + static_cast<std::ptrdiff_t>(prefix), records.end() - static_cast<std::ptrdiff_t>(suffix)};
@@ -53,6 +66,11 @@ ChangeStart StartChange(Program& program, SheetState before, bool composing) {
     places.push_back(CoveredRect(records[i]));
   }
   const Colour back = start.before.sheet_back;
+  if (places.empty() && MostlyPictures(start.before.records, sheet.width, sheet.height)) {
+    start.whole = surfaces.picMain_Dump.SharedPicture();
+    start.background_known = BackgroundKnownOutside(surfaces, back, PlacesInSheet(start.before.records));
+    return start;
+  }
   const RowSpan rows = RowsBeyondBackground(surfaces, back, places);
   start.outside = CaptureOutside(sheet, back, places, rows);
   // The pictures in the sheet now all had their places before the change, so nothing found
@@ -112,8 +130,9 @@ std::optional<SheetStep> StepOfChange(const Program& program, ChangeStart& start
   }
   const bool same_records = old_records.size() == records.size() && step.prefix == records.size();
   const bool same_sheet = sheet.width == start.width && sheet.height == start.height && back == before.sheet_back;
+  const bool keeps_pixels = !start.outside.Empty() || (start.whole && !start.whole->pixels.empty());
   if (same_records && same_sheet && before.settings == state.settings && before.plays == state.plays &&
-      (!composed || start.outside.Empty())) {
+      (!composed || !keeps_pixels)) {
     return std::nullopt;  // nothing to undo
   }
   step.before = StepEnd{before.settings, before.plays, before.selection, before.AnchorNo, before.sheet_back,
@@ -125,7 +144,8 @@ std::optional<SheetStep> StepOfChange(const Program& program, ChangeStart& start
   step.pixels_kept = !composed;
   if (composed) {
     FindSharedPictures(step, start, records, unreadable);
-    step.hidden = std::move(start.outside);
+    step.hidden = start.whole ? WholeRows(start.width, start.height, TakePixels(std::move(start.whole)))
+                              : std::move(start.outside);
   }
   return step;
 }
@@ -194,19 +214,6 @@ void BuildInPlace(SheetSurfaces& sheet, const StepEnd& shown, const StepEnd& wan
   }
   PasteRuns(image, wanted_pixels);
   sheet.picMain.NotifyPixelsChanged();
-}
-
-// Whether the pictures of `records` cover at least half of a width by height sheet: such a sheet
-// kept whole keeps little background besides the pixels runs would keep of it.
-bool MostlyPictures(const std::vector<ImageRecord>& records, int32_t width, int32_t height) {
-  int64_t covered = 0;
-  for (const ImageRecord& r : records) {
-    if (r.State == kStateToRead) continue;
-    const int64_t w = std::min<int64_t>(int64_t{r.X} + std::max(r.Width, 0), width) - std::max(r.X, 0);
-    const int64_t h = std::min<int64_t>(int64_t{r.Y} + std::max(r.Height, 0), height) - std::max(r.Y, 0);
-    if (w > 0 && h > 0) covered += w * h;
-  }
-  return 2 * covered >= int64_t{width} * height;
 }
 
 // Shows `next` as the sheet and gives back the pixels the sheet held, neither copied. The sheet

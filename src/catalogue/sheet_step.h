@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -88,6 +89,9 @@ struct ChangeStart {
   // the place each holds before the change.
   std::vector<std::pair<int32_t, Rect>> in_sheet;
   PixelRuns outside;  // the sheet's pixels outside them
+  // With none of them, a sheet mostly of pictures held whole as it lies instead: the composition
+  // then builds the new sheet beside it, and it is taken over without a copy once that is done.
+  std::shared_ptr<const Image> whole;
   bool background_known = false;  // everything outside the pictures `before` has is background
 };
 

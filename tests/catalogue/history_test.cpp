@@ -509,28 +509,36 @@ TEST_F(HistorySteps, WithoutACacheFolderToWriteTheOldestStepsAreDropped) {
   }
 }
 
-// Anyone who can write the cache folder can change the scratch file under the window: undo
-// takes back exactly the steps read back as they were written, and at the first that is not,
-// says so, leaves the sheet as it is and undoes no further.
+// What anyone who can write the cache folder may do to the scratch file under the window.
+struct Damage {
+  const char* what;
+  std::function<void(int fd, off_t size)> apply;
+};
+const Damage kDamages[] = {
+    {"overwritten with other bytes", [](int fd, off_t size) {
+       const std::vector<uint8_t> other(static_cast<size_t>(size), 0xA5);
+       ASSERT_EQ(pwrite(fd, other.data(), other.size(), 0), size);
+     }},
+    {"one bit flipped", [](int fd, off_t size) {
+       uint8_t byte = 0;
+       ASSERT_EQ(pread(fd, &byte, 1, size / 2), 1);
+       byte ^= 0x08;
+       ASSERT_EQ(pwrite(fd, &byte, 1, size / 2), 1);
+     }},
+    {"cut short", [](int fd, off_t size) { ASSERT_EQ(ftruncate(fd, size / 2), 0); }},
+};
+
+void DamageFile(const std::string& path, const Damage& damage) {
+  const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  damage.apply(fd, lseek(fd, 0, SEEK_END));
+  close(fd);
+}
+
+// Undo takes back exactly the steps read back as they were written, and at the first that is
+// not, says so, leaves the sheet as it is and undoes no further.
 TEST_F(HistorySteps, ADamagedCacheFileEndsTheHistoryThereAndLeavesTheSheetAsItIs) {
-  struct Damage {
-    const char* what;
-    std::function<void(int fd, off_t size)> apply;
-  };
-  const Damage damages[] = {
-      {"overwritten with other bytes", [](int fd, off_t size) {
-         const std::vector<uint8_t> other(static_cast<size_t>(size), 0xA5);
-         ASSERT_EQ(pwrite(fd, other.data(), other.size(), 0), size);
-       }},
-      {"one bit flipped", [](int fd, off_t size) {
-         uint8_t byte = 0;
-         ASSERT_EQ(pread(fd, &byte, 1, size / 2), 1);
-         byte ^= 0x08;
-         ASSERT_EQ(pwrite(fd, &byte, 1, size / 2), 1);
-       }},
-      {"cut short", [](int fd, off_t size) { ASSERT_EQ(ftruncate(fd, size / 2), 0); }},
-  };
-  for (const Damage& damage : damages) {
+  for (const Damage& damage : kDamages) {
     SCOPED_TRACE(damage.what);
     Sheet_Make(fx.program);
     history.Clear();
@@ -542,10 +550,7 @@ TEST_F(HistorySteps, ADamagedCacheFileEndsTheHistoryThereAndLeavesTheSheetAsItIs
       sheets.push_back(Sheet());
     }
     ASSERT_EQ(history.SpilledSteps(), 11u);
-    const int fd = open(history.SpillPath().c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    damage.apply(fd, lseek(fd, 0, SEEK_END));
-    close(fd);
+    DamageFile(history.SpillPath(), damage);
 
     const size_t messages = fx.services.Messages().size();
     size_t shown = 12;
@@ -564,6 +569,37 @@ TEST_F(HistorySteps, ADamagedCacheFileEndsTheHistoryThereAndLeavesTheSheetAsItIs
     }
     // The 12 pictures deleted come back for the next case.
     for (int i = 0; i < 12; ++i) fx.AddPicture(20, 20);
+  }
+}
+
+// The step that emptied the sheet keeps the whole sheet it emptied: damaged in the cache folder,
+// it is refused as any other step is.
+TEST_F(HistorySteps, ADamagedCacheFileHoldingAnEmptiedSheetIsRefused) {
+  for (const Damage& damage : kDamages) {
+    SCOPED_TRACE(damage.what);
+    fx.program.state.catalogue.Clear();
+    for (int i = 0; i < 30; ++i) fx.AddPicture(20, 20);
+    ASSERT_TRUE(Sheet_Make(fx.program));
+    history.Clear();
+    history.SetSpillFolder(fx.dir.File("cache"));
+    history.SetBudget(1);
+    fx.program.state.selection.Clear();
+    for (int32_t n = 1; n <= 30; ++n) fx.program.state.selection.Append(n);
+    fx.services.QueueAnswer(kAnswerYes);
+    Edit_Click(fx.program, kEditDelete);
+    const Image emptied = Sheet();
+    Add(fx.WritePicture("after emptying", 7, 5, Rgb(9, 9, 9)));
+    ASSERT_EQ(history.SpilledSteps(), 1u);
+    DamageFile(history.SpillPath(), damage);
+
+    const size_t messages = fx.services.Messages().size();
+    ASSERT_TRUE(history.Undo(fx.program));
+    EXPECT_FALSE(history.Undo(fx.program));
+    EXPECT_EQ(Sheet(), emptied) << "the sheet as it was";
+    EXPECT_TRUE(fx.program.state.catalogue.records().empty());
+    EXPECT_FALSE(history.CanUndo());
+    ASSERT_EQ(fx.services.Messages().size(), messages + 1);
+    EXPECT_EQ(fx.services.Messages().back().title, "元に戻すエラー");
   }
 }
 
