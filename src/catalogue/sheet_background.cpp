@@ -33,7 +33,15 @@ const KnownBackground* BackgroundKnown(const SheetSurfaces& sheet, Colour back) 
 
 bool BackgroundKnownOutside(const SheetSurfaces& sheet, Colour back, const std::vector<Rect>& places) {
   const KnownBackground* known = BackgroundKnown(sheet, back);
-  return known && known->places == places;
+  if (!known) return false;
+  // Every place noted among `places`, in their order: outside `places` lies outside them all.
+  auto next = places.begin();
+  for (const Rect& noted : known->places) {
+    next = std::find(next, places.end(), noted);
+    if (next == places.end()) return false;
+    ++next;
+  }
+  return true;
 }
 
 RowSpan RowsLeftOut(const KnownBackground& known, const std::vector<Rect>& kept) {

@@ -28,7 +28,8 @@ void NoteBackgroundOutside(SheetSurfaces& sheet, Colour back, std::vector<Rect> 
 // is not known.
 const KnownBackground* BackgroundKnown(const SheetSurfaces& sheet, Colour back);
 
-// Whether every pixel of the clean sheet outside `places` is known to be `back`.
+// Whether every pixel of the clean sheet outside `places` is known to be `back`: the places
+// noted are among them.
 bool BackgroundKnownOutside(const SheetSurfaces& sheet, Colour back, const std::vector<Rect>& places);
 
 // The rows of the places of `known` that `kept` leaves out: outside `kept`, anything but the

@@ -50,6 +50,21 @@ size_t SheetStep::Bytes() const {
          unmoved.capacity() * sizeof(Unmoved) + moved.capacity() * sizeof(Moved);
 }
 
+namespace {
+
+// The pixels of the clean sheet outside `places` that are not `back`, looked for only where
+// they may lie. A sheet looked at whole and found to hold nothing there is noted so.
+PixelRuns PixelsOutside(SheetSurfaces& surfaces, Colour back, std::vector<Rect> places) {
+  const Image& sheet = surfaces.picMain_Dump.picture();
+  const RowSpan rows = RowsBeyondBackground(surfaces, back, places);
+  PixelRuns outside = CaptureOutside(sheet, back, places, rows);
+  const bool looked_at_whole = rows.top == 0 && rows.bottom >= sheet.height;
+  if (looked_at_whole && outside.Empty()) NoteBackgroundOutside(surfaces, back, std::move(places));
+  return outside;
+}
+
+}  // namespace
+
 ChangeStart StartChange(Program& program, SheetState before, bool composing) {
   ChangeStart start;
   start.before = std::move(before);
@@ -68,20 +83,10 @@ ChangeStart StartChange(Program& program, SheetState before, bool composing) {
   const Colour back = start.before.sheet_back;
   if (places.empty() && MostlyPictures(start.before.records, sheet.width, sheet.height)) {
     start.whole = surfaces.picMain_Dump.SharedPicture();
-    start.background_known = BackgroundKnownOutside(surfaces, back, PlacesInSheet(start.before.records));
-    return start;
-  }
-  const RowSpan rows = RowsBeyondBackground(surfaces, back, places);
-  start.outside = CaptureOutside(sheet, back, places, rows);
-  // The pictures in the sheet now all had their places before the change, so nothing found
-  // outside them is nothing outside the pictures `before` has.
-  const bool looked_at_whole = rows.top == 0 && rows.bottom >= sheet.height;
-  if (looked_at_whole && start.outside.Empty()) {
-    NoteBackgroundOutside(surfaces, back, std::move(places));
-    start.background_known = true;
   } else {
-    start.background_known = BackgroundKnownOutside(surfaces, back, PlacesInSheet(start.before.records));
+    start.outside = PixelsOutside(surfaces, back, std::move(places));
   }
+  start.background_known = BackgroundKnownOutside(surfaces, back, PlacesInSheet(start.before.records));
   return start;
 }
 
