@@ -1,7 +1,6 @@
-// Undo and redo on the 5,000-sprite sheet, each against the change or the command it stands
-// beside: deleting every picture undone and redone against opening the sheet from its files,
-// also with the step read back from the scratch file, and adding one picture at the end undone
-// and redone against adding it.
+// Undo and redo on the 5,000-sprite sheet against opening the sheet from its files: deleting
+// every picture undone and redone, also with the step read back from the scratch file, and
+// adding one picture at the end, undoing and redoing that.
 
 #include <benchmark/benchmark.h>
 
