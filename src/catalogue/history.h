@@ -58,8 +58,8 @@ class History {
   bool Undo(Program& program);
   bool Redo(Program& program);
 
-  // Recording one change. `before` is the state the change started from; BeginChange is called
-  // as StartChange is.
+  // Recording one change. `before` is the state the change started from; called when the
+  // catalogue is as the composition for the change will start from it (see StartChange).
   void BeginChange(Program& program, SheetState before, bool composing = true);
   // Once the change is done: `composed` when the sheet was composed again (false leaves the
   // pixels as they were), `unreadable` the numbers (at the composition's start) of the records
