@@ -1,7 +1,6 @@
-// Undo and redo on the 5,000-sprite sheet, each against the change or the command it stands
-// beside: deleting every picture undone and redone against opening the sheet from its files,
-// also with the step read back from the scratch file, and adding one picture at the end undone
-// and redone against adding it.
+// Undo and redo on the 5,000-sprite sheet against opening the sheet from its files: deleting
+// every picture undone and redone, also with the step read back from the scratch file, and
+// adding one picture at the end, undoing and redoing that.
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +28,8 @@ struct Fixture {
   Fixture() {
     const std::vector<std::string>& files = bench::SpriteFiles(kSprites);
     program.sheet.picMain.SetVisible(true);
+    // Composed on the background its settings name, as the window composes a new sheet.
+    program.sheet.picMain.SetBackColor(program.state.settings.Pic_Back_Color);
     program.state.settings.SheetWidth = kSheetWidth;
     program.sheet.picMain.Resize(kSheetWidth, 0);
     for (const std::string& f : files) program.state.catalogue.records().push_back({"", f, 0, 0, 0, 0, moz::kStateToRead});

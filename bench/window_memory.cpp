@@ -1,7 +1,7 @@
 // Resident memory of the main window holding a large sheet, per pixel of the sheet: after
 // opening it from its files, and at the peak of opening, selecting, adding a picture at the end
-// and inserting one before the first (compositions), saving, and opening it again to delete
-// every picture and undo that, each above the empty window's.
+// and inserting one before the first (compositions), saving, opening it again, and deleting
+// every picture and undoing that, each above the empty window's.
 // Peaks are the process's high-water mark (VmHWM), reset before each step. Then the same for
 // the windows opened over it from the Tools menu: the mask viewer with its mask drawn, and the
 // animation check of pictures 1 and 2 after a few frames, each measured before it opens, while
@@ -129,8 +129,12 @@ int main(int argc, char** argv) {
     if (!moz::Cat_Save(program)) std::exit(1);
   });
 
-  measure("opening it again, selecting every picture, deleting them, undoing that", [&] {
+  // Opening holds the sheet shown until the one opened is read whole, so that a failed open
+  // leaves it as it was: its peak is two sheets, measured apart from the changes after it.
+  measure("opening it again", [&] {
     if (!moz::Cat_Load(program, moz::SheetFilesOf(sheet_base + "-saved.Gat"))) std::exit(1);
+  });
+  measure("selecting every picture, deleting them, undoing that", [&] {
     const moz::ImageRecord& last = program.state.catalogue[program.state.catalogue.Count()];
     emit window->picMain->MouseDown(moz::kLeftButton, moz::kShiftMask, last.X, last.Y);
     services.answer = moz::kAnswerYes;

@@ -13,6 +13,7 @@
 #include "catalogue/pictures_ahead.h"
 #include "catalogue/reports.h"
 #include "catalogue/row_packing.h"
+#include "catalogue/sheet_background.h"
 #include "platform/picture_file.h"
 #include "platform/picture_limits.h"
 
@@ -111,11 +112,16 @@ bool ShowsTheCleanSheet(const SheetSurfaces& sheet) {
   return shared && clean.Width() == sheet.picMain.Width() && clean.Height() == sheet.picMain.Height();
 }
 
+// Whether any picture of `records` is in the sheet already, for the composition to keep.
+bool AnyInSheet(const std::vector<ImageRecord>& records) {
+  return std::any_of(records.begin(), records.end(), [](const ImageRecord& r) { return r.State != kStateToRead; });
+}
+
 // Whether every picture already in the sheet comes before every new one and keeps its place at
 // the sheet's width, as when pictures are added at the end: the composition can then work in
 // the clean sheet itself rather than build a second one.
 bool EveryPlaceKept(const SheetSurfaces& sheet, const Catalogue& catalogue) {
-  if (!ShowsTheCleanSheet(sheet)) return false;
+  if (!ShowsTheCleanSheet(sheet) || !AnyInSheet(catalogue.records())) return false;
   const Surface& clean = sheet.picMain_Dump;
   const int32_t width = sheet.picMain.Width();
   RowPacking packing(width, clean.Height());
@@ -135,16 +141,17 @@ bool EveryPlaceKept(const SheetSurfaces& sheet, const Catalogue& catalogue) {
 }
 
 // Calls `run(row, from, to)` for every run of pixels of `image` outside the rectangles `kept`
-// (in catalogue order, so row by row of the sheet, left to right).
+// (in catalogue order, so row by row of the sheet, left to right), in the rows of `rows`.
 template <typename Run>
-void ForEachGap(const Image& image, const std::vector<Rect>& kept, Run run) {
+void ForEachGap(const Image& image, const std::vector<Rect>& kept, RowSpan rows, Run run) {
+  const int32_t last = std::min(image.height, rows.bottom);
   int32_t bottom = 0;
   for (size_t first = 0; first < kept.size();) {
     const int32_t top = kept[first].y;
     size_t end = first;
     int32_t row_bottom = top;
     for (; end < kept.size() && kept[end].y == top; ++end) row_bottom = std::max(row_bottom, top + kept[end].h);
-    for (int32_t y = top; y < std::min(row_bottom, image.height); ++y) {
+    for (int32_t y = std::max(top, rows.top); y < std::min(row_bottom, last); ++y) {
       int32_t x = 0;
       for (size_t k = first; k < end; ++k) {
         if (y >= top + kept[k].h) continue;
@@ -156,7 +163,7 @@ void ForEachGap(const Image& image, const std::vector<Rect>& kept, Run run) {
     bottom = std::max(bottom, row_bottom);
     first = end;
   }
-  for (int32_t y = bottom; y < image.height; ++y) run(y, 0, image.width);
+  for (int32_t y = std::max(bottom, rows.top); y < last; ++y) run(y, 0, image.width);
 }
 
 // A composition in the clean sheet itself: the shown sheet becomes the clean sheet's only holder
@@ -166,18 +173,17 @@ class InCleanSheet {
  public:
   explicit InCleanSheet(SheetSurfaces& sheet)
       : sheet_(sheet), width_(sheet.picMain.Width()), height_(sheet.picMain.Height()) {
-    sheet.picMain.RemoveOutlines();
-    sheet.picMain_Dump.Resize(0, 0);
-    sheet.picMain_Dump.ClearPicture();
-    sheet.picMain.DropPicture();
+    if (const KnownBackground* known = BackgroundKnown(sheet, sheet.picMain.BackColor())) known_ = *known;
+    HoldCleanSheetAlone(sheet);
   }
 
-  void Keep(const Rect& picture) { kept_.push_back(picture); }
+  void KeepInPlace(const Rect& picture) { kept_.push_back(picture); }
 
   // Clears everything around the kept pictures to the background, as clearing the sheet and
   // copying them back would. Only runs holding something else are kept for giving back, in
   // vectors sized exactly: the gaps of a sheet this program composed are background already,
-  // so usually nothing is kept at all.
+  // so usually nothing is kept at all, and where that is known only the rows of pictures no
+  // longer kept are looked at.
   void ClearAroundKept() {
     if (cleared_) return;
     Image& image = sheet_.picMain.MutableImage();
@@ -185,9 +191,10 @@ class InCleanSheet {
     auto holds_other = [&](int32_t y, int32_t from, int32_t to) {
       return std::any_of(image.Row(y) + from, image.Row(y) + to, [back](uint32_t p) { return p != back; });
     };
+    const RowSpan rows = known_ ? RowsLeftOut(*known_, kept_) : RowSpan::All();
     size_t runs = 0;
     size_t pixels = 0;
-    ForEachGap(image, kept_, [&](int32_t y, int32_t from, int32_t to) {
+    ForEachGap(image, kept_, rows, [&](int32_t y, int32_t from, int32_t to) {
       if (!holds_other(y, from, to)) return;
       ++runs;
       pixels += static_cast<size_t>(to - from);
@@ -196,7 +203,7 @@ class InCleanSheet {
     overwritten_.reserve(pixels);
     // From here on nothing allocates: memory running out above leaves the sheet untouched.
     cleared_ = true;
-    ForEachGap(image, kept_, [&](int32_t y, int32_t from, int32_t to) {
+    ForEachGap(image, kept_, rows, [&](int32_t y, int32_t from, int32_t to) {
       if (!holds_other(y, from, to)) return;
       overwritten_runs_.push_back({y, from, to});
       overwritten_.insert(overwritten_.end(), image.Row(y) + from, image.Row(y) + to);
@@ -208,13 +215,14 @@ class InCleanSheet {
   // The clean sheet as it was on entry, on both surfaces. Once cleared, every gap around the
   // kept pictures is the background or one of the runs kept, whatever new pictures were
   // painted into it since.
-  void GiveBack() {
+  void RestoreSheetOnEntry() {
     Surface& picMain = sheet_.picMain;
     picMain.Resize(width_, height_);
     if (cleared_) {
       Image& image = picMain.MutableImage();
       const auto back = static_cast<uint32_t>(picMain.BackColor());
-      ForEachGap(image, kept_, [&](int32_t y, int32_t from, int32_t to) { std::fill(image.Row(y) + from, image.Row(y) + to, back); });
+      ForEachGap(image, kept_, RowSpan::All(),
+                 [&](int32_t y, int32_t from, int32_t to) { std::fill(image.Row(y) + from, image.Row(y) + to, back); });
       const uint32_t* next = overwritten_.data();
       for (const GapRun& run : overwritten_runs_) {
         std::copy_n(next, run.to - run.from, image.Row(run.y) + run.from);
@@ -222,14 +230,14 @@ class InCleanSheet {
       }
       picMain.NotifyPixelsChanged();
     }
-    picMain.Snapshot();
-    sheet_.picMain_Dump.TakeSizeAndPicture(picMain);
+    ShareCleanSheet(sheet_);
   }
 
  private:
   SheetSurfaces& sheet_;
   const int32_t width_;
   const int32_t height_;
+  std::optional<KnownBackground> known_;  // what was known of the sheet's background on entry
   std::vector<Rect> kept_;
   bool cleared_ = false;
   struct GapRun {
@@ -245,10 +253,7 @@ void PutBack(Program& program, const std::vector<ImageRecord>& records) {
   program.state.catalogue.records() = records;
   sheet.picMain.TakeSizeAndPicture(sheet.picMain_Dump);
   program.state.settings.SheetWidth = sheet.picMain.Width();
-  if (program.view) {
-    program.view->Scroll_Bar_Rep();
-    if (!program.state.selection.Empty()) program.view->Sel_Map_Disp(program.state.selection.Last());
-  }
+  ShowChangedSheet(program);
 }
 
 }  // namespace
@@ -290,14 +295,11 @@ void FinishComposition(Program& program, int32_t lowest_bottom, const std::vecto
   SheetSurfaces& sheet = program.sheet;
   ProgramState& state = program.state;
   if (sheet.picMain.Height() > lowest_bottom) sheet.picMain.SetHeight(lowest_bottom);
-  sheet.picMain.Snapshot();
-  sheet.picMain_Dump.TakeSizeAndPicture(sheet.picMain);
+  ShareCleanSheet(sheet);
   if (!unreadable.empty()) DropUnreadable(state, unreadable);
+  NoteBackgroundOutside(sheet, sheet.picMain.BackColor(), PlacesInSheet(state.catalogue.records()));
 
-  if (program.view) {
-    program.view->Scroll_Bar_Rep();
-    if (!state.selection.Empty()) program.view->Sel_Map_Disp(state.selection.Last());
-  }
+  ShowChangedSheet(program);
   state.Dirty = kYes;
   if (!unreadable_files.empty()) {
     ReportUnreadablePictures(program.services, unreadable_files, "シートに入れませんでした");
@@ -324,15 +326,15 @@ void MoveWithin(Image& image, const Rect& from, const Rect& to) {
 // before the end) composed in the clean sheet itself, rather than beside it in a second sheet.
 // The new pictures are read and the whole packing worked out before any pixel moves, so a
 // refusal changes nothing; then the pictures move as PlanMoves says. Nothing, leaving
-// everything as it was, when that cannot be done: the packing widens the sheet, or the new
-// pictures and those set aside are large next to the sheet (holding them all while they wait
-// would cost more than a second sheet saves).
+// everything as it was, when that cannot be done or saves nothing: no picture stays in the
+// sheet, the packing widens the sheet, or the new pictures and those set aside are large next to
+// the sheet (holding them all while they wait would cost more than a second sheet saves).
 std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<ImageRecord>& records_on_entry,
                                            std::optional<InCleanSheet>& in_clean_sheet, std::vector<int32_t>* dropped) {
   SheetSurfaces& sheet = program.sheet;
   ProgramState& state = program.state;
   std::vector<ImageRecord>& records = state.catalogue.records();
-  if (!ShowsTheCleanSheet(sheet)) return std::nullopt;
+  if (!ShowsTheCleanSheet(sheet) || !AnyInSheet(records)) return std::nullopt;
   const int32_t width = sheet.picMain.Width();
   const int32_t height = sheet.picMain.Height();
   for (const ImageRecord& r : records) {
@@ -405,7 +407,8 @@ std::optional<bool> ComposeByMovingInPlace(Program& program, const std::vector<I
     if (new_pictures[i]) CopyPixels(*new_pictures[i], Rect{0, 0, to[i].w, to[i].h}, image, to[i].x, to[i].y);
   }
   const auto back = static_cast<uint32_t>(sheet.picMain.BackColor());
-  ForEachGap(image, placed, [&](int32_t y, int32_t x0, int32_t x1) { std::fill(image.Row(y) + x0, image.Row(y) + x1, back); });
+  ForEachGap(image, placed, RowSpan::All(),
+             [&](int32_t y, int32_t x0, int32_t x1) { std::fill(image.Row(y) + x0, image.Row(y) + x1, back); });
   sheet.picMain.NotifyPixelsChanged();
   in_clean_sheet.reset();
   FinishComposition(program, static_cast<int32_t>(packing.lowest_bottom()), unreadable, unreadable_files, dropped);
@@ -439,13 +442,13 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
       return *moved;
     }
   }
-  // Sheet_Clear without its snapshot: nothing reads picMain's picture before the final
-  // snapshot, and keeping the blank one would make the first drawing copy the whole sheet.
   // When no picture moves, the sheet is not cleared but kept, and only cleared around them.
+  // Otherwise the sheet starts with no rows and grows as pictures are placed: the clean sheet
+  // they come from is not copied, nor a blank sheet of its size filled beside it.
   if (every_place_kept) {
     in_clean_sheet.emplace(sheet);
   } else {
-    sheet.picMain.FillAll(sheet.picMain.BackColor());
+    sheet.picMain.SetHeight(0);
   }
   sheet.picMain_Work.SetBackColor(sheet.picMain.BackColor());
   // The sheet grows row by row to the size laid out; its memory is taken once, to that size.
@@ -476,7 +479,7 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
     std::pair<int64_t, int64_t> refused;
     const auto place = PlaceOnSheet(program, packing, w, h, &refused);
     if (!place) {
-      if (in_clean_sheet) in_clean_sheet->GiveBack();
+      if (in_clean_sheet) in_clean_sheet->RestoreSheetOnEntry();
       PutBack(program, records_on_entry);
       ReportSheetTooLarge(program.services, refused.first, refused.second, "この変更はできません");
       return false;
@@ -484,7 +487,7 @@ bool ComposeSheet(Program& program, const std::vector<ImageRecord>& records_on_e
     const auto x = static_cast<int32_t>(place->x);
     const auto y = static_cast<int32_t>(place->y);
     if (in_sheet && in_clean_sheet) {
-      in_clean_sheet->Keep(Rect{x, y, w, h});  // already where it belongs
+      in_clean_sheet->KeepInPlace(Rect{x, y, w, h});  // already where it belongs
     } else if (in_sheet) {
       // The same pixels the work surface would carry from the clean sheet, without the
       // intermediate copy; gathered row by row of the sheet and copied scanline by scanline.
@@ -517,7 +520,7 @@ bool Sheet_Make(Program& program, std::vector<int32_t>* dropped) {
   try {
     return ComposeSheet(program, records_on_entry, in_clean_sheet, dropped);
   } catch (const std::bad_alloc&) {
-    if (in_clean_sheet) in_clean_sheet->GiveBack();
+    if (in_clean_sheet) in_clean_sheet->RestoreSheetOnEntry();
     PutBack(program, records_on_entry);
     ReportOutOfMemory(program.services);
     return false;

@@ -72,13 +72,13 @@ void Reselect(Program& program, Selection selection) {
   ProgramState& state = program.state;
   if (program.view) program.view->Sel_Map_Erase();
   state.selection = std::move(selection);
-  if (program.view && !state.selection.Empty()) program.view->Sel_Map_Disp(state.selection.Last());
+  ShowSelectionFrames(program);
 }
 
 }  // namespace
 
 bool ComposeOrUndo(Program& program, std::vector<ImageRecord> records, Selection selection,
-                   const std::function<bool()>& settle) {
+                   const std::function<bool()>& finish_change) {
   ProgramState& state = program.state;
   program.history.BeginChange(program, SheetState{records, selection, state.AnchorNo, state.settings, state.plays,
                                                   program.sheet.picMain.BackColor(), state.Dirty == kNo});
@@ -87,7 +87,7 @@ bool ComposeOrUndo(Program& program, std::vector<ImageRecord> records, Selection
   if (!composed) {
     state.catalogue.records() = std::move(records);
     Reselect(program, std::move(selection));
-  } else if (settle && !settle()) {
+  } else if (finish_change && !finish_change()) {
     program.history.AbandonChange();
     return true;
   }
@@ -170,7 +170,7 @@ void Map_Add_Files(Program& program, const std::vector<std::string>& files) {
   const auto count_before = static_cast<int32_t>(records_before.size());
   // Files that could not be read were left out: element 1 goes to the last picture actually
   // added, or stays where it was when none was, and then nothing changed and no step is kept.
-  const auto settle = [&] {
+  const auto finish_change = [&] {
     const int32_t kept = state.catalogue.Count() - count_before;
     Selection settled = selection_before;
     if (kept > 0) settled.SetFirst(k - 1 + kept);
@@ -178,7 +178,7 @@ void Map_Add_Files(Program& program, const std::vector<std::string>& files) {
     if (settled.numbers() != state.selection.numbers()) Reselect(program, std::move(settled));
     return kept > 0;
   };
-  ComposeOrUndo(program, std::move(records_before), selection_before, settle);
+  ComposeOrUndo(program, std::move(records_before), selection_before, finish_change);
 }
 
 void Map_Change(Program& program) {

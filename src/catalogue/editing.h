@@ -34,10 +34,10 @@ void Map_Delete(Program& program);
 // Rebuilds the sheet after a command changed the catalogue; when the rebuild refuses (a sheet
 // past the size limit), the catalogue and the selection go back to `records` and `selection`,
 // what they were before the command, and the result is false. The rebuild is one step of the
-// history; `settle`, when given, puts the outcome of a rebuild right before the step is closed
-// and returns false when in the end nothing changed, so that no step is kept.
+// history; `finish_change`, when given, puts the outcome of a rebuild right before the step is
+// closed and returns false when in the end nothing changed, so that no step is kept.
 bool ComposeOrUndo(Program& program, std::vector<ImageRecord> records, Selection selection,
-                   const std::function<bool()>& settle = {});
+                   const std::function<bool()>& finish_change = {});
 
 // After the settings changed from those of `before` (the state before the settings dialog):
 // rebuilds the sheet at the new width when `recompose`, and records the change as one step.

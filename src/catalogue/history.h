@@ -1,13 +1,7 @@
 #pragma once
-// The history of changes to the sheet. Every change to the catalogue, the sheet or the settings
-// is one step that can be undone and redone, back to the sheet as it was opened or begun.
-//
-// A step keeps what its change altered, never a copy of the sheet: the records that differ at
-// its two ends, the settings, selection and sheet sizes at both ends, where the pictures that
-// both ends share lie at each end, and the pixels of the end not shown that lie outside those
-// shared pictures and are not background (pictures removed or added, anything else drawn
-// between them). Going from one end to the other first keeps those pixels of the end shown,
-// then builds the other end in the sheet where it lies.
+// The history of changes: the list of steps, the saved mark, the memory budget and the scratch file.
+// Every change to the catalogue, the sheet or the settings is one step (sheet_step.h) that can be
+// undone and redone, back to the sheet as it was opened or begun.
 //
 // Steps hold at most a budget of memory; the steps farthest from the one shown go to a scratch
 // file in the user's cache folder, and when that cannot be written the oldest steps are
@@ -22,29 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/image_record.h"
-#include "catalogue/program_state.h"
-#include "catalogue/sheet_runs.h"
+#include "catalogue/sheet_step.h"
 #include "platform/scratch_file.h"
 
 namespace moz {
 
 struct Program;
 class Services;
-
-// What a step puts back besides the sheet's pixels.
-struct SheetState {
-  std::vector<ImageRecord> records;
-  Selection selection;
-  int32_t AnchorNo = 0;
-  SheetSettings settings;
-  AnimationPlays plays;
-  Colour sheet_back = 0;  // the sheet's own background colour, picMain's
-  bool saved = false;     // nothing changed since the sheet was opened or saved
-};
-
-// The state as it is now.
-SheetState SheetStateOf(const Program& program);
 
 class History {
  public:
@@ -80,11 +58,9 @@ class History {
   bool Undo(Program& program);
   bool Redo(Program& program);
 
-  // Recording one change. `before` is the state the change started from; BeginChange is called
-  // when the catalogue is as the composition for the change will start from it (every picture
-  // still in the sheet in its old place), and keeps the pixels the composition may overwrite.
-  // A change that will not compose the sheet (`composing` false) keeps no pixels.
-  void BeginChange(const Program& program, SheetState before, bool composing = true);
+  // Recording one change. `before` is the state the change started from; called when the
+  // catalogue is as the composition for the change will start from it (see StartChange).
+  void BeginChange(Program& program, SheetState before, bool composing = true);
   // Once the change is done: `composed` when the sheet was composed again (false leaves the
   // pixels as they were), `unreadable` the numbers (at the composition's start) of the records
   // it dropped. Records the step when anything changed; any steps that could have been redone
@@ -101,32 +77,41 @@ class History {
   std::string SpillPath() const { return spill_ ? spill_->path() : std::string(); }
 
  private:
-  struct Step;
-  struct Pending;
+  // A step, and where its hidden pixels went when the scratch file holds them.
+  struct Kept {
+    SheetStep step;
+    struct Spilled {
+      ScratchFile::Block runs;
+      ScratchFile::Block pixels;
+    };
+    std::optional<Spilled> spilled;
+  };
 
-  bool Take(Program& program, bool back);
+  bool TakeOneStep(Program& program, bool back);
   void Changed() const {
     if (listener_) listener_();
   }
   // The hidden pixels of step `at` in memory, read back from the scratch file when they went
   // there, for a width by height sheet. False with a message when they cannot be; pixels not
   // read back as written end the history at that step.
-  bool Bring(size_t at, int32_t width, int32_t height, Services& services);
+  bool ReadBackSpilled(size_t at, int32_t width, int32_t height, Services& services);
   // Drops step `at` and every step beyond it from the state shown.
-  void EndAt(size_t at);
-  void SyncSaved(bool saved);
+  void DropStepsFrom(size_t at);
+  // Moves the saved mark to the state shown when it is saved, or drops it when the state there
+  // changed without a step.
+  void MarkSavedState(bool saved);
   void KeepWithinBudget(size_t sheet_bytes);
-  bool Spill(Step& step);
+  bool SpillToScratchFile(Kept& kept);
   void DropOldest();
 
-  std::deque<std::unique_ptr<Step>> steps_;
+  std::deque<Kept> steps_;
   size_t current_ = 0;               // steps done; the state shown is after steps_[current_ - 1]
   std::optional<size_t> saved_at_;   // the position of the state last opened or saved
   std::optional<size_t> budget_;
   std::string spill_folder_;
   std::unique_ptr<ScratchFile> spill_;
   bool spill_failed_ = false;        // the scratch file could not be written: steps are dropped
-  std::unique_ptr<Pending> pending_;
+  std::optional<ChangeStart> change_;  // the change being recorded
   std::function<void()> listener_;
 };
 

@@ -13,6 +13,7 @@
 #include "catalogue/catalogue_file.h"
 #include "catalogue/cell_fitting.h"
 #include "catalogue/reports.h"
+#include "catalogue/sheet_background.h"
 #include "platform/bmp.h"
 #include "platform/little_endian.h"
 #include "platform/picture_limits.h"
@@ -137,6 +138,9 @@ namespace {
 // Cuts picMain and picMain_Dump to the used width. A shown sheet that is the clean sheet with
 // at most frames outlined over it is cut once for both, and keeps its frames.
 void CutToUsedWidth(SheetSurfaces& sheet, int32_t width) {
+  // Only columns right of every picture go: what was known of the background still holds.
+  const KnownBackground* known = BackgroundKnown(sheet, sheet.picMain.BackColor());
+  std::optional<KnownBackground> still_known = known ? std::optional<KnownBackground>(*known) : std::nullopt;
   const bool shown_is_clean =
       &sheet.picMain.image() == &sheet.picMain.picture() && &sheet.picMain.picture() == &sheet.picMain_Dump.picture();
   if (shown_is_clean) {
@@ -152,6 +156,7 @@ void CutToUsedWidth(SheetSurfaces& sheet, int32_t width) {
     sheet.picMain.SetWidthAndSnapshot(width);
     sheet.picMain_Dump.SetWidthAndSnapshot(width);
   }
+  if (still_known) NoteBackgroundOutside(sheet, still_known->back, std::move(still_known->places));
 }
 
 // The 24-bit bitmap of the clean sheet with every pixel passed through `map`, written straight
@@ -363,9 +368,8 @@ void TakeSheetPicture(SheetSurfaces& sheet, const SheetSettings& settings, Image
   sheet.picMain.SetAutoSize(true);
   sheet.picMain.SetPicture(std::move(picture));
   sheet.picMain.SetAutoSize(false);
-  sheet.picMain.Snapshot();
   sheet.picMain.SetAutoRedraw(false);
-  sheet.picMain_Dump.TakeSizeAndPicture(sheet.picMain);
+  ShareCleanSheet(sheet);
 }
 
 // What opening a sheet leaves besides its contents and pixels: the first picture selected, no

@@ -19,14 +19,24 @@ Rect Clipped(const Rect& r, int32_t width, int32_t height) {
               static_cast<int32_t>(y1 - y0)};
 }
 
+// The rectangle's part in the rows of `rows`.
+Rect InRows(const Rect& r, RowSpan rows) {
+  const int32_t top = std::max(r.y, rows.top);
+  const int32_t bottom = static_cast<int32_t>(std::min<int64_t>(int64_t{r.y} + r.h, rows.bottom));
+  return bottom > top ? Rect{r.x, top, r.w, bottom - top} : Rect{};
+}
+
 // Calls `run(y, from, to)` for every stretch of a row of a width by height image outside all of
-// `rects`, row by row, left to right. The rectangles may lie anywhere and overlap.
+// `rects`, in the rows of `rows`, row by row, left to right. The rectangles may lie anywhere and
+// overlap.
 template <typename Run>
-void ForEachRunOutside(int32_t width, int32_t height, const std::vector<Rect>& rects, Run run) {
+void ForEachRunOutside(int32_t width, int32_t height, const std::vector<Rect>& rects, RowSpan rows, Run run) {
+  rows.top = std::max(rows.top, 0);
+  rows.bottom = std::min(rows.bottom, height);
+  if (rows.Empty()) return;
   std::vector<Rect> waiting;
-  waiting.reserve(rects.size());
   for (const Rect& r : rects) {
-    const Rect c = Clipped(r, width, height);
+    const Rect c = InRows(Clipped(r, width, height), rows);
     if (c.w > 0) waiting.push_back(c);
   }
   std::sort(waiting.begin(), waiting.end(), [](const Rect& a, const Rect& b) { return a.y < b.y; });
@@ -34,7 +44,7 @@ void ForEachRunOutside(int32_t width, int32_t height, const std::vector<Rect>& r
   std::vector<std::pair<int32_t, int32_t>> gaps{{0, width}};
   size_t next = 0;
   int32_t next_end = std::numeric_limits<int32_t>::max();
-  for (int32_t y = 0; y < height; ++y) {
+  for (int32_t y = rows.top; y < rows.bottom; ++y) {
     bool changed = false;
     if (y >= next_end) {
       std::erase_if(across, [y](const Rect& r) { return r.y + r.h <= y; });
@@ -66,11 +76,11 @@ constexpr int32_t kJoinedBackground = static_cast<int32_t>(sizeof(PixelRuns::Run
 
 }  // namespace
 
-PixelRuns CaptureOutside(const Image& image, Colour back, const std::vector<Rect>& kept) {
+PixelRuns CaptureOutside(const Image& image, Colour back, const std::vector<Rect>& kept, RowSpan rows) {
   PixelRuns kept_apart;
   const auto b = static_cast<uint32_t>(back);
   size_t pixels = 0;
-  ForEachRunOutside(image.width, image.height, kept, [&](int32_t y, int32_t from, int32_t to) {
+  ForEachRunOutside(image.width, image.height, kept, rows, [&](int32_t y, int32_t from, int32_t to) {
     const uint32_t* row = image.Row(y);
     int32_t x = from;
     while (true) {
@@ -136,7 +146,7 @@ Image ImageOfWholeRows(PixelRuns runs, int32_t width, int32_t height) {
 
 void FillOutside(Image& image, Colour colour, const std::vector<Rect>& kept) {
   const auto c = static_cast<uint32_t>(colour);
-  ForEachRunOutside(image.width, image.height, kept,
+  ForEachRunOutside(image.width, image.height, kept, RowSpan::All(),
                     [&](int32_t y, int32_t from, int32_t to) { std::fill(image.Row(y) + from, image.Row(y) + to, c); });
 }
 

@@ -26,9 +26,19 @@ struct PixelRuns {
   bool Empty() const { return runs.empty(); }
 };
 
-// The pixels of `image` that are not `back` and lie outside every rectangle of `kept`. Stretches
-// of background shorter than a run's own bookkeeping stay inside a run.
-PixelRuns CaptureOutside(const Image& image, Colour back, const std::vector<Rect>& kept);
+// Rows from `top` up to, not including, `bottom`.
+struct RowSpan {
+  int32_t top = 0;
+  int32_t bottom = 0;
+
+  static RowSpan All() { return {0, INT32_MAX}; }
+  bool Empty() const { return bottom <= top; }
+};
+
+// The pixels of `image` that are not `back` and lie outside every rectangle of `kept`, looked for
+// in the rows of `rows` alone. Stretches of background shorter than a run's own bookkeeping stay
+// inside a run.
+PixelRuns CaptureOutside(const Image& image, Colour back, const std::vector<Rect>& kept, RowSpan rows = RowSpan::All());
 
 // Every pixel of a width by height image as runs, one a row, its pixels taken without a copy.
 PixelRuns WholeRows(int32_t width, int32_t height, PixelBuffer pixels);

@@ -173,8 +173,7 @@ void frmMain::Form_Resize() {
   PlaceScrollBars();
   // Clearing the background removes the title screen for good.
   if (program_.sheet.picMain.Visible()) background_.FillAll(background_.BackColor());
-  Scroll_Bar_Rep();
-  if (!state.selection.Empty()) Sel_Map_Disp(state.selection.Last());
+  ShowChangedSheet(program_);
 }
 
 void frmMain::PlaceScrollBars() { moz::PlaceScrollBars(*hscMain, *vscMain, ClientSize()); }

@@ -26,6 +26,8 @@ struct Rect {
   int32_t y = 0;
   int32_t w = 0;
   int32_t h = 0;
+
+  friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 // Row-major pixels, `width` per row, top row first; each pixel is a Colour with a zero top byte.

@@ -236,7 +236,7 @@ bool TurnRecord(const std::string& record, int fd, SaveDirection direction) {
 
 // Whether the new file (or the removal) is in place: a staged file is gone only by being
 // renamed over its target.
-bool Replaced(const SaveEntry& e) { return e.staged.empty() ? !Exists(e.target) : !Exists(e.staged); }
+bool EntrySwitched(const SaveEntry& e) { return e.staged.empty() ? !Exists(e.target) : !Exists(e.staged); }
 
 IoResult FailedAt(const std::string& path, std::string* failed_path) {
   const int error = errno != 0 ? errno : EIO;
@@ -265,7 +265,7 @@ enum class Switching { kResumed, kAnew };
 // Takes every step still to take towards the new set: backups, then replacements and removals.
 IoResult GoForward(const std::vector<SaveEntry>& entries, Switching switching, std::string* failed_path) {
   for (const SaveEntry& e : entries) {
-    if (e.existed && !Replaced(e) && !Exists(e.backup) && Exists(e.target) && !KeepBackup(e)) {
+    if (e.existed && !EntrySwitched(e) && !Exists(e.backup) && Exists(e.target) && !KeepBackup(e)) {
       return FailedAt(e.target, failed_path);
     }
   }
@@ -295,7 +295,7 @@ void FinishForward(const std::vector<SaveEntry>& entries, const std::string& rec
 // without changing anything when a file replaced has no backup to put back.
 IoResult GoBack(const std::vector<SaveEntry>& entries, const std::string& record) {
   for (const SaveEntry& e : entries) {
-    if (e.existed && Replaced(e) && !Exists(e.backup)) return IoFailure(ENOENT);
+    if (e.existed && EntrySwitched(e) && !Exists(e.backup)) return IoFailure(ENOENT);
   }
   bool moved = false;
   for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
@@ -320,14 +320,14 @@ IoResult GoBack(const std::vector<SaveEntry>& entries, const std::string& record
 
 // After a failed step going forward: the record is turned round first (through `record_fd`
 // when it is open already), then every step undone.
-IoResult TurnBack(const SaveRecord& saved, const std::string& record, int record_fd = -1) {
+IoResult TurnRecordBackAndUndo(const SaveRecord& saved, const std::string& record, int record_fd = -1) {
   if (saved.turnable) TurnRecord(record, record_fd, SaveDirection::kBack);
   return GoBack(saved.entries, record);
 }
 
 // Finishes the save that `record` describes the way it says; false when the disk refuses,
 // leaving the record for the next try.
-IoResult Settle(const SaveRecord& saved, const std::string& record) {
+IoResult FinishRecordedSave(const SaveRecord& saved, const std::string& record) {
   switch (saved.direction) {
     case SaveDirection::kStaging:
       for (const SaveEntry& e : saved.entries) RemoveLeftovers(e.target, kStagedMark);
@@ -338,7 +338,7 @@ IoResult Settle(const SaveRecord& saved, const std::string& record) {
         FinishForward(saved.entries, record);
         return {};
       }
-      return TurnBack(saved, record);
+      return TurnRecordBackAndUndo(saved, record);
     case SaveDirection::kBack:
       return GoBack(saved.entries, record);
   }
@@ -354,7 +354,7 @@ IoResult RecoverLocked(const std::string& base, const SetFiles& set) {
     if (const std::optional<SaveRecord> saved = ReadRecord(record)) {
       if (const std::optional<std::string> foreign = ForeignFileIn(*saved, record, set)) return Refused(*foreign);
       for (const SaveEntry& e : saved->entries) targets.push_back(e.target);
-      if (const IoResult settled = Settle(*saved, record); !settled) return settled;
+      if (const IoResult settled = FinishRecordedSave(*saved, record); !settled) return settled;
     } else {
       // Records are renamed into place whole, so this one was not written by a save: the
       // files it would name are left alone.
@@ -541,7 +541,7 @@ IoResult SaveSet::Switch(std::string* failed_path) {
     record_state_ = Record::kNone;
     return {};
   }
-  if (TurnBack(forward_record, record_, record_fd.fd)) {
+  if (TurnRecordBackAndUndo(forward_record, record_, record_fd.fd)) {
     entries_.clear();
     record_state_ = Record::kNone;
   }

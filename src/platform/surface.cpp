@@ -219,7 +219,11 @@ void Surface::Resize(int32_t width, int32_t height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == Width() && height == Height()) return;
-  if (!OutlinesInside(width, height)) DrawOutlinesIntoPixels();
+  if (width == 0 || height == 0) {
+    outlines_.clear();  // no pixel stays to draw them into: a shared image need not be copied
+  } else if (!OutlinesInside(width, height)) {
+    DrawOutlinesIntoPixels();
+  }
   const uint32_t fill = static_cast<uint32_t>(back_color_);
   const bool own = image_.use_count() == 1;
   if (width == Width() && own) {
@@ -304,7 +308,7 @@ void Surface::TakeSizeAndPicture(const Surface& from) {
 }
 
 void Surface::SetPicture(Image picture) {
-  picture_ = std::make_shared<const Image>(std::move(picture));
+  picture_ = std::make_shared<Image>(std::move(picture));
   const int32_t width = auto_size_ ? picture_->width : Width();
   const int32_t height = auto_size_ ? picture_->height : Height();
   const bool resized = width != Width() || height != Height();
@@ -326,6 +330,13 @@ void Surface::ClearPicture() {
 }
 
 void Surface::DropPicture() { picture_ = NewImage(0, 0, 0); }
+
+PixelBuffer TakePixels(std::shared_ptr<const Image> image) {
+  // Every image a surface makes is a mutable object shared as const, as ShowPictureOnBackground
+  // relies on too: held by nothing else, it is this holder's to empty.
+  if (image.use_count() == 1) return std::move(std::const_pointer_cast<Image>(image)->pixels);
+  return image->pixels;
+}
 
 void Surface::PaintPicture(const Surface& source, Rect to, std::optional<Rect> from, uint32_t rop) {
   // Hold the source picture: detaching our image below must not drop it.

@@ -139,6 +139,9 @@ class Surface {
   // The image's pixels, without the outlines over them.
   const Image& image() const { return *image_; }
   const Image& picture() const { return *picture_; }
+  // The picture held beside the surface, without a copy; while it is held, changes to the
+  // surface copy it first. TakePixels takes its pixels once nothing else holds it.
+  std::shared_ptr<const Image> SharedPicture() const { return picture_; }
   // Direct pixel access for drawing code outside this class (text, gradients); the outlines
   // are drawn into the pixels first.
   Image& MutableImage();
@@ -181,5 +184,9 @@ class Surface {
   std::map<Corners, Drawn> outlines_;
   uint64_t outlines_drawn_ = 0;
 };
+
+// The pixels of a picture from SharedPicture: taken without a copy when no surface holds it any
+// more, copied when one still does.
+PixelBuffer TakePixels(std::shared_ptr<const Image> picture);
 
 }  // namespace moz

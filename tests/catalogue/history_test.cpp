@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <string>
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/composition.h"
@@ -256,6 +257,98 @@ TEST_F(History_, RandomChangesUndoneAndRedoneGiveEveryStateBack) {
   }
 }
 
+// Changes at the end of a sheet of pictures of many sizes, whose rows leave gaps beside and below
+// them: as composed, as saved (cut to its used width), and as opened from files that hold marks
+// in those gaps, which a composition clears and undoing puts back. Each change is undone and
+// redone with a second step after it, in memory and through the cache folder, then undone and
+// made again from the state it was undone to.
+TEST(HistoryAtTheEnd, ChangesAreUndoneAndRedoneExactlyWhateverLiesBetweenThePictures) {
+  enum class Sheet { kComposed, kSaved, kOpenedWithMarks };
+  struct Change {
+    const char* what;
+    std::function<void(Selection&, int32_t count)> select;  // before the state the change starts from
+    std::function<void(SheetFixture&)> make;
+  };
+  auto last = [](Selection& selection, int32_t count) { selection.SelectOnly(count); };
+  auto every = [](Selection& selection, int32_t count) {
+    selection.Clear();
+    for (int32_t n = 1; n <= count; ++n) selection.Append(n);
+  };
+  auto remove = [](SheetFixture& fx) {
+    fx.services.QueueAnswer(kAnswerYes);
+    Edit_Click(fx.program, kEditDelete);
+  };
+  const Change changes[] = {
+      {"adding a picture", last,
+       [](SheetFixture& fx) {
+         fx.services.QueueOpenFiles({fx.WritePicture("added", 17, 9, Rgb(9, 9, 9))});
+         Edit_Click(fx.program, kEditAdd);
+       }},
+      {"deleting the last picture", last, remove},
+      {"replacing the last picture", last,
+       [](SheetFixture& fx) {
+         fx.services.QueueOpenFiles({fx.WritePicture("replacing", 11, 23, Rgb(8, 8, 8))});
+         Edit_Click(fx.program, kEditChange);
+       }},
+      {"deleting every picture", every, remove},
+  };
+  for (const Sheet sheet : {Sheet::kComposed, Sheet::kSaved, Sheet::kOpenedWithMarks}) {
+    for (const Change& change : changes) {
+      for (const bool spill : {false, true}) {
+        SCOPED_TRACE(std::string(change.what) + " on the sheet " +
+                     (sheet == Sheet::kComposed ? "composed" : sheet == Sheet::kSaved ? "saved" : "opened with marks") +
+                     (spill ? ", through the cache folder" : ", in memory"));
+        SheetFixture fx{100, kBack};
+        for (int i = 0; i < 24; ++i) fx.AddPicture(9 + i * 7 % 17, 5 + i * 5 % 13);
+        ASSERT_TRUE(Sheet_Make(fx.program));
+        if (sheet != Sheet::kComposed) {
+          fx.program.state.CurrentFile = fx.dir.File("sheet");
+          ASSERT_TRUE(Cat_Save(fx.program));
+        }
+        if (sheet == Sheet::kOpenedWithMarks) {
+          Image marked = fx.program.sheet.picMain_Dump.picture();
+          const std::vector<ImageRecord>& records = fx.program.state.catalogue.records();
+          for (int32_t y = 0; y < marked.height; ++y) {
+            for (int32_t x = (y * 3) % 7; x < marked.width; x += 7) {
+              const bool in_picture = std::any_of(records.begin(), records.end(), [&](const ImageRecord& r) {
+                return x >= r.X && x < r.X + r.Width && y >= r.Y && y < r.Y + r.Height;
+              });
+              if (!in_picture) marked.Row(y)[x] = static_cast<uint32_t>(Rgb(200, 0, 0));
+            }
+          }
+          ASSERT_TRUE(WriteFileAtomically(fx.dir.File("sheet.Bmp"), EncodeBmp24(marked)));
+          ASSERT_TRUE(Cat_Load(fx.program, SheetFilesOf(fx.dir.File("sheet.Gat"))));
+          ASSERT_EQ(fx.program.sheet.picMain_Dump.picture(), marked);
+        }
+        History& history = fx.program.history;
+        if (spill) {
+          history.SetSpillFolder(fx.dir.File("cache"));
+          history.SetBudget(1);
+        }
+        change.select(fx.program.state.selection, fx.program.state.catalogue.Count());
+        const Shown before = ShownBy(fx.program);
+        change.make(fx);
+        const Shown after = ShownBy(fx.program);
+        fx.services.QueueOpenFiles({fx.WritePicture("next", 13, 6, Rgb(7, 7, 7))});
+        Edit_Click(fx.program, kEditAdd);
+        const Shown next = ShownBy(fx.program);
+        ASSERT_EQ(history.StepsDone(), 2u);
+
+        const Shown* expected[] = {&after, &before, &after, &next, &after, &before};
+        const bool undo[] = {true, true, false, false, true, true};
+        for (size_t i = 0; i < std::size(undo); ++i) {
+          ASSERT_TRUE(undo[i] ? history.Undo(fx.program) : history.Redo(fx.program)) << i;
+          ASSERT_EQ(Differences(ShownBy(fx.program), *expected[i]), "") << (undo[i] ? "undoing, " : "redoing, ") << i;
+        }
+        change.make(fx);
+        EXPECT_EQ(Differences(ShownBy(fx.program), after), "") << "made again";
+        ASSERT_TRUE(history.Undo(fx.program));
+        EXPECT_EQ(Differences(ShownBy(fx.program), before), "") << "undone again";
+      }
+    }
+  }
+}
+
 // A composed sheet of 30 pictures, 20 by 20, three rows on a sheet 200 wide, unchanged.
 class HistorySteps : public ::testing::Test {
  protected:
@@ -416,28 +509,36 @@ TEST_F(HistorySteps, WithoutACacheFolderToWriteTheOldestStepsAreDropped) {
   }
 }
 
-// Anyone who can write the cache folder can change the scratch file under the window: undo
-// takes back exactly the steps read back as they were written, and at the first that is not,
-// says so, leaves the sheet as it is and undoes no further.
+// What anyone who can write the cache folder may do to the scratch file under the window.
+struct Damage {
+  const char* what;
+  std::function<void(int fd, off_t size)> apply;
+};
+const Damage kDamages[] = {
+    {"overwritten with other bytes", [](int fd, off_t size) {
+       const std::vector<uint8_t> other(static_cast<size_t>(size), 0xA5);
+       ASSERT_EQ(pwrite(fd, other.data(), other.size(), 0), size);
+     }},
+    {"one bit flipped", [](int fd, off_t size) {
+       uint8_t byte = 0;
+       ASSERT_EQ(pread(fd, &byte, 1, size / 2), 1);
+       byte ^= 0x08;
+       ASSERT_EQ(pwrite(fd, &byte, 1, size / 2), 1);
+     }},
+    {"cut short", [](int fd, off_t size) { ASSERT_EQ(ftruncate(fd, size / 2), 0); }},
+};
+
+void DamageFile(const std::string& path, const Damage& damage) {
+  const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  damage.apply(fd, lseek(fd, 0, SEEK_END));
+  close(fd);
+}
+
+// Undo takes back exactly the steps read back as they were written, and at the first that is
+// not, says so, leaves the sheet as it is and undoes no further.
 TEST_F(HistorySteps, ADamagedCacheFileEndsTheHistoryThereAndLeavesTheSheetAsItIs) {
-  struct Damage {
-    const char* what;
-    std::function<void(int fd, off_t size)> apply;
-  };
-  const Damage damages[] = {
-      {"overwritten with other bytes", [](int fd, off_t size) {
-         const std::vector<uint8_t> other(static_cast<size_t>(size), 0xA5);
-         ASSERT_EQ(pwrite(fd, other.data(), other.size(), 0), size);
-       }},
-      {"one bit flipped", [](int fd, off_t size) {
-         uint8_t byte = 0;
-         ASSERT_EQ(pread(fd, &byte, 1, size / 2), 1);
-         byte ^= 0x08;
-         ASSERT_EQ(pwrite(fd, &byte, 1, size / 2), 1);
-       }},
-      {"cut short", [](int fd, off_t size) { ASSERT_EQ(ftruncate(fd, size / 2), 0); }},
-  };
-  for (const Damage& damage : damages) {
+  for (const Damage& damage : kDamages) {
     SCOPED_TRACE(damage.what);
     Sheet_Make(fx.program);
     history.Clear();
@@ -449,10 +550,7 @@ TEST_F(HistorySteps, ADamagedCacheFileEndsTheHistoryThereAndLeavesTheSheetAsItIs
       sheets.push_back(Sheet());
     }
     ASSERT_EQ(history.SpilledSteps(), 11u);
-    const int fd = open(history.SpillPath().c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    damage.apply(fd, lseek(fd, 0, SEEK_END));
-    close(fd);
+    DamageFile(history.SpillPath(), damage);
 
     const size_t messages = fx.services.Messages().size();
     size_t shown = 12;
@@ -471,6 +569,37 @@ TEST_F(HistorySteps, ADamagedCacheFileEndsTheHistoryThereAndLeavesTheSheetAsItIs
     }
     // The 12 pictures deleted come back for the next case.
     for (int i = 0; i < 12; ++i) fx.AddPicture(20, 20);
+  }
+}
+
+// The step that emptied the sheet keeps the whole sheet it emptied: damaged in the cache folder,
+// it is refused as any other step is.
+TEST_F(HistorySteps, ADamagedCacheFileHoldingAnEmptiedSheetIsRefused) {
+  for (const Damage& damage : kDamages) {
+    SCOPED_TRACE(damage.what);
+    fx.program.state.catalogue.Clear();
+    for (int i = 0; i < 30; ++i) fx.AddPicture(20, 20);
+    ASSERT_TRUE(Sheet_Make(fx.program));
+    history.Clear();
+    history.SetSpillFolder(fx.dir.File("cache"));
+    history.SetBudget(1);
+    fx.program.state.selection.Clear();
+    for (int32_t n = 1; n <= 30; ++n) fx.program.state.selection.Append(n);
+    fx.services.QueueAnswer(kAnswerYes);
+    Edit_Click(fx.program, kEditDelete);
+    const Image emptied = Sheet();
+    Add(fx.WritePicture("after emptying", 7, 5, Rgb(9, 9, 9)));
+    ASSERT_EQ(history.SpilledSteps(), 1u);
+    DamageFile(history.SpillPath(), damage);
+
+    const size_t messages = fx.services.Messages().size();
+    ASSERT_TRUE(history.Undo(fx.program));
+    EXPECT_FALSE(history.Undo(fx.program));
+    EXPECT_EQ(Sheet(), emptied) << "the sheet as it was";
+    EXPECT_TRUE(fx.program.state.catalogue.records().empty());
+    EXPECT_FALSE(history.CanUndo());
+    ASSERT_EQ(fx.services.Messages().size(), messages + 1);
+    EXPECT_EQ(fx.services.Messages().back().title, "元に戻すエラー");
   }
 }
 

@@ -313,6 +313,11 @@ TEST(SurfaceOutline, ShowsAsABoxOutlineDrawnIntoThePixels) {
          s.SetHeight(3);
          s.SetHeight(8);
        }},
+      {"a cut to nothing and growth",
+       [](Surface& s, const Surface&, const Outline&) {
+         s.SetHeight(0);
+         s.SetHeight(8);
+       }},
       {"a snapshot and a copy from itself",
        [](Surface& s, const Surface&, const Outline&) {
          s.Snapshot();
