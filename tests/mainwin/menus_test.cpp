@@ -394,6 +394,14 @@ TEST_F(Menus, DroppedFilesAreAddedInTheDroppedOrderAsTheAddCommandAddsThem) {
 }
 
 // The File menu's captions from the first item to the last, separators as "-".
+// The names of the files in `folder`, sorted.
+std::vector<std::string> FileNamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::vector<QString> FileMenuCaptions(MainMenu& menu) {
   std::vector<QString> captions;
   for (const QAction* action : menu.Menu(0)->actions()) captions.push_back(action->isSeparator() ? "-" : action->text());
@@ -704,12 +712,7 @@ TEST_F(Menus, ExportWithPageOptionsWritesWhatThePackerWritesWithThem) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.max_size);
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(exported[i].path())) {
-      names.push_back(entry.path().filename());
-    }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, c.files);
+    EXPECT_EQ(FileNamesIn(exported[i].path()), c.files);
     test::TempDir packed;
     const EngineOptions options{.padding = 2, .extrude = 1, .trim = true, .pivot = Pivot{0.25, 1},
                                 .max_size = std::atoi(c.max_size)};
@@ -790,12 +793,7 @@ TEST_F(Menus, ExportInEachDataFormatWritesWhatThePackerWritesWithIt) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(std::to_string(c.format) + " " + c.max_size);
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(exported[i].path())) {
-      names.push_back(entry.path().filename());
-    }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, c.files);
+    EXPECT_EQ(FileNamesIn(exported[i].path()), c.files);
     test::TempDir packed;
     pack::FromRequest from{saved.dir.File("window.Gat"), packed.File("sprites.png"), "", "",
                            EngineOptions{.padding = 2, .extrude = 0, .trim = true, .pivot = {},
